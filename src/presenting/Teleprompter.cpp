@@ -73,6 +73,14 @@ void Teleprompter::setSpeed(int speed) {
     }
 }
 
+void Teleprompter::setVoiceFollower(VoiceFollowing* follower) {
+    if (follower == m_voice) {
+        return;
+    }
+    m_voice = follower;
+    emit voiceFollowerChanged();
+}
+
 void Teleprompter::setNoteID(const QString& noteID) {
     if (noteID == m_noteID) {
         return;
@@ -310,7 +318,7 @@ void Teleprompter::scrollToWord(int index, bool animated) {
 void Teleprompter::jumpToWord(int index) {
     scrollToWord(index, true);
     if (m_voice != nullptr) {
-        m_voice->jump(index);
+        m_voice->reanchor(index);
         if (m_voice->isActive()) {
             followSpokenWord(index);
         }
@@ -345,7 +353,7 @@ void Teleprompter::followSpokenWord(int index) {
 
 void Teleprompter::reanchorVoice() {
     if (voiceIsActive()) {
-        m_voice->jump(wordIndexAtReadingLine());
+        m_voice->reanchor(wordIndexAtReadingLine());
     }
 }
 

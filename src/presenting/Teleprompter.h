@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VoiceFollowing.h"
+
 #include "MoskCore/RenderedScript.h"
 
 #include <QHash>
@@ -22,7 +24,6 @@ class Scheduler;
 class Screens;
 class ScrollSurface;
 class TextSurface;
-class VoiceFollowing;
 
 // The auto-scroll engine behind a note tab in present mode. It renders the presented note,
 // puts it into the prompter's text, scrolls it by itself at 14 × speed points a second, by
@@ -40,6 +41,8 @@ class Teleprompter : public QObject {
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
     Q_PROPERTY(int speed READ speed WRITE setSpeed NOTIFY speedChanged)
     Q_PROPERTY(QString noteID READ noteID WRITE setNoteID NOTIFY noteIDChanged)
+    // Follow My Voice; null until a voice follower is installed.
+    Q_PROPERTY(mosk::VoiceFollowing* voiceFollower READ voiceFollower NOTIFY voiceFollowerChanged)
 
 public:
     // What the engine needs of the notes and tabs: a note's text (none when the note does not
@@ -97,7 +100,7 @@ public:
     TextSurface* textView() const { return m_textView; }
     void setTextView(TextSurface* textView) { m_textView = textView; }
     // Not owned; none until the voice follower exists.
-    void setVoiceFollower(VoiceFollowing* follower) { m_voice = follower; }
+    void setVoiceFollower(VoiceFollowing* follower);
     VoiceFollowing* voiceFollower() const { return m_voice; }
 
     // Renders the presented note again when its identifier, the font size or its text changed
@@ -146,6 +149,7 @@ signals:
     void speedChanged();
     void noteIDChanged();
     void renderedChanged();
+    void voiceFollowerChanged();
 
 private:
     void setProgress(double progress);

@@ -4,7 +4,9 @@
 #include "TextSurface.h"
 #include "VoiceFollowing.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -115,31 +117,40 @@ class FakeVoiceFollowing final : public VoiceFollowing {
     Q_OBJECT
 
 public:
-    Phase phase() const override { return m_phase; }
-    QString statusText() const override { return m_text; }
-    double progress() const override { return m_progress; }
+    Kind kind() const override { return m_kind; }
+    QString text() const override { return m_text; }
+    bool hasProgress() const override { return m_progress >= 0; }
+    double progress() const override { return std::max(m_progress, 0.0); }
     bool canOpenSettings() const override { return m_canOpenSettings; }
     double level() const override { return m_level; }
     bool isAvailable() const override { return m_available; }
     void start() override {
         ++starts;
-        setPhase(Phase::Preparing, QStringLiteral("Starting…"));
+        setKind(Kind::Preparing, QStringLiteral("Starting…"));
     }
     void stop() override {
         ++stops;
         if (isActive()) {
-            setPhase(Phase::Off);
+            setKind(Kind::Off);
+        }
+    }
+    void toggle() override {
+        if (isActive()) {
+            stop();
+        } else {
+            start();
         }
     }
     void dismissFailure() override {
-        if (m_phase == Phase::Failed) {
-            setPhase(Phase::Off);
+        if (m_kind == Kind::Failed) {
+            setKind(Kind::Off);
         }
     }
-    void jump(int wordIndex) override { jumps.push_back(wordIndex); }
+    void reanchor(std::int64_t wordIndex) override { reanchors.push_back(static_cast<int>(wordIndex)); }
 
-    void setPhase(Phase phase, QString text = {}, double progress = -1, bool canOpenSettings = false) {
-        m_phase = phase;
+    // A progress below 0 is none.
+    void setKind(Kind kind, QString text = {}, double progress = -1, bool canOpenSettings = false) {
+        m_kind = kind;
         m_text = std::move(text);
         m_progress = progress;
         m_canOpenSettings = canOpenSettings;
@@ -156,10 +167,10 @@ public:
 
     int starts = 0;
     int stops = 0;
-    std::vector<int> jumps;
+    std::vector<int> reanchors;
 
 private:
-    Phase m_phase = Phase::Off;
+    Kind m_kind = Kind::Off;
     QString m_text;
     double m_progress = -1;
     bool m_canOpenSettings = false;

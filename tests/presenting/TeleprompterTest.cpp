@@ -17,7 +17,7 @@ using mosk::Teleprompter;
 using mosk::test::FakeScrollSurface;
 using mosk::test::FakeTextSurface;
 using mosk::test::FakeVoiceFollowing;
-using Phase = mosk::VoiceFollowing::Phase;
+using Kind = mosk::VoiceFollowing::Kind;
 
 // A note of `count` words "w0 w1 …", five to a line.
 QString wordsNote(int count) {
@@ -329,13 +329,13 @@ TEST_F(TeleprompterTest, ClickOnAWordWhileNotFollowingMarksNothing) {
     t.jumpToWord(40);
     scroll.finishAnimations();
     EXPECT_EQ(t.wordIndexAtReadingLine(), 40);
-    EXPECT_EQ(voice.jumps, std::vector<int>{40});
+    EXPECT_EQ(voice.reanchors, std::vector<int>{40});
     EXPECT_EQ(text.markings, markings);
 }
 
 TEST_F(TeleprompterTest, ClickWhileFollowingMarksAndStaysOnTheLastWord) {
     Teleprompter& t = present(QStringLiteral("A"));
-    voice.setPhase(Phase::Listening);
+    voice.setKind(Kind::Listening);
     t.jumpToWord(200);
     scroll.finishAnimations();
     EXPECT_EQ(t.spokenIndex(), 200);
@@ -345,33 +345,33 @@ TEST_F(TeleprompterTest, ClickWhileFollowingMarksAndStaysOnTheLastWord) {
 
 TEST_F(TeleprompterTest, VoiceAndAutoScrollExcludeEachOther) {
     Teleprompter& t = present(QStringLiteral("A"));
-    voice.setPhase(Phase::Listening);
+    voice.setKind(Kind::Listening);
     t.toggle();
-    EXPECT_EQ(voice.phase(), Phase::Off);
+    EXPECT_EQ(voice.kind(), Kind::Off);
     EXPECT_FALSE(t.isPlaying());  // toggling only stopped the follower
-    voice.setPhase(Phase::Preparing, QStringLiteral("Starting…"));
+    voice.setKind(Kind::Preparing, QStringLiteral("Starting…"));
     t.play();
-    EXPECT_EQ(voice.phase(), Phase::Off);
+    EXPECT_EQ(voice.kind(), Kind::Off);
     EXPECT_TRUE(t.isPlaying());
-    voice.setPhase(Phase::Listening);
+    voice.setKind(Kind::Listening);
     t.setNoteID(QStringLiteral("B"));
     EXPECT_FALSE(t.isPlaying());
-    EXPECT_EQ(voice.phase(), Phase::Off);
+    EXPECT_EQ(voice.kind(), Kind::Off);
     t.play();
-    voice.setPhase(Phase::Listening);
+    voice.setKind(Kind::Listening);
     t.setScrollView(nullptr);
     EXPECT_FALSE(t.isPlaying());
-    EXPECT_EQ(voice.phase(), Phase::Off);
+    EXPECT_EQ(voice.kind(), Kind::Off);
 }
 
 TEST_F(TeleprompterTest, ScrollsReanchorTheVoiceOnlyWhileFollowing) {
     Teleprompter& t = present(QStringLiteral("A"));
     t.scrollPages(0.5);
-    EXPECT_TRUE(voice.jumps.empty());
-    voice.setPhase(Phase::Listening);
+    EXPECT_TRUE(voice.reanchors.empty());
+    voice.setKind(Kind::Listening);
     t.scrollToWord(30, false);
     t.reanchorVoice();
-    EXPECT_EQ(voice.jumps, std::vector<int>{30});
+    EXPECT_EQ(voice.reanchors, std::vector<int>{30});
 }
 
 TEST_F(TeleprompterTest, KeyboardTogglePresentsThenTogglesOnTheNextTurn) {
