@@ -1,5 +1,5 @@
 import QtQuick
-import Mosk.App
+import Mosk.Settings
 import Mosk.Theme
 import Mosk.Presenting
 
