@@ -48,6 +48,7 @@ Item {
     }
 
     component EdgeFades: Item {
+        id: fades
         readonly property color background: Qt.rgba(Theme.panel.r, Theme.panel.g, Theme.panel.b, Preferences.opacity)
         readonly property color clear: Qt.rgba(Theme.panel.r, Theme.panel.g, Theme.panel.b, 0)
         Accessible.ignored: true
@@ -58,8 +59,8 @@ Item {
             width: parent.width
             height: 28
             gradient: Gradient {
-                GradientStop { position: 0; color: parent.parent.background }
-                GradientStop { position: 1; color: parent.parent.clear }
+                GradientStop { position: 0; color: fades.background }
+                GradientStop { position: 1; color: fades.clear }
             }
         }
         Rectangle {
@@ -68,8 +69,8 @@ Item {
             width: parent.width
             height: 64
             gradient: Gradient {
-                GradientStop { position: 0; color: parent.parent.clear }
-                GradientStop { position: 1; color: parent.parent.background }
+                GradientStop { position: 0; color: fades.clear }
+                GradientStop { position: 1; color: fades.background }
             }
         }
     }

@@ -25,6 +25,7 @@ FocusScope {
 
     PrompterContainer {
         id: container
+        objectName: "prompterContainer"
         teleprompter: Teleprompter
         noteID: root.noteID
         flickable: flickable

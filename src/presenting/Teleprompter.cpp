@@ -101,9 +101,15 @@ void Teleprompter::setScrollView(ScrollSurface* scrollView) {
     }
 }
 
+QString Teleprompter::presentedNoteText() const {
+    if (m_noteID.isEmpty() || !m_deps.notes.text) {
+        return {};
+    }
+    return m_deps.notes.text(m_noteID).value_or(QString());
+}
+
 void Teleprompter::reload(bool force) {
-    const QString text = m_noteID.isEmpty() || !m_deps.notes.text ? QString()
-                                                                   : m_deps.notes.text(m_noteID).value_or(QString());
+    const QString text = presentedNoteText();
     const double fontSize = m_deps.preferences.presentFontSize();
     const QString key = m_noteID + QLatin1Char('|') + QString::number(fontSize, 'g', 17) + QLatin1Char('|') + text;
     if (!force && key == m_renderedKey) {

@@ -90,6 +90,8 @@ public:
     QString noteID() const { return m_noteID; }
     // A different note pauses, stops voice following and makes the next reload render.
     void setNoteID(const QString& noteID);
+    // The presented note's text ("" when none is presented or the note is gone).
+    QString presentedNoteText() const;
     int spokenIndex() const { return m_spokenIndex; }
     void setSpokenIndex(int index) { m_spokenIndex = index; }
     bool isScrollingProgrammatically() const { return m_isScrollingProgrammatically; }
