@@ -11,23 +11,26 @@ Row {
     spacing: 2
     Accessible.ignored: true
 
-    Repeater {
-        model: 5
-        delegate: Rectangle {
-            required property int index
-            objectName: "levelBar" + index
-            anchors.verticalCenter: parent.verticalCenter
-            width: 3
-            height: 5 + 9 * Math.max(0, Math.min(1, (root.level - index / 5) * 5))
-            radius: 1.5
-            color: root.level > index / 5 ? Theme.accent : Qt.rgba(Theme.text.r, Theme.text.g, Theme.text.b, 0.2)
+    component Bar: Rectangle {
+        required property int index
+        required property real level
+        anchors.verticalCenter: parent.verticalCenter
+        width: 3
+        height: 5 + 9 * Math.max(0, Math.min(1, (level - index / 5) * 5))
+        radius: 1.5
+        color: level > index / 5 ? Theme.accent : Qt.rgba(Theme.text.r, Theme.text.g, Theme.text.b, 0.2)
 
-            Behavior on height {
-                NumberAnimation {
-                    duration: 100
-                    easing.type: Easing.OutQuad
-                }
+        Behavior on height {
+            NumberAnimation {
+                duration: 100
+                easing.type: Easing.OutQuad
             }
         }
     }
+
+    Bar { objectName: "levelBar0"; index: 0; level: root.level }
+    Bar { objectName: "levelBar1"; index: 1; level: root.level }
+    Bar { objectName: "levelBar2"; index: 2; level: root.level }
+    Bar { objectName: "levelBar3"; index: 3; level: root.level }
+    Bar { objectName: "levelBar4"; index: 4; level: root.level }
 }

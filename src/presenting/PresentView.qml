@@ -145,18 +145,44 @@ Item {
 
         // One prompter per note: another note makes a new one. The old one lets go (and keeps
         // its reading position) before the new one connects.
-        Repeater {
-            model: root.hasText ? [root.noteID] : []
-            onItemRemoved: (index, item) => item.dismantle()
-            delegate: PrompterTextView {
-                required property string modelData
-                width: presenting.width
-                height: presenting.height
-                noteID: modelData
-                fontSize: root.fontSize
-                noteText: root.noteText
+        property PrompterTextView prompter: null
+
+        function refresh() {
+            const wanted = root.hasText ? root.noteID : "";
+            if (prompter !== null && prompter.noteID === wanted)
+                return;
+            if (prompter !== null) {
+                prompter.dismantle();
+                prompter.destroy();
+                prompter = null;
             }
+            if (wanted.length === 0)
+                return;
+            const next = prompterComponent.createObject(presenting, {
+                noteID: wanted,
+                fontSize: root.fontSize,
+                noteText: root.noteText,
+                width: presenting.width,
+                height: presenting.height
+            });
+            next.fontSize = Qt.binding(() => root.fontSize);
+            next.noteText = Qt.binding(() => root.noteText);
+            next.width = Qt.binding(() => presenting.width);
+            next.height = Qt.binding(() => presenting.height);
+            prompter = next;
         }
+
+        Component {
+            id: prompterComponent
+            PrompterTextView {}
+        }
+
+        Connections {
+            target: root
+            function onNoteIDChanged() { presenting.refresh(); }
+            function onHasTextChanged() { presenting.refresh(); }
+        }
+        Component.onCompleted: refresh()
 
         ReadingLine {
             objectName: "readingLine"

@@ -281,13 +281,13 @@ TEST_F(PresentViewTest, SwitchingNotesKeepsEachReadingPosition) {
     teleprompter->scrollToWord(64, false);
     root->setProperty("noteText", notes.value(QStringLiteral("B")));
     root->setProperty("noteID", QStringLiteral("B"));
-    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the old prompter
     EXPECT_EQ(teleprompter->noteID(), QStringLiteral("B"));
     EXPECT_EQ(teleprompter->rendered().words.size(), 40u);
     EXPECT_EQ(contentY(), -129);
     root->setProperty("noteText", notes.value(QStringLiteral("A")));
     root->setProperty("noteID", QStringLiteral("A"));
-    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(teleprompter->wordIndexAtReadingLine(), 64);
 }
 
