@@ -7,6 +7,7 @@
 #include "OverlayController.h"
 #include "Preferences.h"
 #include "SharedInstance.h"
+#include "Teleprompter.h"
 #include "hotkeys/HotKeyCenter.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,9 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     m_navigator = std::make_unique<Navigator>(*m_overlay);
     m_hotKeys = std::make_unique<HotKeyCenter>(platform.hotKeyGrabber, platform.defaults, &platform.keyboardLayout,
                                                [this](HotKeyAction action) { perform(action); });
+    // The notes and their tabs are not part of the program yet: nothing to present.
+    m_teleprompter = std::make_unique<Teleprompter>(Teleprompter::Dependencies{
+        *m_preferences, platform.defaults, *m_overlay, platform.screens, platform.clock, platform.scheduler, {}});
     m_delegate = std::make_unique<AppDelegate>(*this);
 
     SharedInstance<Preferences>::set(m_preferences.get());
@@ -31,9 +35,11 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     SharedInstance<OverlayController>::set(m_overlay.get());
     SharedInstance<Navigator>::set(m_navigator.get());
     SharedInstance<HotKeyCenter>::set(m_hotKeys.get());
+    SharedInstance<Teleprompter>::set(m_teleprompter.get());
 }
 
 AppServices::~AppServices() {
+    SharedInstance<Teleprompter>::set(nullptr);
     SharedInstance<HotKeyCenter>::set(nullptr);
     SharedInstance<Navigator>::set(nullptr);
     SharedInstance<OverlayController>::set(nullptr);
@@ -113,6 +119,9 @@ void AppServices::perform(HotKeyAction action) {
     case A::ShareCheck:
         m_navigator->toggle(Navigator::Screen{Navigator::Screen::Kind::Share});
         break;
+    case A::Teleprompter:
+        m_teleprompter->toggleFromKeyboard();
+        break;
     // The features of these actions are not part of the program yet.
     case A::ControlMode:
     case A::PreviousTab:
@@ -123,7 +132,6 @@ void AppServices::perform(HotKeyAction action) {
     case A::CopyText:
     case A::QuickNote:
     case A::PresentNotes:
-    case A::Teleprompter:
     case A::VoiceFollow:
     case A::PrivacyCurtain:
         break;

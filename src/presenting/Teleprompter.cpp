@@ -2,6 +2,7 @@
 
 #include "OverlayController.h"
 #include "Preferences.h"
+#include "SharedInstance.h"
 #include "ScrollSurface.h"
 #include "TextSurface.h"
 #include "VoiceFollowing.h"
@@ -22,8 +23,6 @@ namespace mosk {
 const QString Teleprompter::kSpeedKey = QStringLiteral("teleprompterSpeed");
 
 namespace {
-
-Teleprompter* sharedInstance = nullptr;
 
 int storedSpeed(const DefaultsStore& defaults) {
     const QJsonValue value = defaults.value(Teleprompter::kSpeedKey);
@@ -51,18 +50,9 @@ Teleprompter::Teleprompter(Dependencies dependencies, QObject* parent)
     connect(&m_timer, &QTimer::timeout, this, &Teleprompter::tick);
 }
 
-Teleprompter::~Teleprompter() {
-    if (sharedInstance == this) {
-        sharedInstance = nullptr;
-    }
-}
+Teleprompter::~Teleprompter() = default;
 
-Teleprompter& Teleprompter::shared() {
-    Q_ASSERT(sharedInstance != nullptr);
-    return *sharedInstance;
-}
-
-void Teleprompter::setShared(Teleprompter* instance) { sharedInstance = instance; }
+Teleprompter& Teleprompter::shared() { return SharedInstance<Teleprompter>::get(); }
 
 void Teleprompter::setSpeed(int speed) {
     const bool changed = speed != m_speed;

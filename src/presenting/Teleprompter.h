@@ -77,9 +77,8 @@ public:
     explicit Teleprompter(Dependencies dependencies, QObject* parent = nullptr);
     ~Teleprompter() override;
 
-    // The process's instance (the composition root's).
+    // The composition root's instance (for the QML shim).
     static Teleprompter& shared();
-    static void setShared(Teleprompter* instance);
 
     const RenderedScript& rendered() const { return m_rendered; }
     double progress() const { return m_progress; }

@@ -4,7 +4,8 @@
 #include "Preferences.h"
 #include "PrompterContainer.h"
 #include "ScriptDocument.h"
-#include "ShellOnFakes.h"
+#include "AppOnFakes.h"
+#include "SharedInstance.h"
 #include "Teleprompter.h"
 #include "fake/FakeClock.h"
 
@@ -72,11 +73,10 @@ protected:
         }();
         Q_UNUSED(software);
         shell.screens.setReduceMotion(true);  // scrolls land at once
-        shell.scheduler.setClock(&clock);
         notes.insert(QStringLiteral("A"), wordsNote(400));
         notes.insert(QStringLiteral("B"), wordsNote(40));
-        mosk::Preferences::shared().setPresentFontSize(30);
-        mosk::Preferences::shared().setNotesMode(mosk::Preferences::NotesMode::Present);
+        shell.preferences.setPresentFontSize(30);
+        shell.preferences.setNotesMode(mosk::Preferences::NotesMode::Present);
         Teleprompter::Notes hooks{[this](const QString& id) -> std::optional<QString> {
                                       if (!notes.contains(id)) {
                                           return std::nullopt;
@@ -85,9 +85,9 @@ protected:
                                   },
                                   [] { return std::optional<QString>(QStringLiteral("A")); }};
         teleprompter = std::make_unique<Teleprompter>(Teleprompter::Dependencies{
-            mosk::Preferences::shared(), shell.defaults, shell.controller, shell.screens, clock, shell.scheduler,
+            shell.preferences, shell.defaults, shell.controller, shell.screens, clock, shell.scheduler,
             hooks});
-        Teleprompter::setShared(teleprompter.get());
+        mosk::SharedInstance<Teleprompter>::set(teleprompter.get());
         teleprompter->setVoiceFollower(&voice);
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         window.resize(400, 500);
@@ -96,7 +96,7 @@ protected:
 
     ~PresentViewTest() override {
         root.reset();
-        Teleprompter::setShared(nullptr);
+        mosk::SharedInstance<Teleprompter>::set(nullptr);
     }
 
     // A present view of `noteID` filling the window (or `height` high).
@@ -156,8 +156,8 @@ PresentView {
         QCoreApplication::sendEvent(text(), &event);
     }
 
-    mosk::test::ShellOnFakes shell;
-    mosk::FakeClock clock;
+    mosk::test::AppOnFakes shell;
+    mosk::FakeClock& clock = shell.clock;
     mosk::test::FakeVoiceFollowing voice;
     QHash<QString, QString> notes;
     std::unique_ptr<Teleprompter> teleprompter;
@@ -294,7 +294,7 @@ TEST_F(PresentViewTest, SwitchingNotesKeepsEachReadingPosition) {
 TEST_F(PresentViewTest, FontSizeChangeKeepsTheWordAtTheReadingLine) {
     showPresentView(QStringLiteral("A"));
     teleprompter->scrollToWord(200, false);
-    mosk::Preferences::shared().setPresentFontSize(44);
+    shell.preferences.setPresentFontSize(44);
     QCoreApplication::processEvents();
     EXPECT_EQ(teleprompter->wordIndexAtReadingLine(), 200);
     EXPECT_DOUBLE_EQ(find("readingLine")->height(), 44 * 1.35);
@@ -324,7 +324,7 @@ TEST_F(PresentViewTest, NothingToPresentLeadsBackToTheEditor) {
         if (c.noteID == QStringLiteral("gone")) {
             notes.remove(c.noteID);
         }
-        mosk::Preferences::shared().setNotesMode(mosk::Preferences::NotesMode::Present);
+        shell.preferences.setNotesMode(mosk::Preferences::NotesMode::Present);
         showPresentView(c.noteID);
         auto* empty = find("nothingToPresent");
         ASSERT_NE(empty, nullptr) << c.name;
@@ -333,7 +333,7 @@ TEST_F(PresentViewTest, NothingToPresentLeadsBackToTheEditor) {
         auto* button = find("editNotesButton");
         ASSERT_NE(button, nullptr);
         QMetaObject::invokeMethod(button, "clicked");
-        EXPECT_EQ(mosk::Preferences::shared().notesMode(), mosk::Preferences::NotesMode::Edit) << c.name;
+        EXPECT_EQ(shell.preferences.notesMode(), mosk::Preferences::NotesMode::Edit) << c.name;
         EXPECT_EQ(root->property("editRequests").toInt(), 1) << c.name;
     }
 }

@@ -1,5 +1,6 @@
 #include "FakePrompterSurfaces.h"
-#include "ShellOnFakes.h"
+#include "AppOnFakes.h"
+#include "SharedInstance.h"
 #include "Teleprompter.h"
 #include "fake/FakeClock.h"
 
@@ -31,7 +32,6 @@ QString wordsNote(int count) {
 class TeleprompterTest : public testing::Test {
 protected:
     TeleprompterTest() {
-        shell.scheduler.setClock(&clock);
         notes.insert(QStringLiteral("A"), wordsNote(200));
         notes.insert(QStringLiteral("B"), wordsNote(100));
     }
@@ -73,8 +73,8 @@ protected:
 
     QString toastText() const { return shell.controller.toast() ? shell.controller.toast()->text : QString(); }
 
-    mosk::test::ShellOnFakes shell;
-    mosk::FakeClock clock;
+    mosk::test::AppOnFakes shell;
+    mosk::FakeClock& clock = shell.clock;
     FakeScrollSurface scroll;
     FakeTextSurface text{scroll};
     FakeVoiceFollowing voice;
