@@ -61,6 +61,8 @@ void CaptureEventSourceX11::setWatched(WindowId window, bool watched) {
             entry.pixmap = xcb_generate_id(m_connection->get());
         }
         m_watched.insert(window, entry);
+        // Judged now, before any capturer can have picked it.
+        poll();
     }
     updateTimer();
 }
