@@ -137,7 +137,7 @@ TEST_F(CaptureMonitorX11, ARedirectingCapturerIsReportedAndSharedAfterTwoSeconds
         source.poll();
     }
     EXPECT_EQ(pixmapsOnTheServer(), pixmaps) << "looks at a captured window kept pixmaps";
-    ASSERT_TRUE(waitUntil([&] { return shared(); }, 6000)) << "waited for the window to count as shared";
+    ASSERT_TRUE(test::waitFor("the window to count as shared", [&] { return shared(); }, 6000));
     EXPECT_GE(clock.now() - capturedAt, 1990ms) << "shared before two seconds of capture";
 
     ASSERT_TRUE(capturer.unredirect(id()));
@@ -151,9 +151,9 @@ TEST_F(CaptureMonitorX11, TheTimerReportsACaptureAndItsEndWhenTheCapturerExits) 
     monitor.watch({id()});
     auto capturer = std::make_unique<Capturer>();
     ASSERT_TRUE(capturer->redirect(id()));
-    ASSERT_TRUE(waitUntil([&] { return captured(); }, 5000)) << "waited for the polls to report the capture";
+    ASSERT_TRUE(test::waitFor("the polls to report the capture", [&] { return captured(); }, 5000));
     capturer.reset();
-    ASSERT_TRUE(waitUntil([&] { return !captured(); }, 5000)) << "waited for the polls to report the capturer gone";
+    ASSERT_TRUE(test::waitFor("the polls to report the capturer gone", [&] { return !captured(); }, 5000));
     EXPECT_FALSE(shared());
 }
 
@@ -188,7 +188,7 @@ TEST_F(CaptureMonitorX11, AWindowAlreadyRedirectedWhenRegisteredIsUnobservableAn
 TEST_F(CaptureMonitorX11, AnUnmappedWindowIsJudgedOnceItIsMapped) {
     xcb_unmap_window(window.connection().get(), id());
     window.connection().flush();
-    ASSERT_TRUE(waitUntil([&] { return !isViewable(id()); })) << "waited for the window to be unmapped";
+    ASSERT_TRUE(test::waitFor("the window to be unmapped", [&] { return !isViewable(id()); }));
     monitor.watch({id()});
     source.poll();
     // A compositing window manager redirects the window as it maps it.
@@ -214,8 +214,8 @@ TEST_F(CaptureMonitorX11, AWindowDestroyedWhileCapturedIsReleased) {
     source.poll();
     ASSERT_TRUE(monitor.capturedWindows().contains(doomedId));
     doomed.reset();
-    ASSERT_TRUE(waitUntil([&] { return !monitor.capturedWindows().contains(doomedId); }, 5000))
-        << "waited for the destroyed window to be released";
+    ASSERT_TRUE(test::waitFor("the destroyed window to be released",
+                              [&] { return !monitor.capturedWindows().contains(doomedId); }, 5000));
 }
 
 }  // namespace
