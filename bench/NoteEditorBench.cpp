@@ -2,11 +2,14 @@
 //   build/<preset>/bench/NoteEditorBench --benchmark_min_time=0.5
 // Notes of 17 k, 68 k and 340 k characters mix headings, bullets, bold, highlights and cues.
 #include "MarkupStyler.h"
+#include "NoteLayout.h"
+#include "NoteTextView.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -60,7 +63,7 @@ void loadInto(QTextDocument& document, const QString& text)
     document.setUndoRedoEnabled(false);
     QTextCursor cursor(&document);
     cursor.select(QTextCursor::Document);
-    cursor.setBlockFormat(MarkupStyler::blockFormat(baseFont()));
+    cursor.setBlockFormat(MarkupStyler::blockFormat());
     cursor.insertText(text);
     document.setUndoRedoEnabled(true);
 }
@@ -171,6 +174,81 @@ void BM_FrameOnly(benchmark::State& state)
         editor.frame();
 }
 BENCHMARK(BM_FrameOnly)->Arg(17'000)->Arg(340'000)->Unit(benchmark::kMillisecond);
+
+// The note editor's own text view, 600 x 800 in a window, styled.
+struct TextViewWindow {
+    std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
+    mosk::NoteTextView* view = new mosk::NoteTextView(window->contentItem());
+    MarkupStyler styler{view->document(), baseFont(), kPalette};
+
+    TextViewWindow()
+    {
+        window->resize(600, 800);
+        view->setSize(QSizeF(600, 800));
+        view->setFont(baseFont());
+        view->setLeftPadding(21);
+        view->setRightPadding(21);
+    }
+    void frame() { benchmark::DoNotOptimize(window->grabWindow()); }
+};
+
+// One keystroke mid-note in the note editor's text view, typed as a key press, with the frame
+// that shows it.
+void BM_TextViewKeystrokeWithFrame(benchmark::State& state)
+{
+    TextViewWindow editor;
+    loadInto(*editor.view->document(), syntheticNote(state.range(0)));
+    QTextDocument& document = *editor.view->document();
+    QTextCursor middle(document.findBlock(document.characterCount() / 2));
+    middle.movePosition(QTextCursor::EndOfWord);
+    editor.view->setCursorPosition(middle.position());
+    editor.frame();
+    bool insert = true;
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, insert ? Qt::Key_X : Qt::Key_Backspace, Qt::NoModifier,
+                        insert ? QStringLiteral("x") : QString());
+        QCoreApplication::sendEvent(editor.view, &press);
+        insert = !insert;
+        editor.frame();
+    }
+    state.counters["characters"] = static_cast<double>(document.characterCount());
+}
+BENCHMARK(BM_TextViewKeystrokeWithFrame)->Arg(17'000)->Arg(68'000)->Arg(340'000)->Unit(benchmark::kMicrosecond);
+
+// The same keystroke without the frame: edit, style and lay out.
+void BM_TextViewKeystroke(benchmark::State& state)
+{
+    TextViewWindow editor;
+    loadInto(*editor.view->document(), syntheticNote(state.range(0)));
+    QTextDocument& document = *editor.view->document();
+    QTextCursor middle(document.findBlock(document.characterCount() / 2));
+    middle.movePosition(QTextCursor::EndOfWord);
+    editor.view->setCursorPosition(middle.position());
+    editor.frame();
+    bool insert = true;
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, insert ? Qt::Key_X : Qt::Key_Backspace, Qt::NoModifier,
+                        insert ? QStringLiteral("x") : QString());
+        QCoreApplication::sendEvent(editor.view, &press);
+        insert = !insert;
+    }
+}
+BENCHMARK(BM_TextViewKeystroke)->Arg(17'000)->Arg(68'000)->Arg(340'000)->Unit(benchmark::kMicrosecond);
+
+// Loading a note into the note editor's text view: styled, laid out and on screen.
+void BM_TextViewLoadNote(benchmark::State& state)
+{
+    const QString text = syntheticNote(state.range(0));
+    for (auto _ : state) {
+        TextViewWindow editor;
+        editor.frame();
+        const auto start = std::chrono::steady_clock::now();
+        loadInto(*editor.view->document(), text);
+        editor.frame();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+BENCHMARK(BM_TextViewLoadNote)->Arg(17'000)->Arg(340'000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Loading a note into the editor's text field: styled, laid out and on screen.
 void BM_LoadNote(benchmark::State& state)
