@@ -1,5 +1,6 @@
 #include "NotesLibrary.h"
 
+#include "api/Clock.h"
 #include "api/DefaultsStore.h"
 #include "api/NoteFiles.h"
 #include "api/Scheduler.h"
@@ -173,7 +174,11 @@ void NotesLibrary::setText(const QString& text, const Uuid& id) {
     m_keepDate.erase(id);
     emit notesChanged();
     markUnsaved(id, true);
-    scheduleSave(id, kSaveDelay);
+    // 0.6 s after this edit, but no later than 0.6 s after the oldest edit still unsaved.
+    const auto now = m_deps.clock.now();
+    const auto oldest = m_oldestUnsavedEdit.try_emplace(id, now).first->second;
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - oldest);
+    scheduleSave(id, std::clamp(kSaveDelay - waited, std::chrono::milliseconds::zero(), kSaveDelay));
 }
 
 Uuid NotesLibrary::create(const QString& text) {
@@ -187,6 +192,7 @@ Uuid NotesLibrary::create(const QString& text) {
 
 void NotesLibrary::deleteNote(const Uuid& id) {
     cancelSave(id);
+    m_oldestUnsavedEdit.erase(id);
     m_saveFailures.erase(id);
     m_keepDate.erase(id);
     if (m_legacyImport == id) {
@@ -270,6 +276,7 @@ void NotesLibrary::cancelSave(const Uuid& id) { m_saveTasks.erase(id); }
 
 void NotesLibrary::save(const Uuid& id) {
     cancelSave(id);
+    m_oldestUnsavedEdit.erase(id);
     const auto found = m_notes.find(id);
     if (found == m_notes.end()) {
         markUnsaved(id, false);

@@ -19,14 +19,17 @@
 
 namespace mosk {
 
+class Clock;
 class DefaultsStore;
 class NoteFiles;
 class Scheduler;
 
 // The store of every note: one UTF-8 text file per note in the notes folder ("Notes" under
 // the files' root), named by the note's id in upper case followed by ".txt". Edits reach
-// memory at once and the disk 0.6 s after the last edit of a note; a new note is written at
-// once; saveAll() writes every note with unsaved changes.
+// memory at once and the disk 0.6 s after the last edit of a note, and no edit waits longer
+// than 0.6 s, so someone who types without a pause is saved every 0.6 s too and a crash
+// loses at most the last 0.6 s of typing; a new note is written at once; saveAll() writes
+// every note with unsaved changes.
 //
 // Nothing is lost quietly: a write that fails keeps the note's changes in memory (the note
 // stays pending), is tried again after a growing pause (1 s, doubling up to 30 s), at the
@@ -61,6 +64,8 @@ public:
     struct Dependencies {
         NoteFiles& files;
         Scheduler& scheduler;
+        // Steady time, the scheduler's own: how long an unsaved edit has waited.
+        Clock& clock;
         DefaultsStore& defaults;
         // The wall clock for notes' dates.
         std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
@@ -154,6 +159,8 @@ private:
     std::unordered_map<Uuid, quint64> m_saveTasks;
     quint64 m_nextToken = 1;
     std::unordered_set<Uuid> m_unsaved;
+    // When the oldest edit of each note that is not on disk yet was made.
+    std::unordered_map<Uuid, std::chrono::steady_clock::time_point> m_oldestUnsavedEdit;
     // Notes whose last write failed, with how many writes failed in a row, and the reason
     // of the latest failure.
     std::unordered_map<Uuid, int> m_saveFailures;

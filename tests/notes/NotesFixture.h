@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NotesLibrary.h"
+#include "fake/FakeClock.h"
 #include "fake/FakeDefaultsStore.h"
 #include "fake/FakeNoteFiles.h"
 #include "fake/FakeScheduler.h"
@@ -17,12 +18,13 @@ class NotesFixture : public testing::Test {
 protected:
     NotesFixture() {
         files.now = [this] { return now(); };
+        scheduler.setClock(&clock);
     }
 
     QDateTime now() const { return kStart.addMSecs(scheduler.now().count()); }
     std::unique_ptr<NotesLibrary> makeLibrary() {
         return std::make_unique<NotesLibrary>(
-            NotesLibrary::Dependencies{files, scheduler, defaults, [this] { return now(); }});
+            NotesLibrary::Dependencies{files, scheduler, clock, defaults, [this] { return now(); }});
     }
     // The library as a fresh process would find it on the same files.
     NotesLibrary& restart() {
@@ -36,6 +38,7 @@ protected:
 
     static inline const QDateTime kStart = QDateTime::fromMSecsSinceEpoch(1'750'000'000'000);
     FakeNoteFiles files;
+    FakeClock clock;
     FakeScheduler scheduler;
     FakeDefaultsStore defaults;
     std::unique_ptr<NotesLibrary> library;

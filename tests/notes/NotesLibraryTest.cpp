@@ -14,25 +14,51 @@ protected:
     NotesLibraryTest() { restart(); }
 };
 
-// Delayed saves, on a manual clock: one write per note 0.6 s after its last edit.
+// Delayed saves, on a manual clock: a note is written 0.6 s after its last edit, and no edit
+// waits longer than 0.6 s.
 
-TEST_F(NotesLibraryTest, FiveQuickEditsWriteOnceSixTenthsOfASecondAfterTheLast) {
+struct DebounceCase {
+    const char* name;
+    int editCount;
+    int editIntervalMs;
+    // Moments (ms after the first edit) of the writes, and the edit each one holds.
+    std::vector<std::pair<int, int>> writes;
+};
+
+class NotesDebounceTest : public NotesFixture, public testing::WithParamInterface<DebounceCase> {};
+
+TEST_P(NotesDebounceTest, WritesAtTheseMoments) {
+    const DebounceCase& c = GetParam();
+    restart();
     const Uuid id = library->create(QString());
     ASSERT_EQ(files.writeCount(notePath(id)), 1) << "create writes at once";
-    for (int i = 1; i <= 5; ++i) {
-        library->setText(QStringLiteral("draft %1").arg(i), id);
-        advance(100);
+    std::vector<std::pair<int, int>> writes;
+    int lastEdit = 0;
+    int seen = 1;
+    for (int ms = 0; ms <= c.editCount * c.editIntervalMs + 2000; ++ms) {
+        if (ms % c.editIntervalMs == 0 && ms / c.editIntervalMs < c.editCount) {
+            lastEdit = ms / c.editIntervalMs + 1;
+            library->setText(QStringLiteral("edit %1").arg(lastEdit), id);
+        }
+        if (files.writeCount(notePath(id)) != seen) {
+            seen = files.writeCount(notePath(id));
+            writes.emplace_back(ms, onDisk(id).mid(5).toInt());
+        }
+        advance(1);
     }
-    // The fifth edit was 100 ms ago.
-    advance(499);
-    EXPECT_EQ(files.writeCount(notePath(id)), 1);
-    advance(1);
-    EXPECT_EQ(files.writeCount(notePath(id)), 2);
-    EXPECT_EQ(onDisk(id), "draft 5");
-    advance(5000);
-    EXPECT_EQ(files.writeCount(notePath(id)), 2);
-    EXPECT_FALSE(library->hasUnsavedChanges());
+    EXPECT_EQ(writes, c.writes);
+    EXPECT_EQ(onDisk(id), QStringLiteral("edit %1").arg(c.editCount).toUtf8());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, NotesDebounceTest,
+    testing::Values(DebounceCase{"OneEdit", 1, 100, {{600, 1}}},
+                    // Five edits 0.1 s apart: one write, holding the fifth.
+                    DebounceCase{"FiveQuickEdits", 5, 100, {{600, 5}}},
+                    // Edits 0.4 s apart never pause 0.6 s, yet are written every 0.6 s.
+                    DebounceCase{"TypingWithoutAPause", 8, 400, {{600, 2}, {1400, 4}, {2200, 6}, {3000, 8}}},
+                    DebounceCase{"TwoEditsWithAPause", 2, 1000, {{600, 1}, {1600, 2}}}),
+    [](const testing::TestParamInfo<DebounceCase>& info) { return info.param.name; });
 
 TEST_F(NotesLibraryTest, EditsOfTwoNotesEachGetTheirOwnSave) {
     const Uuid a = library->create(QString());
