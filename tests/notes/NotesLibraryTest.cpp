@@ -19,6 +19,7 @@ protected:
 
 struct DebounceCase {
     const char* name;
+    friend void PrintTo(const DebounceCase& c, std::ostream* out) { *out << c.name; }
     int editCount;
     int editIntervalMs;
     // Moments (ms after the first edit) of the writes, and the edit each one holds.
@@ -165,6 +166,7 @@ TEST_F(NotesLibraryTest, FocusRequestsRaiseTheCounterWithThePendingFlag) {
 
 struct LoadCase {
     const char* name;
+    friend void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
     QString fileName;
     QByteArray bytes;
     bool loaded;
@@ -245,6 +247,7 @@ TEST_F(NotesFixture, ALowerCaseNameStaysUntilTheWriteBackSucceeds) {
 
 struct TwinCase {
     const char* name;
+    friend void PrintTo(const TwinCase& c, std::ostream* out) { *out << c.name; }
     int upperAgeDays;
     int lowerAgeDays;
     const char* expected;

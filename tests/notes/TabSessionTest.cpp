@@ -65,6 +65,7 @@ TEST_F(TabSessionTest, APageThatMovesIsSavedOnTheNextTurn) {
 
 struct RestoreCase {
     const char* name;
+    friend void PrintTo(const RestoreCase& c, std::ostream* out) { *out << c.name; }
     // The stored "tabs.v2" (with the notes A, B, C: "A" stands for A's entry, "gone" for a
     // note that no longer exists) and "selectedTab.v2".
     QStringList entries;

@@ -31,6 +31,7 @@ TEST_F(TabStoreTest, StartsEmptyWithNothingSelected) {
 
 struct CloseCase {
     const char* name;
+    friend void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.name; }
     int tabs;
     int selected;
     int closed;
@@ -92,6 +93,7 @@ TEST_F(TabStoreTest, ClosingAWebTabStopsItsPageAndUnknownIdsDoNothing) {
 
 struct StepCase {
     const char* name;
+    friend void PrintTo(const StepCase& c, std::ostream* out) { *out << c.name; }
     int selected;
     int offset;
     const char* strip;
@@ -159,6 +161,7 @@ TEST_F(TabStoreTest, OpenNoteSelectsItsFirstTabUnlessANewTabIsAsked) {
 
 struct WebsiteCase {
     const char* name;
+    friend void PrintTo(const WebsiteCase& c, std::ostream* out) { *out << c.name; }
     const char* open;
     bool inNewTab;
     const char* strip;
@@ -193,6 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct SelectANoteCase {
     const char* name;
+    friend void PrintTo(const SelectANoteCase& c, std::ostream* out) { *out << c.name; }
     // Builds the strip and notes; the store then runs selectANote() with a web tab selected.
     std::function<void(test::TabsFixture&, TabStore&, NotesLibrary&)> setUp;
     bool result;
