@@ -370,6 +370,19 @@ QString TabStore::selectedNoteIDText() const {
     return tab && tab->isNote() ? NotesLibrary::idText(*tab->noteID()) : QString();
 }
 
+QVariant TabStore::selectedTabForViews() const {
+    const auto tab = selectedTab();
+    if (!tab) {
+        return {};
+    }
+    return QVariantMap{{QStringLiteral("id"), NotesLibrary::idText(tab->id)},
+                       {QStringLiteral("kind"), tab->isNote() ? QStringLiteral("note") : QStringLiteral("web")},
+                       {QStringLiteral("noteID"), tab->isNote() ? NotesLibrary::idText(*tab->noteID()) : QString()},
+                       {QStringLiteral("webTab"), QVariant::fromValue(static_cast<QObject*>(tab->webTab()))},
+                       {QStringLiteral("title"), title(*tab)},
+                       {QStringLiteral("symbol"), selectedSymbol()}};
+}
+
 WebTabBase* TabStore::selectedWebTab() const {
     const auto tab = selectedTab();
     return tab ? tab->webTab() : nullptr;

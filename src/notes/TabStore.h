@@ -4,6 +4,7 @@
 #include <MoskCore/Uuid.h>
 #endif
 
+#include "SharedInstance.h"
 #include "WebTabBase.h"
 
 #include <QAbstractListModel>
@@ -58,6 +59,9 @@ class TabStore : public QAbstractListModel {
     // note tab), whatever screen is on top.
     Q_PROPERTY(QString selectedNoteID READ selectedNoteIDText NOTIFY selectedIDChanged)
     Q_PROPERTY(mosk::WebTabBase* selectedWebTab READ selectedWebTab NOTIFY selectedIDChanged)
+    // The selected tab for the shell's views: {id, kind ("note" or "web"), noteID, webTab,
+    // title, symbol}; null with nothing selected.
+    Q_PROPERTY(QVariant selectedTab READ selectedTabForViews NOTIFY selectedTitleChanged)
 
 public:
     enum Role {
@@ -88,6 +92,8 @@ public:
     // its first tab when the saved selection names none.
     explicit TabStore(Dependencies dependencies, QObject* parent = nullptr);
     ~TabStore() override;
+    // The composition root's store (views and their QML shims only).
+    static TabStore& shared() { return SharedInstance<TabStore>::get(); }
 
     const std::vector<OverlayTab>& tabs() const { return m_tabs; }
     int count() const { return int(m_tabs.size()); }
@@ -158,6 +164,7 @@ private:
     QString selectedIDText() const;
     QString selectedNoteIDText() const;
     WebTabBase* selectedWebTab() const;
+    QVariant selectedTabForViews() const;
     void titlesMayHaveChanged();
 
     Dependencies m_deps;

@@ -2,7 +2,7 @@
 
 #include "FakeWebTab.h"
 #include "NotesLibrary.h"
-#include "ShellOnFakes.h"
+#include "AppOnFakes.h"
 #include "TabStore.h"
 #include "fake/FakeClock.h"
 #include "fake/FakeNoteFiles.h"
@@ -16,16 +16,14 @@
 
 namespace mosk::test {
 
-// A tab store over a notes library on in-memory files, the shell's navigator and
-// preferences on fakes, and web pages without an engine. One defaults store serves all.
-class TabsFixture : public testing::Test, public ShellOnFakes {
+// A tab store over a notes library on in-memory files of its own, the navigator and
+// preferences of the composition root on fakes, and web pages without an engine. One
+// defaults store serves all (the root's own store and library stay idle).
+class TabsFixture : public testing::Test, public AppOnFakes {
 protected:
     using Screen = Navigator::Screen;
 
-    TabsFixture() {
-        scheduler.setClock(&clock);
-        files.now = [this] { return now(); };
-    }
+    TabsFixture() { files.now = [this] { return now(); }; }
 
     QDateTime now() const { return QDateTime::fromMSecsSinceEpoch(1'750'000'000'000).addMSecs(scheduler.now().count()); }
 
@@ -70,7 +68,6 @@ protected:
     QString stack() const { return navigator.property("stack").toStringList().join(QLatin1Char(' ')); }
     QJsonValue saved(const QString& key) const { return defaults.value(key); }
 
-    FakeClock clock;
     FakeNoteFiles files;
     FakeWebTabFactory web;
     std::unique_ptr<NotesLibrary> notes;
