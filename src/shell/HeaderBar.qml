@@ -48,7 +48,7 @@ Item {
         FlatIconButton {
             objectName: "backButton"
             visible: root.deep
-            title: "Back"
+            title: qsTr("Back")
             symbol: "chevron.left"
             onClicked: root.navigator.goBack()
         }
@@ -102,7 +102,7 @@ Item {
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
-                text: "Quib"
+                text: qsTr("Quib")
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
                 color: Theme.text
@@ -114,14 +114,14 @@ Item {
         FlatIconButton {
             objectName: "newNoteButton"
             visible: root.topKind === "notes"
-            title: "New Note"
+            title: qsTr("New Note")
             symbol: "square.and.pencil"
             onClicked: if (root.tabStore) root.tabStore.newNote()
         }
         FlatIconButton {
             objectName: "expandButton"
             visible: root.controller ? root.controller.isCompact : false
-            title: "Expand"
+            title: qsTr("Expand")
             symbol: "rectangle.expand.vertical"
             shortcutText: root.compactShortcutText
             onClicked: root.controller.toggleCompact()
@@ -129,13 +129,13 @@ Item {
         FlatIconButton {
             objectName: "settingsButton"
             visible: root.showsSettings
-            title: "Settings"
+            title: qsTr("Settings")
             symbol: "gearshape"
             onClicked: root.navigator.show("settings")
         }
         FlatIconButton {
             objectName: "hideButton"
-            title: "Hide Quib"
+            title: qsTr("Hide Quib")
             symbol: "xmark"
             shortcutText: root.hideShortcutText
             onClicked: root.controller.hide()

@@ -2,6 +2,8 @@
 
 #include "OverlayController.h"
 
+#include <QCoreApplication>
+
 namespace mosk {
 
 namespace {
@@ -47,7 +49,7 @@ QString Navigator::name(SettingsPage page) {
 QString Navigator::title(SettingsPage page) {
     for (const auto& entry : kPages) {
         if (entry.page == page) {
-            return QString::fromLatin1(entry.title);
+            return QCoreApplication::translate("Navigator", entry.title);
         }
     }
     return {};
@@ -97,7 +99,7 @@ QString Navigator::title() const {
     default:
         for (const auto& entry : kKinds) {
             if (entry.kind == screen.kind) {
-                return QString::fromUtf8(entry.title);
+                return QCoreApplication::translate("Navigator", entry.title);
             }
         }
         return {};

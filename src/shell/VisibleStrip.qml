@@ -32,7 +32,7 @@ Rectangle {
         Text {
             objectName: "stripMessage"
             Layout.fillWidth: true
-            text: "Others can see Quib in screen shares"
+            text: qsTr("Others can see Quib in screen shares")
             font.pixelSize: 12
             font.weight: Font.Medium
             color: Theme.live
@@ -44,11 +44,11 @@ Rectangle {
             Layout.leftMargin: 8
             implicitWidth: hideLabel.implicitWidth + 24
             implicitHeight: 24
-            Accessible.name: "Hide Quib from screen sharing"
+            Accessible.name: qsTr("Hide Quib from screen sharing")
             Accessible.role: Accessible.Button
             ToolTip.visible: hover.hovered
             ToolTip.delay: 600
-            ToolTip.text: "Leave Quib out of the Quib window and hide it during entire-screen shares"
+            ToolTip.text: qsTr("Leave Quib out of the Quib window and hide it during entire-screen shares")
 
             HoverHandler {
                 id: hover
@@ -67,7 +67,7 @@ Rectangle {
                 Text {
                     id: hideLabel
                     anchors.centerIn: parent
-                    text: "Hide"
+                    text: qsTr("Hide")
                     font.pixelSize: 12
                     font.weight: Font.DemiBold
                     color: "white"
