@@ -46,6 +46,10 @@ OverlayPanel* OverlayController::panel() const {
     return m_panel.get();
 }
 
+void OverlayController::closePanel() {
+    m_panel.reset();
+}
+
 QRectF OverlayController::panelFrame() const {
     return m_panel != nullptr ? QRectF(m_panel->geometry()) : QRectF();
 }

@@ -3,23 +3,22 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Mosk.Theme
+import Mosk.Protection
+import Mosk.Shell
 
 // The red-tinted strip under the header while capture protection is off: the warning, and a
 // Hide button that turns protection on and says so in a toast.
 Rectangle {
     id: root
-    // Capture protection (`isEnabled`, writable) and the overlay controller (`flash`).
-    property var protection
-    property var controller
+    required property CaptureProtection protection
+    required property OverlayController controller
 
     implicitHeight: layout.implicitHeight + 16
     color: Qt.rgba(Theme.live.r, Theme.live.g, Theme.live.b, 0.12)
 
     function hide() {
-        if (root.protection)
-            root.protection.isEnabled = true
-        if (root.controller)
-            root.controller.flash("eye.slash", "Quib Is Hidden Again")
+        root.protection.isEnabled = true
+        root.controller.flash("eye.slash", qsTr("Quib Is Hidden Again"))
     }
 
     RowLayout {
