@@ -1,3 +1,4 @@
+#include "ScreenNames.h"
 #include "ShellFixture.h"
 
 #include "QtPrinters.h"
@@ -9,51 +10,13 @@ namespace {
 
 using Screen = Navigator::Screen;
 using Kind = Screen::Kind;
-
-// The tables' short notation: "home", "share", ..., "settingsPage:general".
-struct KindName {
-    Kind kind;
-    const char* name;
-};
-constexpr KindName kKindNames[] = {{Kind::Home, "home"},   {Kind::Share, "share"},       {Kind::PrivateApps, "privateApps"},
-                                   {Kind::Notes, "notes"}, {Kind::Web, "web"},           {Kind::Settings, "settings"},
-                                   {Kind::Tab, "tab"},     {Kind::Page, "settingsPage"}};
-
-QString nameOf(const Screen& screen) {
-    for (const auto& entry : kKindNames) {
-        if (entry.kind == screen.kind) {
-            const QString name = QString::fromLatin1(entry.name);
-            return screen.kind == Kind::Page ? name + QLatin1Char(':') + Navigator::name(screen.page) : name;
-        }
-    }
-    return {};
-}
-
-Screen screenNamed(const char* text) {
-    const QString name = QString::fromLatin1(text);
-    for (const auto& entry : kKindNames) {
-        if (name.section(QLatin1Char(':'), 0, 0) == QLatin1String(entry.name)) {
-            if (entry.kind == Kind::Page) {
-                return Screen::settingsPage(*Navigator::settingsPageNamed(name.section(QLatin1Char(':'), 1)));
-            }
-            return Screen{entry.kind};
-        }
-    }
-    ADD_FAILURE() << "no screen is named " << text;
-    return {};
-}
+using test::screenNamed;
 
 class NavigatorTest : public test::ShellFixture {
 protected:
     NavigatorTest() { screens.setReduceMotion(true); }
     // The stack as names, e.g. "home settings".
-    QString stack() const {
-        QStringList names;
-        for (const Screen& screen : navigator.stack()) {
-            names << nameOf(screen);
-        }
-        return names.join(QLatin1Char(' '));
-    }
+    QString stack() const { return test::stackText(navigator); }
     void setStack(std::initializer_list<Screen> screens) {
         navigator.show(Screen{});
         for (auto it = screens.begin() + 1; it != screens.end(); ++it) {
