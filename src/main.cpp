@@ -34,6 +34,7 @@
 
 Q_IMPORT_QML_PLUGIN(Mosk_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Mosk_HotKeysPlugin)
+Q_IMPORT_QML_PLUGIN(Mosk_PresentingPlugin)
 
 namespace {
 
