@@ -1,6 +1,7 @@
 #include "AppServices.h"
 
 #include "AppDelegate.h"
+#include "CaptureMonitor.h"
 #include "CaptureProtection.h"
 #include "KeyEquivalents.h"
 #include "Navigator.h"
@@ -24,6 +25,8 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     m_navigator = std::make_unique<Navigator>(*m_overlay);
     m_hotKeys = std::make_unique<HotKeyCenter>(platform.hotKeyGrabber, platform.defaults, &platform.keyboardLayout,
                                                [this](HotKeyAction action) { perform(action); });
+    m_captureMonitor = std::make_unique<CaptureMonitor>(platform.captureEvents, platform.clock, platform.scheduler,
+                                                        *m_protection);
     m_delegate = std::make_unique<AppDelegate>(*this);
 
     SharedInstance<Preferences>::set(m_preferences.get());
@@ -31,9 +34,11 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     SharedInstance<OverlayController>::set(m_overlay.get());
     SharedInstance<Navigator>::set(m_navigator.get());
     SharedInstance<HotKeyCenter>::set(m_hotKeys.get());
+    SharedInstance<CaptureMonitor>::set(m_captureMonitor.get());
 }
 
 AppServices::~AppServices() {
+    SharedInstance<CaptureMonitor>::set(nullptr);
     SharedInstance<HotKeyCenter>::set(nullptr);
     SharedInstance<Navigator>::set(nullptr);
     SharedInstance<OverlayController>::set(nullptr);

@@ -30,6 +30,7 @@
 namespace mosk {
 
 class AppDelegate;
+class CaptureMonitor;
 class CaptureProtection;
 class HotKeyCenter;
 class KeyEquivalents;
@@ -60,6 +61,7 @@ public:
     OverlayController& overlay() { return *m_overlay; }
     Navigator& navigator() { return *m_navigator; }
     HotKeyCenter& hotKeys() { return *m_hotKeys; }
+    CaptureMonitor& captureMonitor() { return *m_captureMonitor; }
     AppDelegate& delegate() { return *m_delegate; }
 
     // Carries a global action out on the features it drives; an action whose feature is not
@@ -74,6 +76,7 @@ private:
     std::unique_ptr<OverlayController> m_overlay;
     std::unique_ptr<Navigator> m_navigator;
     std::unique_ptr<HotKeyCenter> m_hotKeys;
+    std::unique_ptr<CaptureMonitor> m_captureMonitor;
     std::unique_ptr<AppDelegate> m_delegate;
 };
 

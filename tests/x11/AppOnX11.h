@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppServices.h"
+#include "CaptureMonitor.h"
 #include "CaptureProtection.h"
 #include "Navigator.h"
 #include "OverlayController.h"
@@ -14,6 +15,7 @@
 #include "null/NullWindowSystem.h"
 #include "qt/ClockQt.h"
 #include "qt/SchedulerQt.h"
+#include "x11/CaptureEventSourceX11.h"
 #include "x11/ScreensX11.h"
 #include "x11/WindowSystemX11.h"
 
@@ -48,7 +50,7 @@ struct X11Platform {
     }
 
     Platform platform() {
-        return {*windowSystem, *screens, defaults, *scheduler, clock, *hotKeyGrabber, keyboardLayout};
+        return {*windowSystem, *screens, defaults, *scheduler, clock, *hotKeyGrabber, keyboardLayout, captureEvents};
     }
 
     bool isOnX11 = false;
@@ -59,6 +61,7 @@ struct X11Platform {
     ClockQt clock;
     std::unique_ptr<HotKeyGrabber> hotKeyGrabber;
     NullKeyboardLayout keyboardLayout;
+    CaptureEventSourceX11 captureEvents;
 };
 
 // The program's composition root on X11, as main builds it.
@@ -71,6 +74,7 @@ struct AppOnX11 : X11Platform {
     OverlayController& controller = services.overlay();
     Navigator& navigator = services.navigator();
     HotKeyCenter& hotKeys = services.hotKeys();
+    CaptureMonitor& captureMonitor = services.captureMonitor();
 };
 
 }  // namespace mosk::test

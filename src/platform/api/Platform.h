@@ -2,6 +2,7 @@
 
 namespace mosk {
 
+class CaptureEventSource;
 class Clock;
 class DefaultsStore;
 class HotKeyGrabber;
@@ -21,6 +22,7 @@ struct Platform {
     Clock& clock;
     HotKeyGrabber& hotKeyGrabber;
     KeyboardLayout& keyboardLayout;
+    CaptureEventSource& captureEvents;
 };
 
 }  // namespace mosk
