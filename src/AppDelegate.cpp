@@ -3,8 +3,10 @@
 #include "AppServices.h"
 #include "CaptureMonitor.h"
 #include "CaptureProtection.h"
+#include "NotesLibrary.h"
 #include "OverlayController.h"
 #include "Preferences.h"
+#include "TabStore.h"
 #include "api/DefaultsStore.h"
 #include "hotkeys/HotKeyCenter.h"
 
@@ -36,6 +38,8 @@ void AppDelegate::applicationWillTerminate() {
         return;
     }
     m_terminated = true;
+    m_services.notes().saveAll();
+    m_services.tabs().saveSession();
     // The capture source stops looking at the windows before they go.
     m_services.captureMonitor().stop();
     m_services.platform().defaults.flush();

@@ -5,14 +5,31 @@
 #include "CaptureProtection.h"
 #include "KeyEquivalents.h"
 #include "Navigator.h"
+#include "NotesLibrary.h"
 #include "OverlayController.h"
 #include "Preferences.h"
 #include "SharedInstance.h"
+#include "TabStore.h"
+#include "WebTabBase.h"
 #include "hotkeys/HotKeyCenter.h"
 
 #include <QCoreApplication>
+#include <QtQml/qqmlextensionplugin.h>
+
+// The overlay's root view shows the notes and the tab strip (module Mosk.Notes).
+Q_IMPORT_QML_PLUGIN(Mosk_NotesPlugin)
 
 namespace mosk {
+namespace {
+
+// Web pages come with the web subsystem; until it is part of the program no page is made,
+// and the tab store leaves out what it cannot open.
+class NoWebTabs final : public WebTabFactory {
+public:
+    std::unique_ptr<WebTabBase> makeWebTab(const QUrl&) override { return nullptr; }
+};
+
+}  // namespace
 
 AppServices::AppServices(const Platform& platform, Options options) : m_platform(platform) {
     m_preferences = std::make_unique<Preferences>(platform.defaults);
@@ -27,6 +44,16 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
                                                [this](HotKeyAction action) { perform(action); });
     m_captureMonitor = std::make_unique<CaptureMonitor>(platform.captureEvents, platform.clock, platform.scheduler,
                                                         *m_protection);
+    m_notes = std::make_unique<NotesLibrary>(
+        NotesLibrary::Dependencies{platform.noteFiles, platform.scheduler, platform.clock, platform.defaults});
+    m_webTabs = std::make_unique<NoWebTabs>();
+    m_tabs = std::make_unique<TabStore>(
+        TabStore::Dependencies{*m_notes, *m_navigator, *m_preferences, platform.defaults, *m_webTabs});
+    m_navigator->setTabTitle(m_tabs->selectedTitle());
+    QObject::connect(m_tabs.get(), &TabStore::selectedTitleChanged, m_navigator.get(),
+                     [this] { m_navigator->setTabTitle(m_tabs->selectedTitle()); });
+    QObject::connect(m_overlay.get(), &OverlayController::focusContentRequested, m_tabs.get(),
+                     &TabStore::focusSelectedContent);
     m_delegate = std::make_unique<AppDelegate>(*this);
 
     SharedInstance<Preferences>::set(m_preferences.get());
@@ -35,9 +62,13 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     SharedInstance<Navigator>::set(m_navigator.get());
     SharedInstance<HotKeyCenter>::set(m_hotKeys.get());
     SharedInstance<CaptureMonitor>::set(m_captureMonitor.get());
+    SharedInstance<NotesLibrary>::set(m_notes.get());
+    SharedInstance<TabStore>::set(m_tabs.get());
 }
 
 AppServices::~AppServices() {
+    SharedInstance<TabStore>::set(nullptr);
+    SharedInstance<NotesLibrary>::set(nullptr);
     SharedInstance<CaptureMonitor>::set(nullptr);
     SharedInstance<HotKeyCenter>::set(nullptr);
     SharedInstance<Navigator>::set(nullptr);
@@ -118,16 +149,34 @@ void AppServices::perform(HotKeyAction action) {
     case A::ShareCheck:
         m_navigator->toggle(Navigator::Screen{Navigator::Screen::Kind::Share});
         break;
-    // The features of these actions are not part of the program yet.
-    case A::ControlMode:
     case A::PreviousTab:
     case A::NextTab:
+        m_tabs->selectNext(action.value() == A::PreviousTab ? -1 : 1);
+        overlay.flash(m_tabs->selectedSymbol(), m_tabs->selectedTitle());
+        break;
     case A::ScrollUp:
     case A::ScrollDown:
+        m_tabs->scrollSelected(action.value() == A::ScrollUp ? -0.8 : 0.8);
+        break;
+    case A::PresentNotes:
+        if (m_tabs->selectANote()) {
+            using Mode = Preferences::NotesMode;
+            const Mode mode = m_preferences->notesMode() == Mode::Present ? Mode::Edit : Mode::Present;
+            m_preferences->setNotesMode(mode);
+            if (mode == Mode::Present) {
+                overlay.flash(QStringLiteral("play.rectangle"), QCoreApplication::translate("HotKeyAction", "Present"));
+            } else {
+                overlay.flash(QStringLiteral("square.and.pencil"), QCoreApplication::translate("HotKeyAction", "Edit"));
+            }
+        } else {
+            overlay.flash(QStringLiteral("note.text"), QCoreApplication::translate("HotKeyAction", "Open a note first"));
+        }
+        break;
+    // The features of these actions are not part of the program yet.
+    case A::ControlMode:
     case A::AddScreenshot:
     case A::CopyText:
     case A::QuickNote:
-    case A::PresentNotes:
     case A::Teleprompter:
     case A::VoiceFollow:
     case A::PrivacyCurtain:

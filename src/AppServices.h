@@ -35,8 +35,11 @@ class CaptureProtection;
 class HotKeyCenter;
 class KeyEquivalents;
 class Navigator;
+class NotesLibrary;
 class OverlayController;
 class Preferences;
+class TabStore;
+class WebTabFactory;
 
 class AppServices {
 public:
@@ -62,6 +65,8 @@ public:
     Navigator& navigator() { return *m_navigator; }
     HotKeyCenter& hotKeys() { return *m_hotKeys; }
     CaptureMonitor& captureMonitor() { return *m_captureMonitor; }
+    NotesLibrary& notes() { return *m_notes; }
+    TabStore& tabs() { return *m_tabs; }
     AppDelegate& delegate() { return *m_delegate; }
 
     // Carries a global action out on the features it drives; an action whose feature is not
@@ -77,6 +82,9 @@ private:
     std::unique_ptr<Navigator> m_navigator;
     std::unique_ptr<HotKeyCenter> m_hotKeys;
     std::unique_ptr<CaptureMonitor> m_captureMonitor;
+    std::unique_ptr<NotesLibrary> m_notes;
+    std::unique_ptr<WebTabFactory> m_webTabs;
+    std::unique_ptr<TabStore> m_tabs;
     std::unique_ptr<AppDelegate> m_delegate;
 };
 

@@ -8,9 +8,11 @@
 #include "fake/FakeDefaultsStore.h"
 #include "fake/FakeHotKeyGrabber.h"
 #include "fake/FakeKeyboardLayout.h"
+#include "fake/FakeNoteFiles.h"
 #include "fake/FakeScreens.h"
 #include "fake/FakeWindowSystem.h"
 #include "files/DefaultsStoreJson.h"
+#include "files/NoteFilesPosix.h"
 #include "null/NullCaptureEventSource.h"
 #include "null/NullHotKeyGrabber.h"
 #include "null/NullKeyboardLayout.h"
@@ -47,6 +49,7 @@ struct Adapters {
     std::unique_ptr<mosk::Clock> clock;
     std::unique_ptr<mosk::HotKeyGrabber> hotKeyGrabber;
     std::unique_ptr<mosk::KeyboardLayout> keyboardLayout;
+    std::unique_ptr<mosk::NoteFiles> noteFiles;
     std::unique_ptr<mosk::CaptureEventSource> captureEvents;
     // Why the program runs without a facility, for the user; empty when nothing is missing.
     QString problem;
@@ -54,7 +57,8 @@ struct Adapters {
     QString recoveredDefaults;
 
     mosk::Platform platform() const {
-        return {*windowSystem, *screens, *defaults, *scheduler, *clock, *hotKeyGrabber, *keyboardLayout, *captureEvents};
+        return {*windowSystem, *screens, *defaults, *scheduler, *clock, *hotKeyGrabber, *keyboardLayout, *noteFiles,
+                *captureEvents};
     }
 };
 
@@ -81,6 +85,7 @@ Adapters realAdapters() {
     adapters.defaults = std::move(store);
     adapters.scheduler = std::make_unique<mosk::SchedulerQt>();
     adapters.clock = std::make_unique<mosk::ClockQt>();
+    adapters.noteFiles = std::make_unique<mosk::NoteFilesPosix>(mosk::NoteFilesPosix::standardRootPath());
     return adapters;
 }
 
@@ -101,6 +106,7 @@ Adapters fakeAdapters() {
     adapters.clock = std::make_unique<mosk::ClockQt>();
     adapters.hotKeyGrabber = std::make_unique<mosk::FakeHotKeyGrabber>();
     adapters.keyboardLayout = std::make_unique<mosk::FakeKeyboardLayout>();
+    adapters.noteFiles = std::make_unique<mosk::FakeNoteFiles>();
     adapters.captureEvents = std::make_unique<mosk::FakeCaptureEventSource>();
     return adapters;
 }

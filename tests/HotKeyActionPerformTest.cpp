@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         EffectCase{A::AddScreenshot, true, ""},
         EffectCase{A::CopyText, false, ""},
         EffectCase{A::QuickNote, false, ""},
-        EffectCase{A::PresentNotes, true, ""},
+        EffectCase{A::PresentNotes, true, "Open a note first"},
         EffectCase{A::Teleprompter, true, ""},
         EffectCase{A::VoiceFollow, true, ""},
         EffectCase{A::ShareCheck, true, ""},

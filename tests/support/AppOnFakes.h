@@ -13,6 +13,7 @@
 #include "fake/FakeDefaultsStore.h"
 #include "fake/FakeHotKeyGrabber.h"
 #include "fake/FakeKeyboardLayout.h"
+#include "fake/FakeNoteFiles.h"
 #include "fake/FakeScheduler.h"
 #include "fake/FakeScreens.h"
 #include "fake/FakeWindowSystem.h"
@@ -26,7 +27,8 @@ struct FakePlatform {
     FakePlatform() { scheduler.setClock(&clock); }
 
     Platform platform() {
-        return {windowSystem, screens, defaults, scheduler, clock, hotKeyGrabber, keyboardLayout, captureEvents};
+        return {windowSystem, screens, defaults, scheduler, clock, hotKeyGrabber, keyboardLayout, noteFiles,
+                captureEvents};
     }
 
     FakeWindowSystem windowSystem;
@@ -36,6 +38,7 @@ struct FakePlatform {
     FakeScheduler scheduler;
     FakeHotKeyGrabber hotKeyGrabber;
     FakeKeyboardLayout keyboardLayout;
+    FakeNoteFiles noteFiles;
     FakeCaptureEventSource captureEvents;
 };
 

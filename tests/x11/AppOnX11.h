@@ -8,6 +8,7 @@
 #include "OverlayPanel.h"
 #include "Preferences.h"
 #include "fake/FakeDefaultsStore.h"
+#include "fake/FakeNoteFiles.h"
 #include "hotkeys/HotKeyCenter.h"
 #include "null/NullHotKeyGrabber.h"
 #include "null/NullKeyboardLayout.h"
@@ -50,7 +51,8 @@ struct X11Platform {
     }
 
     Platform platform() {
-        return {*windowSystem, *screens, defaults, *scheduler, clock, *hotKeyGrabber, keyboardLayout, captureEvents};
+        return {*windowSystem, *screens, defaults, *scheduler, clock, *hotKeyGrabber, keyboardLayout, noteFiles,
+                captureEvents};
     }
 
     bool isOnX11 = false;
@@ -61,6 +63,7 @@ struct X11Platform {
     ClockQt clock;
     std::unique_ptr<HotKeyGrabber> hotKeyGrabber;
     NullKeyboardLayout keyboardLayout;
+    FakeNoteFiles noteFiles;
     CaptureEventSourceX11 captureEvents;
 };
 

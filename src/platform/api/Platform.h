@@ -7,6 +7,7 @@ class Clock;
 class DefaultsStore;
 class HotKeyGrabber;
 class KeyboardLayout;
+class NoteFiles;
 class Scheduler;
 class Screens;
 class WindowSystem;
@@ -22,6 +23,7 @@ struct Platform {
     Clock& clock;
     HotKeyGrabber& hotKeyGrabber;
     KeyboardLayout& keyboardLayout;
+    NoteFiles& noteFiles;
     CaptureEventSource& captureEvents;
 };
 
