@@ -11,6 +11,7 @@
 #include "SharedInstance.h"
 #include "TabStore.h"
 #include "WebTabBase.h"
+#include "Teleprompter.h"
 #include "hotkeys/HotKeyCenter.h"
 
 #include <QCoreApplication>
@@ -54,6 +55,26 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
                      [this] { m_navigator->setTabTitle(m_tabs->selectedTitle()); });
     QObject::connect(m_overlay.get(), &OverlayController::focusContentRequested, m_tabs.get(),
                      &TabStore::focusSelectedContent);
+    m_teleprompter = std::make_unique<Teleprompter>(Teleprompter::Dependencies{
+        *m_preferences, platform.defaults, *m_overlay, platform.screens, platform.clock, platform.scheduler,
+        Teleprompter::Notes{[this](const QString& id) -> std::optional<QString> {
+                                if (!m_notes->contains(id)) {
+                                    return std::nullopt;
+                                }
+                                return m_notes->text(id);
+                            },
+                            [this]() -> std::optional<QString> {
+                                if (!m_tabs->selectANote()) {
+                                    return std::nullopt;
+                                }
+                                const auto tab = m_tabs->selectedTab();
+                                const auto noteID = tab ? tab->noteID() : std::nullopt;
+                                if (!noteID) {
+                                    return std::nullopt;
+                                }
+                                return NotesLibrary::idText(*noteID);
+                            }}});
+    QObject::connect(m_tabs.get(), &TabStore::noteScrollRequested, m_teleprompter.get(), &Teleprompter::scrollPages);
     m_delegate = std::make_unique<AppDelegate>(*this);
 
     SharedInstance<Preferences>::set(m_preferences.get());
@@ -64,9 +85,11 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     SharedInstance<CaptureMonitor>::set(m_captureMonitor.get());
     SharedInstance<NotesLibrary>::set(m_notes.get());
     SharedInstance<TabStore>::set(m_tabs.get());
+    SharedInstance<Teleprompter>::set(m_teleprompter.get());
 }
 
 AppServices::~AppServices() {
+    SharedInstance<Teleprompter>::set(nullptr);
     SharedInstance<TabStore>::set(nullptr);
     SharedInstance<NotesLibrary>::set(nullptr);
     SharedInstance<CaptureMonitor>::set(nullptr);
@@ -149,6 +172,9 @@ void AppServices::perform(HotKeyAction action) {
     case A::ShareCheck:
         m_navigator->toggle(Navigator::Screen{Navigator::Screen::Kind::Share});
         break;
+    case A::Teleprompter:
+        m_teleprompter->toggleFromKeyboard();
+        break;
     case A::PreviousTab:
     case A::NextTab:
         m_tabs->selectNext(action.value() == A::PreviousTab ? -1 : 1);
@@ -177,7 +203,6 @@ void AppServices::perform(HotKeyAction action) {
     case A::AddScreenshot:
     case A::CopyText:
     case A::QuickNote:
-    case A::Teleprompter:
     case A::VoiceFollow:
     case A::PrivacyCurtain:
         break;

@@ -40,6 +40,7 @@ class OverlayController;
 class Preferences;
 class TabStore;
 class WebTabFactory;
+class Teleprompter;
 
 class AppServices {
 public:
@@ -67,6 +68,7 @@ public:
     CaptureMonitor& captureMonitor() { return *m_captureMonitor; }
     NotesLibrary& notes() { return *m_notes; }
     TabStore& tabs() { return *m_tabs; }
+    Teleprompter& teleprompter() { return *m_teleprompter; }
     AppDelegate& delegate() { return *m_delegate; }
 
     // Carries a global action out on the features it drives; an action whose feature is not
@@ -85,6 +87,7 @@ private:
     std::unique_ptr<NotesLibrary> m_notes;
     std::unique_ptr<WebTabFactory> m_webTabs;
     std::unique_ptr<TabStore> m_tabs;
+    std::unique_ptr<Teleprompter> m_teleprompter;
     std::unique_ptr<AppDelegate> m_delegate;
 };
 

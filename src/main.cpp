@@ -37,6 +37,7 @@
 
 Q_IMPORT_QML_PLUGIN(Mosk_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Mosk_HotKeysPlugin)
+Q_IMPORT_QML_PLUGIN(Mosk_PresentingPlugin)
 
 namespace {
 
