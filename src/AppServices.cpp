@@ -89,6 +89,8 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
 }
 
 AppServices::~AppServices() {
+    // The views go first: they read every service until they are gone.
+    m_overlay->closePanel();
     SharedInstance<Teleprompter>::set(nullptr);
     SharedInstance<TabStore>::set(nullptr);
     SharedInstance<NotesLibrary>::set(nullptr);
