@@ -2,15 +2,9 @@
 // present view of a long note at speed 5 plays for 10 s; prints how far the text moved
 // (700 points expected), the frames drawn per second and the longest gap between two frames.
 // bench/prompter-pace.sh runs it on a private Xvfb.
-#include "AppServices.h"
+#include "AppOnFakes.h"
 #include "NotesLibrary.h"
 #include "Teleprompter.h"
-#include "fake/FakeDefaultsStore.h"
-#include "fake/FakeHotKeyGrabber.h"
-#include "fake/FakeKeyboardLayout.h"
-#include "fake/FakeNoteFiles.h"
-#include "fake/FakeScreens.h"
-#include "fake/FakeWindowSystem.h"
 #include "qt/ClockQt.h"
 #include "qt/SchedulerQt.h"
 
@@ -48,15 +42,13 @@ QString longNote() {
 int main(int argc, char** argv) {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QGuiApplication app(argc, argv);
-    mosk::FakeWindowSystem windowSystem;
-    mosk::FakeScreens screens;
-    mosk::FakeDefaultsStore defaults;
+    // Fakes but for time: the real clock and timers drive the frames.
+    mosk::test::FakePlatform fakes;
     mosk::SchedulerQt scheduler;
     mosk::ClockQt clock;
-    mosk::FakeHotKeyGrabber hotKeyGrabber;
-    mosk::FakeKeyboardLayout keyboardLayout;
-    mosk::FakeNoteFiles noteFiles;
-    mosk::AppServices services({windowSystem, screens, defaults, scheduler, clock, hotKeyGrabber, keyboardLayout, noteFiles},
+    const mosk::Platform fake = fakes.platform();
+    mosk::AppServices services({fake.windowSystem, fake.screens, fake.defaults, scheduler, clock, fake.hotKeyGrabber,
+                                fake.keyboardLayout, fake.noteFiles, fake.captureEvents},
                                {});
     mosk::Teleprompter& teleprompter = services.teleprompter();
     const QString id = services.notes().createNote(longNote());
