@@ -213,6 +213,22 @@ TEST_F(RootViewFixture, ToastRaisedWhileCompactShowsOnExpanding)
     EXPECT_EQ(get(item("toastText"), "text").toString(), QStringLiteral("Only one display"));
 }
 
+// A problem stays on the overlay while it lasts (not for a toast's moment) and goes with it.
+TEST_F(RootViewFixture, AProblemShowsUntilItIsGone)
+{
+    EXPECT_FALSE(item("problemLine")->isVisible());
+    ASSERT_TRUE(QQmlProperty::write(m_view, QStringLiteral("problem"), QStringLiteral("Notes could not be saved: No space left on device")));
+    settle();
+    ASSERT_TRUE(item("problemLine")->isVisible());
+    EXPECT_EQ(get(findItem(item("problemLine"), QStringLiteral("toastText")), "text").toString(),
+              QStringLiteral("Notes could not be saved: No space left on device"));
+    set("controller", "isCompact", true);
+    EXPECT_FALSE(item("problemLine")->isVisible());
+    set("controller", "isCompact", false);
+    ASSERT_TRUE(QQmlProperty::write(m_view, QStringLiteral("problem"), QString()));
+    EXPECT_FALSE(item("problemLine")->isVisible());
+}
+
 TEST_F(RootViewFixture, StripHideTurnsProtectionOnAndSaysSo)
 {
     m_app.protection.setEnabled(false);
