@@ -26,7 +26,7 @@ packages=(
   # symbols and text
   fonts-material-design-icons-iconfont fonts-dejavu-core
   # test tools
-  xvfb xauth openbox picom xdotool x11-utils x11-xkb-utils x11-xserver-utils
+  xvfb xauth openbox icewm fluxbox xfwm4 picom xdotool x11-utils x11-xkb-utils x11-xserver-utils
   espeak-ng sox pulseaudio pulseaudio-utils imagemagick dbus-x11
 )
 

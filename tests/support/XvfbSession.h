@@ -1,19 +1,29 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mosk::test {
 
 // A private X server for one test program: Xvfb on a free display chosen by the server
-// itself (-displayfd), optionally with openbox (stacking, focus, EWMH) and picom
+// itself (-displayfd), optionally with a window manager (stacking, focus, EWMH) and picom
 // (compositing: window opacity, fades). Everything it starts it stops in the destructor,
 // and only that.
 class XvfbSession {
 public:
+    // The window managers the window tests run under; each starts with its own defaults from
+    // a private, empty home.
+    enum class WindowManager { Openbox, Icewm, Fluxbox };
+    // "openbox", "icewm", "fluxbox"; none for any other name.
+    static std::optional<WindowManager> windowManagerNamed(std::string_view name);
+    static const char* nameOf(WindowManager windowManager);
+
     struct Options {
-        bool windowManager = false;  // openbox
+        bool windowManager = false;  // start `which`
+        WindowManager which = WindowManager::Openbox;
         bool compositor = false;     // picom (needs windowManager for most uses)
         int width = 1600;
         int height = 1000;

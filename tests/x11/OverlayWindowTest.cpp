@@ -1,6 +1,7 @@
 #include "X11TestEnvironment.h"
 
 #include "AppOnX11.h"
+#include "OverlayGeometry.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -73,6 +74,62 @@ protected:
         clickAt(controller.panel()->geometry().center());
         EXPECT_TRUE(MOSK_WAIT_FOR(counter.presses > 0));
         controller.panel()->removeEventFilter(&counter);
+    }
+
+    std::vector<xcb_atom_t> protocols(xcb_window_t window) {
+        auto* c = observer->get();
+        auto cookie = xcb_get_property(c, 0, window, observer->atom("WM_PROTOCOLS"), XCB_ATOM_ATOM, 0, 32);
+        auto reply = xcbReply(xcb_get_property_reply, c, cookie);
+        if (!reply || reply->format != 32) {
+            return {};
+        }
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+        return {atoms, atoms + xcb_get_property_value_length(reply.get()) / 4};
+    }
+
+    bool offersToTakeFocus(xcb_window_t window) {
+        const auto atoms = protocols(window);
+        return std::find(atoms.begin(), atoms.end(), observer->atom("WM_TAKE_FOCUS")) != atoms.end();
+    }
+
+    // Where the panel's top-left corner should be after the drag `start()` began at `grab`:
+    // its left edge 8 pixels from the inset line of the screen's left edge (near enough to
+    // snap once released) and 100 pixels lower. The window manager starts the move when it
+    // gets the panel's request, a moment later, and motion before that moves nothing: the
+    // pointer is nudged there again until the server has the panel at that place.
+    void dragNearTheLeftEdgeAndRelease(QPoint grab, const std::function<void()>& start,
+                                       const std::function<void()>& release) {
+        const QRect startFrame = controller.panel()->geometry();
+        const auto run = [](std::vector<std::string> argv) { test::g_session->run(argv); };
+        run({"xdotool", "mousemove", std::to_string(grab.x()), std::to_string(grab.y())});
+        start();
+        const int targetX = grab.x() - (startFrame.x() - 16) + 8;
+        const int targetY = grab.y() + 100;
+        const QPoint moved(startFrame.x() + targetX - grab.x(), startFrame.y() + 100);
+        bool following = false;
+        for (int nudge = 0; nudge < 20 && !following; ++nudge) {
+            run({"xdotool", "mousemove", std::to_string(targetX + nudge % 2), std::to_string(targetY)});
+            run({"xdotool", "mousemove", std::to_string(targetX), std::to_string(targetY)});
+            following = waitUntil([&] { return test::rootPosition(*observer, panelId()) == moved; }, 250);
+        }
+        ASSERT_TRUE(following) << "the window manager never moved the panel with the pointer; it is at "
+                               << test::rootPosition(*observer, panelId()).x() << ","
+                               << test::rootPosition(*observer, panelId()).y();
+        release();
+        EXPECT_TRUE(MOSK_WAIT_FOR(controller.panel()->x() == 16)) << controller.panel()->x();
+        EXPECT_EQ(controller.panel()->y(), startFrame.y() + 100);
+        EXPECT_FALSE(controller.isKey());
+    }
+
+    QRectF visibleFrame() { return screens->screens().value(0).visibleFrame; }
+
+    // The default place is stored only once something moves the panel.
+    bool storesNothingOrThat(const QRect& frame) {
+        return !defaults.value(defaults::kOverlayFrame).isString() || savedFrame() == frame;
+    }
+
+    QRect savedFrame() {
+        return geometry::fromText(defaults.value(defaults::kOverlayFrame).toString()).toRect();
     }
 
     struct PressCounter : QObject {
@@ -196,36 +253,102 @@ TEST_F(OverlayWindow, AfterTheKeyboardLeavesForAnotherWindowAClickOnThePanelLeav
 }
 
 TEST_F(OverlayWindow, CtrlAltDragMovesThePanelAndSnapsItsEdgeAfterTheRelease) {
+    if (test::g_windowManager == test::XvfbSession::WindowManager::Icewm) {
+        GTEST_SKIP() << "icewm keeps Ctrl+Alt+left button for its own raise and lower";
+    }
     showOverlay();
-    const QRect start = controller.panel()->geometry();
-    const QPoint grab = start.center();
-    const auto run = [](std::vector<std::string> argv) { test::g_session->run(argv); };
-    run({"xdotool", "mousemove", std::to_string(grab.x()), std::to_string(grab.y())});
     int movesRequested = 0;
     QObject::connect(controller.panel(), &OverlayPanel::dragStarted, [&] { ++movesRequested; });
-    run({"xdotool", "keydown", "ctrl+alt", "mousedown", "1"});
-    ASSERT_TRUE(MOSK_WAIT_FOR(movesRequested == 1)) << "the panel never asked the window manager to move it";
-    // The window manager starts the move when it gets the panel's request, a moment later;
-    // motion before that moves nothing. So the pointer goes to where the panel's edge is 8
-    // pixels from the inset line of the left edge (near enough to snap once released), and is
-    // nudged there again until the server has the panel at that place.
-    const int targetX = grab.x() - (start.x() - 16) + 8;
-    const int targetY = grab.y() + 100;
-    const QPoint moved(start.x() + targetX - grab.x(), start.y() + 100);
-    bool following = false;
-    for (int nudge = 0; nudge < 20 && !following; ++nudge) {
-        run({"xdotool", "mousemove", std::to_string(targetX + nudge % 2), std::to_string(targetY)});
-        run({"xdotool", "mousemove", std::to_string(targetX), std::to_string(targetY)});
-        following = waitUntil([&] { return test::rootPosition(*observer, panelId()) == moved; }, 250);
-    }
-    ASSERT_TRUE(following) << "the window manager never moved the panel with the pointer; it is at "
-                           << test::rootPosition(*observer, panelId()).x() << ","
-                           << test::rootPosition(*observer, panelId()).y();
-    run({"xdotool", "mouseup", "1", "keyup", "ctrl+alt"});
-    EXPECT_TRUE(MOSK_WAIT_FOR(controller.panel()->x() == 16)) << controller.panel()->x();
-    EXPECT_EQ(controller.panel()->y(), start.y() + 100);
-    EXPECT_FALSE(controller.isKey());
+    dragNearTheLeftEdgeAndRelease(
+        controller.panel()->geometry().center(),
+        [&] {
+            test::g_session->run({"xdotool", "keydown", "ctrl+alt", "mousedown", "1"});
+            ASSERT_TRUE(MOSK_WAIT_FOR(movesRequested == 1)) << "the panel never asked the window manager to move it";
+        },
+        [] { test::g_session->run({"xdotool", "mouseup", "1", "keyup", "ctrl+alt"}); });
 }
+
+TEST_F(OverlayWindow, DoesNotOfferToTakeTheFocusItself) {
+    showOverlay();
+    ASSERT_FALSE(protocols(panelId()).empty()) << "the panel has no WM_PROTOCOLS";
+    EXPECT_FALSE(offersToTakeFocus(panelId()));
+
+    // Written again with WM_TAKE_FOCUS (as Qt writes it), it loses it again.
+    auto atoms = protocols(panelId());
+    atoms.push_back(observer->atom("WM_TAKE_FOCUS"));
+    xcb_change_property(observer->get(), XCB_PROP_MODE_REPLACE, panelId(), observer->atom("WM_PROTOCOLS"),
+                        XCB_ATOM_ATOM, 32, static_cast<uint32_t>(atoms.size()), atoms.data());
+    observer->flush();
+    EXPECT_TRUE(MOSK_WAIT_FOR(!offersToTakeFocus(panelId())));
+    EXPECT_FALSE(protocols(panelId()).empty());
+}
+
+enum class Place { Default, TopLeft, TopCentre, BottomRight };
+
+struct PlacementCase {
+    const char* name;
+    Place place;
+};
+void PrintTo(const PlacementCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class Placement : public OverlayWindow, public testing::WithParamInterface<PlacementCase> {};
+
+// Window managers place a newly mapped window as they see fit unless it asks for its own
+// place (fluxbox does so for any window near the top edge); the panel stays where it was put,
+// also after a hide and a show, and the stored frame is that place.
+TEST_P(Placement, ThePanelStaysWhereItWasPutAndThatPlaceIsStored) {
+    showOverlay();
+    switch (GetParam().place) {
+    case Place::Default:
+        break;
+    case Place::TopLeft:
+        controller.snap(0, 0);
+        break;
+    case Place::TopCentre:
+        controller.snap(1, 0);
+        break;
+    case Place::BottomRight:
+        controller.snap(2, 2);
+        break;
+    }
+    const QRectF area = visibleFrame().adjusted(16, 16, -16, -16);
+    const QSize size(440, 580);
+    QPoint expected;
+    switch (GetParam().place) {
+    case Place::Default:
+    case Place::BottomRight:
+        expected = {qRound(area.right()) - size.width(),
+                    GetParam().place == Place::Default ? qRound(area.top()) : qRound(area.bottom()) - size.height()};
+        break;
+    case Place::TopLeft:
+        expected = area.topLeft().toPoint();
+        break;
+    case Place::TopCentre:
+        expected = {qRound(area.center().x() - size.width() / 2.0), qRound(area.top())};
+        break;
+    }
+    const QRect wanted(expected, size);
+    EXPECT_TRUE(MOSK_WAIT_FOR(test::rootPosition(*observer, panelId()) == expected && controller.panel()->geometry() == wanted));
+    EXPECT_TRUE(storesNothingOrThat(wanted)) << "stored " << geometry::toText(savedFrame()).toStdString();
+
+    controller.hide();
+    ASSERT_TRUE(MOSK_WAIT_FOR(!isViewable(panelId())));
+    showOverlay();
+    EXPECT_TRUE(MOSK_WAIT_FOR(isViewable(panelId())));
+    EXPECT_TRUE(MOSK_WAIT_FOR(test::rootPosition(*observer, panelId()) == expected && controller.panel()->geometry() == wanted))
+        << "after a hide and a show the panel is at " << test::rootPosition(*observer, panelId()).x() << ","
+        << test::rootPosition(*observer, panelId()).y();
+    EXPECT_TRUE(MOSK_WAIT_FOR(savedFrame() == wanted)) << "stored " << geometry::toText(savedFrame()).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Placement,
+                         testing::Values(PlacementCase{"default", Place::Default},
+                                         PlacementCase{"topLeft", Place::TopLeft},
+                                         PlacementCase{"topCentre", Place::TopCentre},
+                                         PlacementCase{"bottomRight", Place::BottomRight}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The exempt set follows the native window: its id leaves the set when the window is destroyed.
 TEST_F(OverlayWindow, ADestroyedExemptWindowLeavesTheExemptSet) {

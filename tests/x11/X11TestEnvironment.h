@@ -16,8 +16,9 @@
 
 namespace mosk::test {
 
-// The test program's private X server (set by the test main).
+// The test program's private X server and the window manager on it (set by the test main).
 extern XvfbSession* g_session;
+extern XvfbSession::WindowManager g_windowManager;
 // Whether this test program runs picom as well (defined by each program).
 bool wantsCompositor();
 

@@ -1,28 +1,43 @@
-// Test main for window behaviour: every test program runs on its own Xvfb with openbox and a
-// private home; Qt runs on xcb against that server with the real X11 adapters.
+// Test main for window behaviour: every test program runs on its own Xvfb with a window
+// manager and a private home; Qt runs on xcb against that server with the real X11 adapters.
+// The window manager is openbox, or the one MOSK_TEST_WINDOW_MANAGER names (openbox, icewm,
+// fluxbox).
 #include "QtTestEnvironment.h"
 #include "X11TestEnvironment.h"
 #include "XvfbSession.h"
 
+#include <QByteArray>
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
 namespace mosk::test {
 XvfbSession* g_session = nullptr;
-}
+XvfbSession::WindowManager g_windowManager = XvfbSession::WindowManager::Openbox;
+}  // namespace mosk::test
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (testing::GTEST_FLAG(list_tests)) {
         return RUN_ALL_TESTS();
     }
+    const QByteArray wanted = qgetenv("MOSK_TEST_WINDOW_MANAGER");
+    if (!wanted.isEmpty()) {
+        const auto named = mosk::test::XvfbSession::windowManagerNamed(wanted.toStdString());
+        if (!named) {
+            std::fprintf(stderr, "MOSK_TEST_WINDOW_MANAGER: no window manager named %s\n", wanted.constData());
+            return 1;
+        }
+        mosk::test::g_windowManager = *named;
+    }
     mosk::test::PrivateHome home;
     mosk::test::XvfbSession::Options options;
     options.windowManager = true;
+    options.which = mosk::test::g_windowManager;
     options.compositor = mosk::test::wantsCompositor();
     mosk::test::XvfbSession session(options);
     if (!session.isRunning()) {

@@ -29,6 +29,24 @@ TEST(XvfbSession, StartsAPrivateServerWithAWindowManager) {
     }
 }
 
+class EachWindowManager : public testing::TestWithParam<XvfbSession::WindowManager> {};
+
+TEST_P(EachWindowManager, StartsOnItsOwnDisplay) {
+    XvfbSession::Options options;
+    options.windowManager = true;
+    options.which = GetParam();
+    XvfbSession session(options);
+    ASSERT_TRUE(session.isRunning()) << session.error();
+    const auto wm = session.run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});
+    EXPECT_NE(wm.output.find("window id"), std::string::npos) << wm.output;
+    EXPECT_EQ(XvfbSession::windowManagerNamed(XvfbSession::nameOf(GetParam())), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(All, EachWindowManager,
+                         testing::Values(XvfbSession::WindowManager::Openbox, XvfbSession::WindowManager::Icewm,
+                                         XvfbSession::WindowManager::Fluxbox),
+                         [](const auto& info) { return std::string(XvfbSession::nameOf(info.param)); });
+
 TEST(XvfbSession, RunReportsExitCodesAndTimesOut) {
     XvfbSession session;
     ASSERT_TRUE(session.isRunning()) << session.error();

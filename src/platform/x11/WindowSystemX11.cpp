@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace mosk {
 
@@ -78,6 +79,7 @@ void WindowSystemX11::prepareWindow(QWindow* window, WindowLevel level) {
         found->id = id;
         found->level = level;
     }
+    withholdTakeFocus(id);
     if (!window->isVisible()) {
         // Before mapping the hints go straight into the properties (Qt merges its own
         // _NET_WM_STATE atoms with these when it maps the window).
@@ -101,6 +103,31 @@ void WindowSystemX11::prepareWindow(QWindow* window, WindowLevel level) {
     } else {
         setAccessoryState(window);
     }
+    m_connection->flush();
+}
+
+void WindowSystemX11::withholdTakeFocus(WindowId window) {
+    // Qt's xcb plugin lists WM_TAKE_FOCUS in WM_PROTOCOLS of every window it makes. Together
+    // with WM_HINTS.input False that says "the window gives itself the focus": icewm 3.3 and
+    // fluxbox 1.3 then keep it in their Alt+Tab cycle, send it WM_TAKE_FOCUS and wait for it
+    // to take the keyboard, which our windows never do on their own, so the cycle sticks.
+    // Without the protocol the window is "no input" until takeKeyboard() sets the input hint.
+    auto* c = m_connection->get();
+    const xcb_atom_t protocols = m_connection->atom("WM_PROTOCOLS");
+    const xcb_atom_t takeFocus = m_connection->atom("WM_TAKE_FOCUS");
+    auto reply = xcbReply(xcb_get_property_reply, c, xcb_get_property(c, 0, window, protocols, XCB_ATOM_ATOM, 0, 32));
+    if (!reply || reply->format != 32) {
+        return;
+    }
+    const auto* first = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    std::vector<xcb_atom_t> atoms(first, first + xcb_get_property_value_length(reply.get()) / 4);
+    const auto end = std::remove(atoms.begin(), atoms.end(), takeFocus);
+    if (end == atoms.end()) {
+        return;
+    }
+    atoms.erase(end, atoms.end());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, protocols, XCB_ATOM_ATOM, 32,
+                        static_cast<uint32_t>(atoms.size()), atoms.data());
     m_connection->flush();
 }
 
@@ -225,7 +252,14 @@ bool WindowSystemX11::nativeEventFilter(const QByteArray& eventType, void* messa
         return false;
     }
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY) {
+    if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+        // Whoever writes WM_PROTOCOLS of one of our windows again, WM_TAKE_FOCUS stays out.
+        const auto* changed = static_cast<const xcb_property_notify_event_t*>(message);
+        if (changed->state == XCB_PROPERTY_NEW_VALUE && changed->atom == m_connection->atom("WM_PROTOCOLS") &&
+            std::any_of(m_windows.begin(), m_windows.end(), [&](const Entry& e) { return e.id == changed->window; })) {
+            withholdTakeFocus(changed->window);
+        }
+    } else if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY) {
         const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
         const WindowId id = destroyed->window;
         const auto end = std::remove_if(m_windows.begin(), m_windows.end(), [&](const Entry& e) { return e.id == id; });

@@ -36,6 +36,7 @@ private:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     void sendRootMessage(WindowId window, xcb_atom_t type, std::array<uint32_t, 5> data) const;
     void setAccessoryState(QWindow* window);
+    void withholdTakeFocus(WindowId window);
     bool windowExists(WindowId window) const;
 
     std::unique_ptr<XcbConnection> m_connection;
