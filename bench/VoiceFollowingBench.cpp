@@ -1,6 +1,8 @@
 // Accuracy, latency, decoding cost and start time of voice following with the pocketsphinx
 // recogniser, on speech synthesised with espeak-ng from a note (bench/voice/script.md):
-//   build/release/bench/VoiceFollowingBench bench/voice/script.md
+//   build/release/bench/VoiceFollowingBench bench/voice/script.md [--offline]
+// (--offline leaves out the real-time part, which takes as long as the speech; with
+// VOICE_BENCH_VERBOSE set it prints what the recogniser heard.)
 // Offline, all audio goes straight into the recogniser as fast as it decodes (word error
 // rate, where the follower ends, decoding CPU per second of audio); in real time, the audio
 // is fed in 100 ms blocks at the pace of a microphone, and each sentence's last word is timed
@@ -210,7 +212,7 @@ struct Run {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s note.md\n", argv[0]);
+        std::fprintf(stderr, "usage: %s note.md [--offline]\n", argv[0]);
         return 2;
     }
     QFile file(QString::fromLocal8Bit(argv[1]));
@@ -240,13 +242,12 @@ int main(int argc, char** argv) {
             }
         }
         run.microphone.channel->finish();
-        waitFor([&] { return run.prompter.highlighted >= static_cast<std::int64_t>(run.prompter.words.size()) ||
-                             wall.elapsed() > static_cast<qint64>(audioSeconds * 1000); },
-                static_cast<int>(audioSeconds * 1000) + 5000, "decoding");
-        // Let the last results arrive.
+        waitFor([&] { return run.microphone.channel->isDrained(); }, static_cast<int>(audioSeconds * 1000) + 5000,
+                "decoding");
+        // The last block is being decoded; let its results arrive.
         QElapsedTimer settle;
         settle.start();
-        waitFor([&] { return settle.elapsed() > 1500; }, 5000, "the last results");
+        waitFor([&] { return settle.elapsed() > 1000; }, 5000, "the last results");
         const double cpu = cpuSeconds() - cpuBefore;
         const auto& reference = run.prompter.words;
         const double wer = 100.0 * static_cast<double>(wordErrors(reference, run.finals)) / static_cast<double>(reference.size());
@@ -266,8 +267,41 @@ int main(int argc, char** argv) {
         std::printf("decoding CPU:               %.1f %% of one core per second of audio\n", 100.0 * cpu / audioSeconds);
     }
 
+    // Off-script speech: the speaker talks about something else before reading; every move of
+    // the prompter is a false jump.
+    {
+        const QString aside = QStringLiteral(
+            "Before we start, a quick word about the coffee machine on the second floor. "
+            "It has been broken since Monday and someone from facilities will look at it tomorrow. "
+            "Also, please remember to book your seats for the summer party by Friday, "
+            "and do not forget that parking will be closed during the weekend for repairs.");
+        Run run(note);
+        run.start();
+        for (const Clause& clause : speak(aside)) {
+            for (std::size_t at = 0; at < clause.samples.size(); at += kBlock) {
+                const auto end = std::min(clause.samples.size(), at + kBlock);
+                run.microphone.channel->append({clause.samples.begin() + static_cast<std::ptrdiff_t>(at),
+                                                clause.samples.begin() + static_cast<std::ptrdiff_t>(end)});
+            }
+        }
+        run.microphone.channel->finish();
+        QElapsedTimer settle;
+        settle.start();
+        waitFor([&] { return settle.elapsed() > 8000; }, 10000, "off-script decoding");
+        if (qEnvironmentVariableIsSet("VOICE_BENCH_VERBOSE")) {
+            std::string heard;
+            for (const auto& word : run.finals) {
+                heard += word + ' ';
+            }
+            std::fprintf(stderr, "heard off-script: %s\n", heard.c_str());
+        }
+        std::printf("off-script: prompter moved to word %lld after %zu words of other speech\n",
+                    static_cast<long long>(run.prompter.highlighted),
+                    Tokenizer::words(aside.toStdString()).size());
+    }
+
     // Real time: latency from a sentence's last word to its marking.
-    if (!qEnvironmentVariableIsSet("TUNE_OFFLINE")) {
+    if (!QCoreApplication::arguments().contains(QStringLiteral("--offline"))) {
         Run run(note);
         run.start();
         std::vector<double> latencies;

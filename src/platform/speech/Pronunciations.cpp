@@ -445,6 +445,15 @@ void Pronunciations::add(const std::vector<std::string>& writtenWords, const Pho
     }
 }
 
+void Pronunciations::addReferenceWords(const std::vector<std::string>& words) {
+    for (const std::string& word : words) {
+        const auto found = m_reference.find(word);
+        if (found != m_reference.end() && m_entries.emplace(word, found->second).second) {
+            m_order.push_back(word);
+        }
+    }
+}
+
 std::string Pronunciations::dictionaryText() const {
     std::string text;
     for (const std::string& key : m_order) {

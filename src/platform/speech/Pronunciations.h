@@ -34,6 +34,10 @@ public:
     // Adds entries for `writtenWords` (as written in the note; any case, with "’" or "'").
     void add(const std::vector<std::string>& writtenWords, const Phonemizer& phonemizer);
 
+    // Adds the reference entries of `words` as they stand (words of another language model,
+    // keyed as that model spells them); keys already present keep their entry.
+    void addReferenceWords(const std::vector<std::string>& words);
+
     // key → its pronunciations (the first is the preferred one).
     const std::unordered_map<std::string, std::vector<std::string>>& entries() const { return m_entries; }
     // The dictionary file text the decoder reads: "key phones" lines, variants as "key(2)".

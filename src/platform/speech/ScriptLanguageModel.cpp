@@ -21,7 +21,8 @@ std::string number(double value) {
 }  // namespace
 
 std::string ScriptLanguageModel::arpa(const std::vector<std::string>& words, const std::unordered_set<std::string>& boosted,
-                                      double discount) {
+                                      const std::vector<std::pair<std::string, double>>& background,
+                                      double backgroundWeight, double discount) {
     std::vector<std::string> sequence = words;
     sequence.push_back(kEnd);
 
@@ -38,9 +39,23 @@ std::string ScriptLanguageModel::arpa(const std::vector<std::string>& words, con
         }
         unigramTotal += count;
     }
+    double backgroundTotal = 0;
+    for (const auto& [word, probability] : background) {
+        backgroundTotal += probability;
+    }
+    const double backgroundShare = backgroundTotal > 0 ? backgroundWeight : 0;
     std::unordered_map<std::string, double> p1;
     for (const auto& [word, count] : unigramCount) {
-        p1[word] = count / unigramTotal;
+        p1[word] = (1 - backgroundShare) * count / unigramTotal;
+    }
+    for (const auto& [word, probability] : background) {
+        if (word.empty() || word.front() == '<') {
+            continue;
+        }
+        if (p1.emplace(word, 0).second) {
+            unigramCount.emplace(word, 0);
+        }
+        p1[word] += backgroundShare * probability / backgroundTotal;
     }
 
     using Pair = std::pair<std::string, std::string>;

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace mosk {
@@ -16,8 +17,11 @@ class ScriptLanguageModel {
 public:
     // `words` are dictionary keys in reading order; `discount` is taken from every seen
     // n-gram count for the lower orders (0 < discount < 1).
+    // `background` words with their probabilities in a generic model take `backgroundWeight`
+    // of the unigram mass, so that speech off the script finds words of its own.
     static std::string arpa(const std::vector<std::string>& words, const std::unordered_set<std::string>& boosted,
-                            double discount = 0.5);
+                            const std::vector<std::pair<std::string, double>>& background = {},
+                            double backgroundWeight = 0, double discount = 0.5);
 };
 
 }  // namespace mosk

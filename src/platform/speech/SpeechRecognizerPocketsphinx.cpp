@@ -7,12 +7,14 @@
 #include <MoskCore/Tokenizer.h>
 
 #include <pocketsphinx.h>
+#include <sphinxbase/ngram_model.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 
 namespace mosk {
@@ -62,6 +64,38 @@ std::vector<std::string> phonemize(const QString& program, const std::vector<std
         answers.push_back(Pronunciations::phonesFromEspeak(line.trimmed().toStdString()));
     }
     return answers;
+}
+
+constexpr float64 kLogBase = 1.0001;  // the decoder's default -logbase
+constexpr std::size_t kCommonWords = 1000;
+// The generic model's share of the unigrams (the rest is the script's). With the script's
+// model alone, speech off the script is heard as script words and can move the prompter far
+// ahead; with this share of common words and a moderate language weight it is heard as other
+// words (measured on synthesised speech: 56 words of other talk moved the prompter 39 words
+// with the script model alone, none with the mix, at 14-15 % word errors on the script).
+constexpr double kGenericWeight = 0.3;
+
+// The `count` most probable words of a model, without sentence markers, with their unigram
+// probabilities.
+std::vector<std::pair<std::string, double>> commonWords(ngram_model_t* model, logmath_t* logMath, std::size_t count) {
+    std::vector<std::pair<int32, const char*>> scored;
+    const int32 size = ngram_model_get_counts(model)[0];
+    scored.reserve(static_cast<std::size_t>(size));
+    for (int32 id = 0; id < size; ++id) {
+        int32 used = 0;
+        const char* word = ngram_word(model, id);
+        if (word != nullptr && word[0] != '<') {
+            scored.emplace_back(ngram_ng_score(model, id, nullptr, 0, &used), word);
+        }
+    }
+    const std::size_t kept = std::min(count, scored.size());
+    std::partial_sort(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(kept), scored.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::pair<std::string, double>> words;
+    for (std::size_t i = 0; i < kept; ++i) {
+        words.emplace_back(scored[i].second, logmath_exp(logMath, scored[i].first));
+    }
+    return words;
 }
 
 }  // namespace
@@ -130,9 +164,30 @@ void SpeechRecognizerPocketsphinx::prepare(const QString&, const QStringList& sc
         if (cancellation.isCancelled()) {
             return {};
         }
+        // The generic model and its most frequent words, so that speech off the script is
+        // heard as what it is instead of as script words (which would move the prompter).
+        std::vector<std::pair<std::string, double>> common;
+        if (!paths.genericModel.isEmpty()) {
+            logmath_t* logMath = logmath_init(kLogBase, 0, FALSE);
+            if (ngram_model_t* generic = ngram_model_read(nullptr, paths.genericModel.toLocal8Bit().constData(),
+                                                          NGRAM_AUTO, logMath)) {
+                common = commonWords(generic, logMath, kCommonWords);
+                ngram_model_free(generic);
+            }
+            logmath_free(logMath);
+        }
+        if (cancellation.isCancelled()) {
+            return {};
+        }
         Pronunciations pronunciations;
+        std::unordered_set<std::string> wanted = Pronunciations::referenceKeys(written);
+        std::vector<std::string> commonSpellings;
+        for (const auto& [word, probability] : common) {
+            wanted.insert(word);
+            commonSpellings.push_back(word);
+        }
         pronunciations.loadReference(std::string_view(referenceText.constData(), static_cast<std::size_t>(referenceText.size())),
-                                     Pronunciations::referenceKeys(written));
+                                     wanted);
         pronunciations.add(written, [&](const std::vector<std::string>& words) {
             return phonemize(paths.espeak, words, cancellation);
         });
@@ -149,10 +204,18 @@ void SpeechRecognizerPocketsphinx::prepare(const QString&, const QStringList& sc
         if (sequence.empty()) {
             return [this] { emit preparationFailed(tr("The note has no words the recogniser can say.")); };
         }
+        pronunciations.addReferenceWords(commonSpellings);
+        // The generic words the dictionary can say, with their share of the generic model.
+        std::vector<std::pair<std::string, double>> background;
+        for (auto& [word, probability] : common) {
+            if (pronunciations.entries().contains(word)) {
+                background.emplace_back(std::move(word), probability);
+            }
+        }
         const QString dictionaryPath = session->folder.filePath(QStringLiteral("script.dict"));
         const QString modelPath = session->folder.filePath(QStringLiteral("script.lm"));
         if (!writeFile(dictionaryPath, pronunciations.dictionaryText()) ||
-            !writeFile(modelPath, ScriptLanguageModel::arpa(sequence, boosted))) {
+            !writeFile(modelPath, ScriptLanguageModel::arpa(sequence, boosted, background, kGenericWeight))) {
             return [this] { emit preparationFailed(tr("The language model could not be written.")); };
         }
         return [this, session, paths, dictionaryPath, modelPath] {
@@ -163,13 +226,14 @@ void SpeechRecognizerPocketsphinx::prepare(const QString&, const QStringList& sc
                 const QByteArray model = paths.acousticModel.toLocal8Bit();
                 const QByteArray dictionary = dictionaryPath.toLocal8Bit();
                 const QByteArray languageModel = modelPath.toLocal8Bit();
-                // Live mean normalisation, one decoding pass, and a language weight well above
-                // the default 6.5: the script model is small and right far more often than the
-                // acoustics of a reading voice (measured on synthesised speech: 19 % word errors at
-                // 6.5, 13 % at 12).
+                // Live mean normalisation, one decoding pass, and a language weight above the
+                // default 6.5: the script model is right far more often than the acoustics of a
+                // reading voice (synthesised speech: 19 % word errors at 6.5, 14 % at 8). Higher
+                // weights read the script better still but hear other talk as script words.
                 std::vector<QByteArray> arguments = {"-hmm", model, "-dict", dictionary, "-lm", languageModel,
-                                                     "-samprate", "16000", "-cmn", "live", "-fwdflat", "no",
-                                                     "-bestpath", "no", "-lw", "12", "-logfn", "/dev/null"};
+                                                     "-samprate", "16000",
+                                                     "-cmn", "live", "-fwdflat", "no", "-bestpath", "no",
+                                                     "-lw", "8", "-logfn", "/dev/null"};
                 std::vector<char*> argv;
                 for (QByteArray& argument : arguments) {
                     argv.push_back(argument.data());

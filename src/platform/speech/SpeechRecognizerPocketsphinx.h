@@ -14,6 +14,8 @@ namespace mosk {
 struct PocketsphinxPaths {
     QString acousticModel = QStringLiteral("/usr/share/pocketsphinx/model/en-us/en-us");
     QString dictionary = QStringLiteral("/usr/share/pocketsphinx/model/en-us/cmudict-en-us.dict");
+    // The generic language model mixed into the script's; empty for the script's alone.
+    QString genericModel = QStringLiteral("/usr/share/pocketsphinx/model/en-us/en-us.lm.bin");
     // The phonemizer program; empty to spell unknown words by their letters.
     QString espeak = QStringLiteral("espeak-ng");
 };
