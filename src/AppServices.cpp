@@ -4,14 +4,32 @@
 #include "CaptureProtection.h"
 #include "KeyEquivalents.h"
 #include "Navigator.h"
+#include "NotesLibrary.h"
 #include "OverlayController.h"
 #include "Preferences.h"
 #include "SharedInstance.h"
+#include "TabStore.h"
+#include "WebTabBase.h"
+#include "Teleprompter.h"
 #include "hotkeys/HotKeyCenter.h"
 
 #include <QCoreApplication>
+#include <QtQml/qqmlextensionplugin.h>
+
+// The overlay's root view shows the notes and the tab strip (module Mosk.Notes).
+Q_IMPORT_QML_PLUGIN(Mosk_NotesPlugin)
 
 namespace mosk {
+namespace {
+
+// Web pages come with the web subsystem; until it is part of the program no page is made,
+// and the tab store leaves out what it cannot open.
+class NoWebTabs final : public WebTabFactory {
+public:
+    std::unique_ptr<WebTabBase> makeWebTab(const QUrl&) override { return nullptr; }
+};
+
+}  // namespace
 
 AppServices::AppServices(const Platform& platform, Options options) : m_platform(platform) {
     m_preferences = std::make_unique<Preferences>(platform.defaults);
@@ -24,6 +42,36 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     m_navigator = std::make_unique<Navigator>(*m_overlay);
     m_hotKeys = std::make_unique<HotKeyCenter>(platform.hotKeyGrabber, platform.defaults, &platform.keyboardLayout,
                                                [this](HotKeyAction action) { perform(action); });
+    m_notes = std::make_unique<NotesLibrary>(
+        NotesLibrary::Dependencies{platform.noteFiles, platform.scheduler, platform.clock, platform.defaults});
+    m_webTabs = std::make_unique<NoWebTabs>();
+    m_tabs = std::make_unique<TabStore>(
+        TabStore::Dependencies{*m_notes, *m_navigator, *m_preferences, platform.defaults, *m_webTabs});
+    m_navigator->setTabTitle(m_tabs->selectedTitle());
+    QObject::connect(m_tabs.get(), &TabStore::selectedTitleChanged, m_navigator.get(),
+                     [this] { m_navigator->setTabTitle(m_tabs->selectedTitle()); });
+    QObject::connect(m_overlay.get(), &OverlayController::focusContentRequested, m_tabs.get(),
+                     &TabStore::focusSelectedContent);
+    m_teleprompter = std::make_unique<Teleprompter>(Teleprompter::Dependencies{
+        *m_preferences, platform.defaults, *m_overlay, platform.screens, platform.clock, platform.scheduler,
+        Teleprompter::Notes{[this](const QString& id) -> std::optional<QString> {
+                                if (!m_notes->contains(id)) {
+                                    return std::nullopt;
+                                }
+                                return m_notes->text(id);
+                            },
+                            [this]() -> std::optional<QString> {
+                                if (!m_tabs->selectANote()) {
+                                    return std::nullopt;
+                                }
+                                const auto tab = m_tabs->selectedTab();
+                                const auto noteID = tab ? tab->noteID() : std::nullopt;
+                                if (!noteID) {
+                                    return std::nullopt;
+                                }
+                                return NotesLibrary::idText(*noteID);
+                            }}});
+    QObject::connect(m_tabs.get(), &TabStore::noteScrollRequested, m_teleprompter.get(), &Teleprompter::scrollPages);
     m_delegate = std::make_unique<AppDelegate>(*this);
 
     SharedInstance<Preferences>::set(m_preferences.get());
@@ -31,9 +79,17 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     SharedInstance<OverlayController>::set(m_overlay.get());
     SharedInstance<Navigator>::set(m_navigator.get());
     SharedInstance<HotKeyCenter>::set(m_hotKeys.get());
+    SharedInstance<NotesLibrary>::set(m_notes.get());
+    SharedInstance<TabStore>::set(m_tabs.get());
+    SharedInstance<Teleprompter>::set(m_teleprompter.get());
 }
 
 AppServices::~AppServices() {
+    // The views go first: they read every service until they are gone.
+    m_overlay->closePanel();
+    SharedInstance<Teleprompter>::set(nullptr);
+    SharedInstance<TabStore>::set(nullptr);
+    SharedInstance<NotesLibrary>::set(nullptr);
     SharedInstance<HotKeyCenter>::set(nullptr);
     SharedInstance<Navigator>::set(nullptr);
     SharedInstance<OverlayController>::set(nullptr);
@@ -113,17 +169,37 @@ void AppServices::perform(HotKeyAction action) {
     case A::ShareCheck:
         m_navigator->toggle(Navigator::Screen{Navigator::Screen::Kind::Share});
         break;
-    // The features of these actions are not part of the program yet.
-    case A::ControlMode:
+    case A::Teleprompter:
+        m_teleprompter->toggleFromKeyboard();
+        break;
     case A::PreviousTab:
     case A::NextTab:
+        m_tabs->selectNext(action.value() == A::PreviousTab ? -1 : 1);
+        overlay.flash(m_tabs->selectedSymbol(), m_tabs->selectedTitle());
+        break;
     case A::ScrollUp:
     case A::ScrollDown:
+        m_tabs->scrollSelected(action.value() == A::ScrollUp ? -0.8 : 0.8);
+        break;
+    case A::PresentNotes:
+        if (m_tabs->selectANote()) {
+            using Mode = Preferences::NotesMode;
+            const Mode mode = m_preferences->notesMode() == Mode::Present ? Mode::Edit : Mode::Present;
+            m_preferences->setNotesMode(mode);
+            if (mode == Mode::Present) {
+                overlay.flash(QStringLiteral("play.rectangle"), QCoreApplication::translate("HotKeyAction", "Present"));
+            } else {
+                overlay.flash(QStringLiteral("square.and.pencil"), QCoreApplication::translate("HotKeyAction", "Edit"));
+            }
+        } else {
+            overlay.flash(QStringLiteral("note.text"), QCoreApplication::translate("HotKeyAction", "Open a note first"));
+        }
+        break;
+    // The features of these actions are not part of the program yet.
+    case A::ControlMode:
     case A::AddScreenshot:
     case A::CopyText:
     case A::QuickNote:
-    case A::PresentNotes:
-    case A::Teleprompter:
     case A::VoiceFollow:
     case A::PrivacyCurtain:
         break;

@@ -34,8 +34,12 @@ class CaptureProtection;
 class HotKeyCenter;
 class KeyEquivalents;
 class Navigator;
+class NotesLibrary;
 class OverlayController;
 class Preferences;
+class TabStore;
+class WebTabFactory;
+class Teleprompter;
 
 class AppServices {
 public:
@@ -60,6 +64,9 @@ public:
     OverlayController& overlay() { return *m_overlay; }
     Navigator& navigator() { return *m_navigator; }
     HotKeyCenter& hotKeys() { return *m_hotKeys; }
+    NotesLibrary& notes() { return *m_notes; }
+    TabStore& tabs() { return *m_tabs; }
+    Teleprompter& teleprompter() { return *m_teleprompter; }
     AppDelegate& delegate() { return *m_delegate; }
 
     // Carries a global action out on the features it drives; an action whose feature is not
@@ -74,6 +81,10 @@ private:
     std::unique_ptr<OverlayController> m_overlay;
     std::unique_ptr<Navigator> m_navigator;
     std::unique_ptr<HotKeyCenter> m_hotKeys;
+    std::unique_ptr<NotesLibrary> m_notes;
+    std::unique_ptr<WebTabFactory> m_webTabs;
+    std::unique_ptr<TabStore> m_tabs;
+    std::unique_ptr<Teleprompter> m_teleprompter;
     std::unique_ptr<AppDelegate> m_delegate;
 };
 

@@ -7,9 +7,11 @@
 #include "fake/FakeDefaultsStore.h"
 #include "fake/FakeHotKeyGrabber.h"
 #include "fake/FakeKeyboardLayout.h"
+#include "fake/FakeNoteFiles.h"
 #include "fake/FakeScreens.h"
 #include "fake/FakeWindowSystem.h"
 #include "files/DefaultsStoreJson.h"
+#include "files/NoteFilesPosix.h"
 #include "null/NullHotKeyGrabber.h"
 #include "null/NullKeyboardLayout.h"
 #include "null/NullScreens.h"
@@ -32,6 +34,7 @@
 
 Q_IMPORT_QML_PLUGIN(Mosk_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Mosk_HotKeysPlugin)
+Q_IMPORT_QML_PLUGIN(Mosk_PresentingPlugin)
 
 namespace {
 
@@ -44,13 +47,14 @@ struct Adapters {
     std::unique_ptr<mosk::Clock> clock;
     std::unique_ptr<mosk::HotKeyGrabber> hotKeyGrabber;
     std::unique_ptr<mosk::KeyboardLayout> keyboardLayout;
+    std::unique_ptr<mosk::NoteFiles> noteFiles;
     // Why the program runs without a facility, for the user; empty when nothing is missing.
     QString problem;
     // The name the unreadable settings file was kept under, if it could not be read.
     QString recoveredDefaults;
 
     mosk::Platform platform() const {
-        return {*windowSystem, *screens, *defaults, *scheduler, *clock, *hotKeyGrabber, *keyboardLayout};
+        return {*windowSystem, *screens, *defaults, *scheduler, *clock, *hotKeyGrabber, *keyboardLayout, *noteFiles};
     }
 };
 
@@ -75,6 +79,7 @@ Adapters realAdapters() {
     adapters.defaults = std::move(store);
     adapters.scheduler = std::make_unique<mosk::SchedulerQt>();
     adapters.clock = std::make_unique<mosk::ClockQt>();
+    adapters.noteFiles = std::make_unique<mosk::NoteFilesPosix>(mosk::NoteFilesPosix::standardRootPath());
     return adapters;
 }
 
@@ -95,6 +100,7 @@ Adapters fakeAdapters() {
     adapters.clock = std::make_unique<mosk::ClockQt>();
     adapters.hotKeyGrabber = std::make_unique<mosk::FakeHotKeyGrabber>();
     adapters.keyboardLayout = std::make_unique<mosk::FakeKeyboardLayout>();
+    adapters.noteFiles = std::make_unique<mosk::FakeNoteFiles>();
     return adapters;
 }
 

@@ -7,6 +7,7 @@
 #include "OverlayPanel.h"
 #include "Preferences.h"
 #include "fake/FakeDefaultsStore.h"
+#include "fake/FakeNoteFiles.h"
 #include "hotkeys/HotKeyCenter.h"
 #include "null/NullHotKeyGrabber.h"
 #include "null/NullKeyboardLayout.h"
@@ -48,7 +49,7 @@ struct X11Platform {
     }
 
     Platform platform() {
-        return {*windowSystem, *screens, defaults, *scheduler, clock, *hotKeyGrabber, keyboardLayout};
+        return {*windowSystem, *screens, defaults, *scheduler, clock, *hotKeyGrabber, keyboardLayout, noteFiles};
     }
 
     bool isOnX11 = false;
@@ -59,6 +60,7 @@ struct X11Platform {
     ClockQt clock;
     std::unique_ptr<HotKeyGrabber> hotKeyGrabber;
     NullKeyboardLayout keyboardLayout;
+    FakeNoteFiles noteFiles;
 };
 
 // The program's composition root on X11, as main builds it.

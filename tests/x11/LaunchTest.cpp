@@ -145,9 +145,13 @@ TEST_F(Launch, AnUnreadableDefaultsFileIsKeptAsideAndNotOverwritten) {
     writeDefaults(R"({"opacity": 0.5, "noteMo)");
     startFirst();
     ASSERT_TRUE(MOSK_WAIT_FOR_MS(10000, overlayIsVisible()));
-    const QStringList files = QDir(folder.filePath(QStringLiteral("config/Mosk"))).entryList(QDir::Files);
-    ASSERT_EQ(files.size(), 1) << files.join(' ').toStdString();
-    EXPECT_TRUE(files.first().startsWith(QStringLiteral("defaults-"))) << files.first().toStdString();
+    // The tab store writes its session at start, so a new defaults.json may stand beside it.
+    const QDir config(folder.filePath(QStringLiteral("config/Mosk")));
+    const QStringList kept = config.entryList({QStringLiteral("defaults-*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1) << config.entryList(QDir::Files).join(' ').toStdString();
+    QFile keptFile(config.filePath(kept.first()));
+    ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keptFile.readAll(), QByteArray(R"({"opacity": 0.5, "noteMo)"));
 }
 
 struct ShortcutCase {
