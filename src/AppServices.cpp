@@ -11,6 +11,8 @@
 #include "TabStore.h"
 #include "WebTabBase.h"
 #include "Teleprompter.h"
+#include "VoiceFollower.h"
+#include "VoiceFollowingAdapter.h"
 #include "hotkeys/HotKeyCenter.h"
 
 #include <QCoreApplication>
@@ -72,6 +74,11 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
                                 return NotesLibrary::idText(*noteID);
                             }}});
     QObject::connect(m_tabs.get(), &TabStore::noteScrollRequested, m_teleprompter.get(), &Teleprompter::scrollPages);
+    m_voicePrompter = std::make_unique<TeleprompterVoicePrompter>(*m_teleprompter);
+    m_voiceFollower = std::make_unique<VoiceFollower>(*m_voicePrompter, platform.speechRecognizer, platform.microphone,
+                                                      [this] { return m_preferences->voiceLocaleIdentifier().value_or(QString()); });
+    m_voiceFollowing = std::make_unique<VoiceFollowingAdapter>(*m_voiceFollower, platform.speechRecognizer);
+    m_teleprompter->setVoiceFollower(m_voiceFollowing.get());
     m_delegate = std::make_unique<AppDelegate>(*this);
 
     SharedInstance<Preferences>::set(m_preferences.get());
@@ -172,6 +179,9 @@ void AppServices::perform(HotKeyAction action) {
     case A::Teleprompter:
         m_teleprompter->toggleFromKeyboard();
         break;
+    case A::VoiceFollow:
+        m_voiceFollower->toggle();
+        break;
     case A::PreviousTab:
     case A::NextTab:
         m_tabs->selectNext(action.value() == A::PreviousTab ? -1 : 1);
@@ -200,7 +210,6 @@ void AppServices::perform(HotKeyAction action) {
     case A::AddScreenshot:
     case A::CopyText:
     case A::QuickNote:
-    case A::VoiceFollow:
     case A::PrivacyCurtain:
         break;
     }

@@ -40,6 +40,9 @@ class Preferences;
 class TabStore;
 class WebTabFactory;
 class Teleprompter;
+class TeleprompterVoicePrompter;
+class VoiceFollower;
+class VoiceFollowingAdapter;
 
 class AppServices {
 public:
@@ -67,6 +70,7 @@ public:
     NotesLibrary& notes() { return *m_notes; }
     TabStore& tabs() { return *m_tabs; }
     Teleprompter& teleprompter() { return *m_teleprompter; }
+    VoiceFollower& voiceFollower() { return *m_voiceFollower; }
     AppDelegate& delegate() { return *m_delegate; }
 
     // Carries a global action out on the features it drives; an action whose feature is not
@@ -85,6 +89,9 @@ private:
     std::unique_ptr<WebTabFactory> m_webTabs;
     std::unique_ptr<TabStore> m_tabs;
     std::unique_ptr<Teleprompter> m_teleprompter;
+    std::unique_ptr<TeleprompterVoicePrompter> m_voicePrompter;
+    std::unique_ptr<VoiceFollower> m_voiceFollower;
+    std::unique_ptr<VoiceFollowingAdapter> m_voiceFollowing;
     std::unique_ptr<AppDelegate> m_delegate;
 };
 

@@ -12,12 +12,17 @@
 #include "fake/FakeWindowSystem.h"
 #include "files/DefaultsStoreJson.h"
 #include "files/NoteFilesPosix.h"
+#include "null/NullAudioInput.h"
 #include "null/NullHotKeyGrabber.h"
 #include "null/NullKeyboardLayout.h"
 #include "null/NullScreens.h"
+#include "null/NullSpeechRecognizer.h"
 #include "null/NullWindowSystem.h"
+#include "pulse/AudioInputPulse.h"
 #include "qt/ClockQt.h"
 #include "qt/SchedulerQt.h"
+#include "qt/TaskRunnerQt.h"
+#include "speech/SpeechRecognizerPocketsphinx.h"
 #include "x11/HotKeyGrabberX11.h"
 #include "x11/KeyboardLayoutX11.h"
 #include "x11/ScreensX11.h"
@@ -48,13 +53,16 @@ struct Adapters {
     std::unique_ptr<mosk::HotKeyGrabber> hotKeyGrabber;
     std::unique_ptr<mosk::KeyboardLayout> keyboardLayout;
     std::unique_ptr<mosk::NoteFiles> noteFiles;
+    std::unique_ptr<mosk::SpeechRecognizer> speechRecognizer;
+    std::unique_ptr<mosk::AudioInput> microphone;
     // Why the program runs without a facility, for the user; empty when nothing is missing.
     QString problem;
     // The name the unreadable settings file was kept under, if it could not be read.
     QString recoveredDefaults;
 
     mosk::Platform platform() const {
-        return {*windowSystem, *screens, *defaults, *scheduler, *clock, *hotKeyGrabber, *keyboardLayout, *noteFiles};
+        return {*windowSystem, *screens, *defaults, *scheduler, *clock, *hotKeyGrabber, *keyboardLayout, *noteFiles,
+                *speechRecognizer, *microphone};
     }
 };
 
@@ -80,6 +88,10 @@ Adapters realAdapters() {
     adapters.scheduler = std::make_unique<mosk::SchedulerQt>();
     adapters.clock = std::make_unique<mosk::ClockQt>();
     adapters.noteFiles = std::make_unique<mosk::NoteFilesPosix>(mosk::NoteFilesPosix::standardRootPath());
+    adapters.speechRecognizer = std::make_unique<mosk::SpeechRecognizerPocketsphinx>(
+        std::make_unique<mosk::TaskRunnerQt>(QStringLiteral("speech")));
+    adapters.microphone =
+        std::make_unique<mosk::AudioInputPulse>(std::make_unique<mosk::TaskRunnerQt>(QStringLiteral("microphone")));
     return adapters;
 }
 
@@ -101,6 +113,10 @@ Adapters fakeAdapters() {
     adapters.hotKeyGrabber = std::make_unique<mosk::FakeHotKeyGrabber>();
     adapters.keyboardLayout = std::make_unique<mosk::FakeKeyboardLayout>();
     adapters.noteFiles = std::make_unique<mosk::FakeNoteFiles>();
+    // The speech fakes answer only when a test tells them to; here Follow My Voice says plainly
+    // that it is unavailable instead.
+    adapters.speechRecognizer = std::make_unique<mosk::NullSpeechRecognizer>();
+    adapters.microphone = std::make_unique<mosk::NullAudioInput>();
     return adapters;
 }
 

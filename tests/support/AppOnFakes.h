@@ -7,6 +7,7 @@
 #include "OverlayController.h"
 #include "OverlayPanel.h"
 #include "Preferences.h"
+#include "fake/FakeAudioInput.h"
 #include "fake/FakeClock.h"
 #include "fake/FakeDefaultsStore.h"
 #include "fake/FakeHotKeyGrabber.h"
@@ -14,6 +15,7 @@
 #include "fake/FakeNoteFiles.h"
 #include "fake/FakeScheduler.h"
 #include "fake/FakeScreens.h"
+#include "fake/FakeSpeechRecognizer.h"
 #include "fake/FakeWindowSystem.h"
 #include "hotkeys/HotKeyCenter.h"
 
@@ -24,7 +26,8 @@ namespace mosk::test {
 struct FakePlatform {
     FakePlatform() { scheduler.setClock(&clock); }
 
-    Platform platform() { return {windowSystem, screens, defaults, scheduler, clock, hotKeyGrabber, keyboardLayout, noteFiles}; }
+    Platform platform() { return {windowSystem, screens, defaults, scheduler, clock, hotKeyGrabber, keyboardLayout, noteFiles,
+                                  speechRecognizer, microphone}; }
 
     FakeWindowSystem windowSystem;
     FakeScreens screens;
@@ -34,6 +37,8 @@ struct FakePlatform {
     FakeHotKeyGrabber hotKeyGrabber;
     FakeKeyboardLayout keyboardLayout;
     FakeNoteFiles noteFiles;
+    FakeSpeechRecognizer speechRecognizer;
+    FakeAudioInput microphone;
 };
 
 // The program's composition root on the fakes, as main builds it on the real platform; by

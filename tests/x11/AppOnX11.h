@@ -6,8 +6,10 @@
 #include "OverlayController.h"
 #include "OverlayPanel.h"
 #include "Preferences.h"
+#include "fake/FakeAudioInput.h"
 #include "fake/FakeDefaultsStore.h"
 #include "fake/FakeNoteFiles.h"
+#include "fake/FakeSpeechRecognizer.h"
 #include "hotkeys/HotKeyCenter.h"
 #include "null/NullHotKeyGrabber.h"
 #include "null/NullKeyboardLayout.h"
@@ -49,7 +51,8 @@ struct X11Platform {
     }
 
     Platform platform() {
-        return {*windowSystem, *screens, defaults, *scheduler, clock, *hotKeyGrabber, keyboardLayout, noteFiles};
+        return {*windowSystem, *screens, defaults, *scheduler, clock, *hotKeyGrabber, keyboardLayout, noteFiles,
+                speechRecognizer, microphone};
     }
 
     bool isOnX11 = false;
@@ -61,6 +64,8 @@ struct X11Platform {
     std::unique_ptr<HotKeyGrabber> hotKeyGrabber;
     NullKeyboardLayout keyboardLayout;
     FakeNoteFiles noteFiles;
+    FakeSpeechRecognizer speechRecognizer;
+    FakeAudioInput microphone;
 };
 
 // The program's composition root on X11, as main builds it.

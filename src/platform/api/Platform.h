@@ -2,6 +2,7 @@
 
 namespace mosk {
 
+class AudioInput;
 class Clock;
 class DefaultsStore;
 class HotKeyGrabber;
@@ -9,6 +10,7 @@ class KeyboardLayout;
 class NoteFiles;
 class Scheduler;
 class Screens;
+class SpeechRecognizer;
 class WindowSystem;
 
 // The adapters the application's services run on, one per platform facility: the real ones
@@ -23,6 +25,8 @@ struct Platform {
     HotKeyGrabber& hotKeyGrabber;
     KeyboardLayout& keyboardLayout;
     NoteFiles& noteFiles;
+    SpeechRecognizer& speechRecognizer;
+    AudioInput& microphone;
 };
 
 }  // namespace mosk
