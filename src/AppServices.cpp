@@ -1,6 +1,7 @@
 #include "AppServices.h"
 
 #include "AppDelegate.h"
+#include "CaptureMonitor.h"
 #include "CaptureProtection.h"
 #include "KeyEquivalents.h"
 #include "Navigator.h"
@@ -44,6 +45,8 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     m_navigator = std::make_unique<Navigator>(*m_overlay);
     m_hotKeys = std::make_unique<HotKeyCenter>(platform.hotKeyGrabber, platform.defaults, &platform.keyboardLayout,
                                                [this](HotKeyAction action) { perform(action); });
+    m_captureMonitor = std::make_unique<CaptureMonitor>(platform.captureEvents, platform.clock, platform.scheduler,
+                                                        *m_protection);
     m_notes = std::make_unique<NotesLibrary>(
         NotesLibrary::Dependencies{platform.noteFiles, platform.scheduler, platform.clock, platform.defaults});
     m_webTabs = std::make_unique<NoWebTabs>();
@@ -86,6 +89,7 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     SharedInstance<OverlayController>::set(m_overlay.get());
     SharedInstance<Navigator>::set(m_navigator.get());
     SharedInstance<HotKeyCenter>::set(m_hotKeys.get());
+    SharedInstance<CaptureMonitor>::set(m_captureMonitor.get());
     SharedInstance<NotesLibrary>::set(m_notes.get());
     SharedInstance<TabStore>::set(m_tabs.get());
     SharedInstance<Teleprompter>::set(m_teleprompter.get());
@@ -97,6 +101,7 @@ AppServices::~AppServices() {
     SharedInstance<Teleprompter>::set(nullptr);
     SharedInstance<TabStore>::set(nullptr);
     SharedInstance<NotesLibrary>::set(nullptr);
+    SharedInstance<CaptureMonitor>::set(nullptr);
     SharedInstance<HotKeyCenter>::set(nullptr);
     SharedInstance<Navigator>::set(nullptr);
     SharedInstance<OverlayController>::set(nullptr);

@@ -30,6 +30,7 @@
 namespace mosk {
 
 class AppDelegate;
+class CaptureMonitor;
 class CaptureProtection;
 class HotKeyCenter;
 class KeyEquivalents;
@@ -67,6 +68,7 @@ public:
     OverlayController& overlay() { return *m_overlay; }
     Navigator& navigator() { return *m_navigator; }
     HotKeyCenter& hotKeys() { return *m_hotKeys; }
+    CaptureMonitor& captureMonitor() { return *m_captureMonitor; }
     NotesLibrary& notes() { return *m_notes; }
     TabStore& tabs() { return *m_tabs; }
     Teleprompter& teleprompter() { return *m_teleprompter; }
@@ -85,6 +87,7 @@ private:
     std::unique_ptr<OverlayController> m_overlay;
     std::unique_ptr<Navigator> m_navigator;
     std::unique_ptr<HotKeyCenter> m_hotKeys;
+    std::unique_ptr<CaptureMonitor> m_captureMonitor;
     std::unique_ptr<NotesLibrary> m_notes;
     std::unique_ptr<WebTabFactory> m_webTabs;
     std::unique_ptr<TabStore> m_tabs;

@@ -4,6 +4,7 @@
 #include "SingleInstance.h"
 #include "TerminationSignals.h"
 
+#include "fake/FakeCaptureEventSource.h"
 #include "fake/FakeDefaultsStore.h"
 #include "fake/FakeHotKeyGrabber.h"
 #include "fake/FakeKeyboardLayout.h"
@@ -13,6 +14,7 @@
 #include "files/DefaultsStoreJson.h"
 #include "files/NoteFilesPosix.h"
 #include "null/NullAudioInput.h"
+#include "null/NullCaptureEventSource.h"
 #include "null/NullHotKeyGrabber.h"
 #include "null/NullKeyboardLayout.h"
 #include "null/NullScreens.h"
@@ -23,6 +25,7 @@
 #include "qt/SchedulerQt.h"
 #include "qt/TaskRunnerQt.h"
 #include "speech/SpeechRecognizerPocketsphinx.h"
+#include "x11/CaptureEventSourceX11.h"
 #include "x11/HotKeyGrabberX11.h"
 #include "x11/KeyboardLayoutX11.h"
 #include "x11/ScreensX11.h"
@@ -53,6 +56,7 @@ struct Adapters {
     std::unique_ptr<mosk::HotKeyGrabber> hotKeyGrabber;
     std::unique_ptr<mosk::KeyboardLayout> keyboardLayout;
     std::unique_ptr<mosk::NoteFiles> noteFiles;
+    std::unique_ptr<mosk::CaptureEventSource> captureEvents;
     std::unique_ptr<mosk::SpeechRecognizer> speechRecognizer;
     std::unique_ptr<mosk::AudioInput> microphone;
     // Why the program runs without a facility, for the user; empty when nothing is missing.
@@ -62,7 +66,7 @@ struct Adapters {
 
     mosk::Platform platform() const {
         return {*windowSystem, *screens, *defaults, *scheduler, *clock, *hotKeyGrabber, *keyboardLayout, *noteFiles,
-                *speechRecognizer, *microphone};
+                *captureEvents, *speechRecognizer, *microphone};
     }
 };
 
@@ -75,12 +79,14 @@ Adapters realAdapters() {
     if (x11) {
         adapters.hotKeyGrabber = std::make_unique<mosk::HotKeyGrabberX11>();
         adapters.keyboardLayout = std::make_unique<mosk::KeyboardLayoutX11>();
+        adapters.captureEvents = std::make_unique<mosk::CaptureEventSourceX11>();
     } else {
         adapters.problem = mosk::NullWindowSystem::problem();
         adapters.windowSystem = std::make_unique<mosk::NullWindowSystem>();
         adapters.screens = std::make_unique<mosk::NullScreens>();
         adapters.hotKeyGrabber = std::make_unique<mosk::NullHotKeyGrabber>();
         adapters.keyboardLayout = std::make_unique<mosk::NullKeyboardLayout>();
+        adapters.captureEvents = std::make_unique<mosk::NullCaptureEventSource>();
     }
     auto store = std::make_unique<mosk::DefaultsStoreJson>(mosk::DefaultsStoreJson::standardFilePath());
     adapters.recoveredDefaults = store->recoveredFileName();
@@ -113,6 +119,7 @@ Adapters fakeAdapters() {
     adapters.hotKeyGrabber = std::make_unique<mosk::FakeHotKeyGrabber>();
     adapters.keyboardLayout = std::make_unique<mosk::FakeKeyboardLayout>();
     adapters.noteFiles = std::make_unique<mosk::FakeNoteFiles>();
+    adapters.captureEvents = std::make_unique<mosk::FakeCaptureEventSource>();
     // The speech fakes answer only when a test tells them to; here Follow My Voice says plainly
     // that it is unavailable instead.
     adapters.speechRecognizer = std::make_unique<mosk::NullSpeechRecognizer>();

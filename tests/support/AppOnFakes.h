@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppServices.h"
+#include "CaptureMonitor.h"
 #include "CaptureProtection.h"
 #include "KeyEquivalents.h"
 #include "Navigator.h"
@@ -8,6 +9,7 @@
 #include "OverlayPanel.h"
 #include "Preferences.h"
 #include "fake/FakeAudioInput.h"
+#include "fake/FakeCaptureEventSource.h"
 #include "fake/FakeClock.h"
 #include "fake/FakeDefaultsStore.h"
 #include "fake/FakeHotKeyGrabber.h"
@@ -26,8 +28,10 @@ namespace mosk::test {
 struct FakePlatform {
     FakePlatform() { scheduler.setClock(&clock); }
 
-    Platform platform() { return {windowSystem, screens, defaults, scheduler, clock, hotKeyGrabber, keyboardLayout, noteFiles,
-                                  speechRecognizer, microphone}; }
+    Platform platform() {
+        return {windowSystem, screens, defaults, scheduler, clock, hotKeyGrabber, keyboardLayout, noteFiles,
+                captureEvents, speechRecognizer, microphone};
+    }
 
     FakeWindowSystem windowSystem;
     FakeScreens screens;
@@ -37,6 +41,7 @@ struct FakePlatform {
     FakeHotKeyGrabber hotKeyGrabber;
     FakeKeyboardLayout keyboardLayout;
     FakeNoteFiles noteFiles;
+    FakeCaptureEventSource captureEvents;
     FakeSpeechRecognizer speechRecognizer;
     FakeAudioInput microphone;
 };
@@ -52,6 +57,7 @@ struct AppOnFakes : FakePlatform {
     OverlayController& controller = services.overlay();
     Navigator& navigator = services.navigator();
     HotKeyCenter& hotKeys = services.hotKeys();
+    CaptureMonitor& captureMonitor = services.captureMonitor();
 };
 
 }  // namespace mosk::test

@@ -3,6 +3,7 @@
 namespace mosk {
 
 class AudioInput;
+class CaptureEventSource;
 class Clock;
 class DefaultsStore;
 class HotKeyGrabber;
@@ -25,6 +26,7 @@ struct Platform {
     HotKeyGrabber& hotKeyGrabber;
     KeyboardLayout& keyboardLayout;
     NoteFiles& noteFiles;
+    CaptureEventSource& captureEvents;
     SpeechRecognizer& speechRecognizer;
     AudioInput& microphone;
 };
