@@ -1,0 +1,84 @@
+import QtQuick
+import Mosk.Theme
+
+// A note tab's content: the mode bar over the note editor (edit mode) or the present view
+// (present mode). Switching to edit pauses the teleprompter and stops Follow My Voice while
+// it prepares or listens; a failed follower keeps its message.
+Item {
+    id: root
+    required property string noteID
+    // The shared preferences (a Preferences): notesMode, notesFontSize, notesFont.
+    required property QtObject preferences
+    // The notes library (a NotesLibrary).
+    required property QtObject library
+    // The teleprompter (pause()), the voice follower (active, stop()) and the screen context
+    // (isCapturing, captureText()); each may be absent.
+    property QtObject teleprompter: null
+    property QtObject voiceFollower: null
+    property QtObject screenContext: null
+    // The present view of a note: a component with a `noteID` property. Absent, present mode
+    // shows an empty page.
+    property Component presentView: null
+
+    // The values of the notes mode and notes font preferences.
+    readonly property int editMode: 0
+    readonly property int presentMode: 1
+    readonly property int monospacedFont: 1
+    readonly property bool editing: preferences.notesMode !== presentMode
+
+    readonly property Item editorView: content.item && root.editing ? content.item : null
+
+    Connections {
+        target: root.preferences
+        function onNotesModeChanged() {
+            if (!root.editing)
+                return
+            if (root.teleprompter)
+                root.teleprompter.pause()
+            if (root.voiceFollower && root.voiceFollower.active)
+                root.voiceFollower.stop()
+        }
+    }
+
+    NotesModeBar {
+        id: modeBar
+        objectName: "notesModeBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        editing: root.editing
+        screenContext: root.screenContext
+        onModeChosen: present => {
+            root.preferences.notesMode = present ? root.presentMode : root.editMode
+        }
+    }
+
+    Loader {
+        id: content
+        objectName: "notesContent"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: modeBar.bottom
+        anchors.bottom: parent.bottom
+        sourceComponent: root.editing ? editorComponent : (root.presentView ? root.presentView : emptyPresent)
+        onLoaded: {
+            if (!root.editing && item && item.hasOwnProperty("noteID"))
+                item.noteID = Qt.binding(() => root.noteID)
+        }
+    }
+
+    Component {
+        id: editorComponent
+        EditorView {
+            objectName: "editorView"
+            noteID: root.noteID
+            library: root.library
+            fontSize: root.preferences.notesFontSize
+            monospaced: root.preferences.notesFont === root.monospacedFont
+        }
+    }
+    Component {
+        id: emptyPresent
+        Item { objectName: "presentPlaceholder" }
+    }
+}
