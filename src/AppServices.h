@@ -67,6 +67,10 @@ public:
     TabStore& tabs() { return *m_tabs; }
     AppDelegate& delegate() { return *m_delegate; }
 
+    // The View menu's zoom step (+1, -1, 0 for the actual size): the selected note tab's font,
+    // the presentation's while it is presented, the editor's with no tab selected.
+    void zoom(int step);
+
     // Carries a global action out on the features it drives; an action whose feature is not
     // part of the program does nothing.
     void perform(HotKeyAction action);

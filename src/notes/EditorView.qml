@@ -14,6 +14,11 @@ FocusScope {
     // The notes font size in logical pixels and whether the font is the monospaced one.
     required property real fontSize
     required property bool monospaced
+    // Whether this editor's tab is the selected one (see NoteEditor.active).
+    property bool active: true
+
+    // The user clicked into the text: the overlay should take the keyboard.
+    signal textPressed()
 
     readonly property alias editor: editor
     readonly property alias textArea: textArea
@@ -65,6 +70,7 @@ FocusScope {
         document: textArea.document
         library: root.library
         noteID: root.noteID
+        active: root.active
         fontSize: root.fontSize
         monospaced: root.monospaced
         onFocusRequested: textArea.forceActiveFocus()
@@ -91,15 +97,13 @@ FocusScope {
         anchors.right: parent.right
         anchors.top: findBar.bottom
         visible: editor.noteMissing
-        height: visible ? missingText.implicitHeight + 16 : 0
+        height: editor.noteMissing ? missingText.implicitHeight + 16 : 0
         color: Theme.chip
         Text {
             id: missingText
-            anchors.fill: parent
-            anchors.margins: 8
-            anchors.leftMargin: 21
-            anchors.rightMargin: 21
-            verticalAlignment: Text.AlignVCenter
+            x: 21
+            y: 8
+            width: parent.width - 42
             wrapMode: Text.WordWrap
             font.pixelSize: 12
             color: Theme.secondaryText
@@ -110,6 +114,7 @@ FocusScope {
     NoteTextView {
         id: textArea
         objectName: "noteText"
+        onPressed: root.textPressed()
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: missingNotice.bottom

@@ -18,7 +18,7 @@ NoteToolbarButton {
         visible: root.showing
         y: root.height + 4
         x: Math.min(0, root.width - width)
-        width: 280
+        width: Math.max(280, implicitContentWidth + leftPadding + rightPadding)
         padding: 16
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
         onClosed: root.showing = false

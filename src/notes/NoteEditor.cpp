@@ -56,6 +56,20 @@ void NoteEditor::setNoteID(const QString& id)
     attach();
 }
 
+void NoteEditor::setActive(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    emit activeChanged();
+    // A request raised before this editor became the selected tab's is its to honour.
+    if (m_active && m_library && textDocument() && m_complete && !m_noteID.isEmpty() && m_library->pendingFocus()) {
+        m_lastFocusRequest = m_library->focusRequest();
+        m_library->setPendingFocus(false);
+        takeFocusSoon();
+    }
+}
+
 void NoteEditor::setFontSize(double size)
 {
     if (size == m_fontSize)
@@ -101,7 +115,7 @@ QString NoteEditor::text() const
 void NoteEditor::attach()
 {
     QTextDocument* document = textDocument();
-    if (!m_complete || !document || !m_library)
+    if (!m_complete || !document || !m_library || m_noteID.isEmpty())
         return;
     if (!m_styler) {
         m_styler = std::make_unique<MarkupStyler>(nullptr, m_font, MarkupStyler::Palette{});
@@ -111,7 +125,7 @@ void NoteEditor::attach()
     }
     load();
     m_lastFocusRequest = m_library->focusRequest();
-    if (m_library->pendingFocus()) {
+    if (m_active && m_library->pendingFocus()) {
         m_library->setPendingFocus(false);
         takeFocusSoon();
     }
@@ -189,6 +203,8 @@ void NoteEditor::onFocusRequestChanged()
     if (!m_library || !textDocument() || m_library->focusRequest() == m_lastFocusRequest)
         return;
     m_lastFocusRequest = m_library->focusRequest();
+    if (!m_active)
+        return;
     m_library->setPendingFocus(false);
     takeFocusSoon();
 }
@@ -238,7 +254,7 @@ void NoteEditor::updateEmpty()
 
 void NoteEditor::updateMissing()
 {
-    const bool missing = m_library && m_complete && !m_library->contains(m_noteID);
+    const bool missing = m_library && m_complete && !m_noteID.isEmpty() && !m_library->contains(m_noteID);
     if (missing == m_noteMissing)
         return;
     m_noteMissing = missing;

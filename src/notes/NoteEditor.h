@@ -36,6 +36,7 @@ class NoteEditor : public QObject, public QQmlParserStatus
     Q_PROPERTY(QTextDocument* document READ document WRITE setDocument NOTIFY documentChanged)
     Q_PROPERTY(mosk::NotesLibrary* library READ library WRITE setLibrary NOTIFY libraryChanged)
     Q_PROPERTY(QString noteID READ noteID WRITE setNoteID NOTIFY noteIDChanged)
+    Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(double fontSize READ fontSize WRITE setFontSize NOTIFY fontChanged)
     Q_PROPERTY(bool monospaced READ isMonospaced WRITE setMonospaced NOTIFY fontChanged)
     Q_PROPERTY(QFont font READ font NOTIFY fontChanged)
@@ -54,6 +55,10 @@ public:
     void setLibrary(NotesLibrary* library);
     const QString& noteID() const { return m_noteID; }
     void setNoteID(const QString& id);
+    // Only an active editor honours focus requests: one whose tab is still selected (an
+    // editor on its way off screen leaves the request to the next one).
+    bool isActive() const { return m_active; }
+    void setActive(bool active);
     double fontSize() const { return m_fontSize; }
     void setFontSize(double size);
     bool isMonospaced() const { return m_monospaced; }
@@ -81,6 +86,7 @@ signals:
     void documentChanged();
     void libraryChanged();
     void noteIDChanged();
+    void activeChanged();
     void fontChanged();
     void emptyChanged();
     void noteMissingChanged();
@@ -110,6 +116,7 @@ private:
     QPointer<QTextDocument> m_document;
     QPointer<NotesLibrary> m_library;
     QString m_noteID;
+    bool m_active = true;
     double m_fontSize = 18;
     bool m_monospaced = false;
     QFont m_font;

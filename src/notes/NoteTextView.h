@@ -95,6 +95,8 @@ signals:
     void contentHeightChanged();
     void readOnlyChanged();
     void cursorPositionChanged();
+    // The user pressed a mouse button on the text (the window should take the keyboard).
+    void pressed();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -6,7 +6,9 @@ import Mosk.Theme
 // it prepares or listens; a failed follower keeps its message.
 Item {
     id: root
-    required property string noteID
+    // The note of the tab, and whether that tab is the selected one.
+    property string noteID
+    property bool active: true
     // The shared preferences (a Preferences): notesMode, notesFontSize, notesFont.
     required property QtObject preferences
     // The notes library (a NotesLibrary).
@@ -25,6 +27,9 @@ Item {
     readonly property int presentMode: 1
     readonly property int monospacedFont: 1
     readonly property bool editing: preferences.notesMode !== presentMode
+
+    // The user clicked into the note's text: the overlay should take the keyboard.
+    signal textPressed()
 
     readonly property Item editorView: content.item && root.editing ? content.item : null
 
@@ -72,7 +77,9 @@ Item {
         EditorView {
             objectName: "editorView"
             noteID: root.noteID
+            active: root.active
             library: root.library
+            onTextPressed: root.textPressed()
             fontSize: root.preferences.notesFontSize
             monospaced: root.preferences.notesFont === root.monospacedFont
         }

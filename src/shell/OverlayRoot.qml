@@ -5,6 +5,7 @@ import Mosk.Protection
 import Mosk.HotKeys
 import Mosk.Theme
 import Mosk.Notes
+import Mosk.NoteEditor as NoteEditor
 
 // The overlay panel's content: the root view on the process's shared services. The palette
 // follows the panel's appearance (the "appearance" preference, or the desktop).
@@ -33,5 +34,18 @@ Item {
         protection: CaptureProtection
         tabStore: TabStore
         problem: NotesLibrary.problem
+        noteTabView: noteTab
+    }
+
+    Component {
+        id: noteTab
+        NoteEditor.NotesView {
+            id: noteTabView
+            objectName: "notesView"
+            preferences: Preferences
+            library: NotesLibrary
+            active: TabStore.selectedNoteID.toUpperCase() === noteTabView.noteID.toUpperCase()
+            onTextPressed: OverlayController.focus(false)
+        }
     }
 }

@@ -9,6 +9,9 @@ Item {
     property string screen: "home"
     property var shareSettings: null
     property var preferences: null
+    // The view of a note tab, given by the program (a component whose item has `noteID`);
+    // the stand-in below when absent.
+    property Component noteTabView: null
     property int duration: 336
 
     readonly property string kind: screen.split(":")[0]
@@ -49,6 +52,12 @@ Item {
     Loader {
         objectName: "screenLoader"
         anchors.fill: parent
+        // The note tab view given by the program learns its note here; this view never
+        // follows another selection.
+        onLoaded: {
+            if (view.noteTabView && sourceComponent === view.noteTabView)
+                item.noteID = String(view.selectedTab.noteID)
+        }
         sourceComponent: {
             switch (view.kind) {
             case "settingsPage": return settingsPage
@@ -60,7 +69,9 @@ Item {
             case "tab":
                 if (!view.selectedTab)
                     return home
-                return view.selectedTab.kind === "note" ? noteTab : webTab
+                if (view.selectedTab.kind !== "note")
+                    return webTab
+                return view.noteTabView ? view.noteTabView : noteTab
             default: return home
             }
         }

@@ -142,6 +142,21 @@ TEST_F(EditorFixture, FocusRequestWhileShownIsHonouredOnce)
     EXPECT_TRUE(waitFor([&] { return textView()->hasActiveFocus(); }, "the text view to take focus"));
 }
 
+// A new note's tab replaces the tab on screen: the editor of the tab that is no longer
+// selected leaves the request to the new note's editor.
+TEST_F(EditorFixture, EditorOfATabNoLongerSelectedLeavesTheRequestToTheNextOne)
+{
+    const QString old = NotesLibrary::idText(library->create(QStringLiteral("old")));
+    editorView(old);
+    window.show();
+    QCoreApplication::processEvents();
+    root->setProperty("active", false);
+    library->requestFocus();
+    EXPECT_TRUE(library->pendingFocus());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(textView()->hasActiveFocus());
+}
+
 TEST_F(EditorFixture, OutsideAppendAppearsStyledAndKeepsTheCaret)
 {
     const QString id = NotesLibrary::idText(library->create(QStringLiteral("# Notes\nfirst")));
