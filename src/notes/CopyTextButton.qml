@@ -5,13 +5,14 @@ import QtQuick
 // screen context.
 NoteToolbarButton {
     id: root
-    // The screen context (isCapturing, captureText()).
-    property QtObject screenContext: null
-    readonly property bool capturing: screenContext !== null && screenContext.isCapturing === true
+    // The screen context (isCapturing, captureText()); untyped until its service is part of
+    // the program.
+    property var screenContext: null
+    readonly property bool capturing: !!screenContext && screenContext.isCapturing === true
 
     symbol: "text.viewfinder"
     pulsing: capturing
-    enabled: screenContext !== null && !capturing
+    enabled: !!screenContext && !capturing
     toolTip: qsTr("Copy Text from Area — drag over anything on screen to add its text here")
     Accessible.name: qsTr("Copy text from screen area")
     Accessible.description: qsTr("Recognizes text in an area you select and adds it to this note")

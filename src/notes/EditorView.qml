@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Mosk.Theme
+import Mosk.Notes
 import Mosk.NoteEditor
 
 // The note editor of one note: the styled text in a scroll view, the placeholder while the
@@ -9,8 +10,7 @@ import Mosk.NoteEditor
 FocusScope {
     id: root
     required property string noteID
-    // The notes library (a NotesLibrary).
-    required property QtObject library
+    required property NotesLibrary library
     // The notes font size in logical pixels and whether the font is the monospaced one.
     required property real fontSize
     required property bool monospaced

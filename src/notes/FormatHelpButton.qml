@@ -55,7 +55,7 @@ NoteToolbarButton {
                         required property string modelData
                         readonly property bool isMarkup: index % 2 === 0
                         text: modelData
-                        font.family: isMarkup ? "monospace" : Qt.application.font.family
+                        font.family: isMarkup ? "monospace" : ""
                         font.pixelSize: 12
                         color: isMarkup ? Theme.text : Theme.secondaryText
                     }

@@ -7,9 +7,16 @@
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
-class QTextDocument;
+#include <QTextDocument>
 
 namespace mosk {
+
+// QML knows the text document only as the type of NoteTextView.document.
+struct TextDocumentForeign {
+    Q_GADGET
+    QML_FOREIGN(QTextDocument)
+    QML_ANONYMOUS
+};
 
 class NoteLayout;
 

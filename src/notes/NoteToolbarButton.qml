@@ -20,7 +20,6 @@ ToolbarButton {
 
     contentItem: Item {
         SymbolImage {
-            id: glyph
             anchors.centerIn: parent
             symbol: root.symbol
             size: 12

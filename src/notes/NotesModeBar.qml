@@ -7,7 +7,7 @@ import Mosk.Theme
 Item {
     id: root
     required property bool editing
-    property QtObject screenContext: null
+    property var screenContext: null
     // The user chose a mode.
     signal modeChosen(bool present)
 

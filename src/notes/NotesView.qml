@@ -1,5 +1,5 @@
 import QtQuick
-import Mosk.Theme
+import Mosk.Notes
 
 // A note tab's content: the mode bar over the note editor (edit mode) or the present view
 // (present mode). Switching to edit pauses the teleprompter and stops Follow My Voice while
@@ -9,15 +9,15 @@ Item {
     // The note of the tab, and whether that tab is the selected one.
     property string noteID
     property bool active: true
-    // The shared preferences (a Preferences): notesMode, notesFontSize, notesFont.
-    required property QtObject preferences
-    // The notes library (a NotesLibrary).
-    required property QtObject library
+    // The shared preferences: notesMode, notesFontSize, notesFont (the tests give a stand-in).
+    required property var preferences
+    required property NotesLibrary library
     // The teleprompter (pause()), the voice follower (active, stop()) and the screen context
-    // (isCapturing, captureText()); each may be absent.
-    property QtObject teleprompter: null
-    property QtObject voiceFollower: null
-    property QtObject screenContext: null
+    // (isCapturing, captureText()); each may be absent. Untyped until their services are
+    // part of the program.
+    property var teleprompter: null
+    property var voiceFollower: null
+    property var screenContext: null
     // The present view of a note: a component with a `noteID` property. Absent, present mode
     // shows an empty page.
     property Component presentView: null
@@ -30,8 +30,6 @@ Item {
 
     // The user clicked into the note's text: the overlay should take the keyboard.
     signal textPressed()
-
-    readonly property Item editorView: content.item && root.editing ? content.item : null
 
     Connections {
         target: root.preferences
@@ -72,6 +70,9 @@ Item {
         }
     }
 
+    // Qt 6.4's qmllint reports every id of this file read inside a Component as unqualified,
+    // though QML resolves it through the component's creation context.
+    // qmllint disable unqualified
     Component {
         id: editorComponent
         EditorView {
@@ -88,4 +89,5 @@ Item {
         id: emptyPresent
         Item { objectName: "presentPlaceholder" }
     }
+    // qmllint enable unqualified
 }
