@@ -1,6 +1,7 @@
 #include "AppServices.h"
 
 #include "AppDelegate.h"
+#include "CaptureMonitor.h"
 #include "CaptureProtection.h"
 #include "KeyEquivalents.h"
 #include "Navigator.h"
@@ -10,6 +11,7 @@
 #include "SharedInstance.h"
 #include "TabStore.h"
 #include "WebTabBase.h"
+#include "Teleprompter.h"
 #include "hotkeys/HotKeyCenter.h"
 
 #include <QCoreApplication>
@@ -45,6 +47,8 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     m_navigator = std::make_unique<Navigator>(*m_overlay);
     m_hotKeys = std::make_unique<HotKeyCenter>(platform.hotKeyGrabber, platform.defaults, &platform.keyboardLayout,
                                                [this](HotKeyAction action) { perform(action); });
+    m_captureMonitor = std::make_unique<CaptureMonitor>(platform.captureEvents, platform.clock, platform.scheduler,
+                                                        *m_protection);
     m_notes = std::make_unique<NotesLibrary>(
         NotesLibrary::Dependencies{platform.noteFiles, platform.scheduler, platform.clock, platform.defaults});
     m_webTabs = std::make_unique<NoWebTabs>();
@@ -55,6 +59,26 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
                      [this] { m_navigator->setTabTitle(m_tabs->selectedTitle()); });
     QObject::connect(m_overlay.get(), &OverlayController::focusContentRequested, m_tabs.get(),
                      &TabStore::focusSelectedContent);
+    m_teleprompter = std::make_unique<Teleprompter>(Teleprompter::Dependencies{
+        *m_preferences, platform.defaults, *m_overlay, platform.screens, platform.clock, platform.scheduler,
+        Teleprompter::Notes{[this](const QString& id) -> std::optional<QString> {
+                                if (!m_notes->contains(id)) {
+                                    return std::nullopt;
+                                }
+                                return m_notes->text(id);
+                            },
+                            [this]() -> std::optional<QString> {
+                                if (!m_tabs->selectANote()) {
+                                    return std::nullopt;
+                                }
+                                const auto tab = m_tabs->selectedTab();
+                                const auto noteID = tab ? tab->noteID() : std::nullopt;
+                                if (!noteID) {
+                                    return std::nullopt;
+                                }
+                                return NotesLibrary::idText(*noteID);
+                            }}});
+    QObject::connect(m_tabs.get(), &TabStore::noteScrollRequested, m_teleprompter.get(), &Teleprompter::scrollPages);
     // Keys of the View menu that reach the notes: New Note, and the zoom steps.
     m_keyEquivalents->add(QKeyCombination(Qt::ControlModifier, Qt::Key_N), [this] {
         m_tabs->newNote();
@@ -72,13 +96,19 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     SharedInstance<OverlayController>::set(m_overlay.get());
     SharedInstance<Navigator>::set(m_navigator.get());
     SharedInstance<HotKeyCenter>::set(m_hotKeys.get());
+    SharedInstance<CaptureMonitor>::set(m_captureMonitor.get());
     SharedInstance<NotesLibrary>::set(m_notes.get());
     SharedInstance<TabStore>::set(m_tabs.get());
+    SharedInstance<Teleprompter>::set(m_teleprompter.get());
 }
 
 AppServices::~AppServices() {
+    // The views go first: they read every service until they are gone.
+    m_overlay->closePanel();
+    SharedInstance<Teleprompter>::set(nullptr);
     SharedInstance<TabStore>::set(nullptr);
     SharedInstance<NotesLibrary>::set(nullptr);
+    SharedInstance<CaptureMonitor>::set(nullptr);
     SharedInstance<HotKeyCenter>::set(nullptr);
     SharedInstance<Navigator>::set(nullptr);
     SharedInstance<OverlayController>::set(nullptr);
@@ -171,6 +201,9 @@ void AppServices::perform(HotKeyAction action) {
     case A::ShareCheck:
         m_navigator->toggle(Navigator::Screen{Navigator::Screen::Kind::Share});
         break;
+    case A::Teleprompter:
+        m_teleprompter->toggleFromKeyboard();
+        break;
     case A::PreviousTab:
     case A::NextTab:
         m_tabs->selectNext(action.value() == A::PreviousTab ? -1 : 1);
@@ -199,7 +232,6 @@ void AppServices::perform(HotKeyAction action) {
     case A::AddScreenshot:
     case A::CopyText:
     case A::QuickNote:
-    case A::Teleprompter:
     case A::VoiceFollow:
     case A::PrivacyCurtain:
         break;

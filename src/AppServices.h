@@ -30,6 +30,7 @@
 namespace mosk {
 
 class AppDelegate;
+class CaptureMonitor;
 class CaptureProtection;
 class HotKeyCenter;
 class KeyEquivalents;
@@ -39,6 +40,7 @@ class OverlayController;
 class Preferences;
 class TabStore;
 class WebTabFactory;
+class Teleprompter;
 
 class AppServices {
 public:
@@ -63,8 +65,10 @@ public:
     OverlayController& overlay() { return *m_overlay; }
     Navigator& navigator() { return *m_navigator; }
     HotKeyCenter& hotKeys() { return *m_hotKeys; }
+    CaptureMonitor& captureMonitor() { return *m_captureMonitor; }
     NotesLibrary& notes() { return *m_notes; }
     TabStore& tabs() { return *m_tabs; }
+    Teleprompter& teleprompter() { return *m_teleprompter; }
     AppDelegate& delegate() { return *m_delegate; }
 
     // The View menu's zoom step (+1, -1, 0 for the actual size): the selected note tab's font,
@@ -83,9 +87,11 @@ private:
     std::unique_ptr<OverlayController> m_overlay;
     std::unique_ptr<Navigator> m_navigator;
     std::unique_ptr<HotKeyCenter> m_hotKeys;
+    std::unique_ptr<CaptureMonitor> m_captureMonitor;
     std::unique_ptr<NotesLibrary> m_notes;
     std::unique_ptr<WebTabFactory> m_webTabs;
     std::unique_ptr<TabStore> m_tabs;
+    std::unique_ptr<Teleprompter> m_teleprompter;
     std::unique_ptr<AppDelegate> m_delegate;
 };
 
