@@ -6,6 +6,7 @@ import Mosk.HotKeys
 import Mosk.Theme
 import Mosk.Notes
 import Mosk.NoteEditor as NoteEditor
+import Mosk.Presenting as Presenting
 
 // The overlay panel's content: the root view on the process's shared services. The palette
 // follows the panel's appearance (the "appearance" preference, or the desktop).
@@ -37,6 +38,9 @@ Item {
         noteTabView: noteTab
     }
 
+    // Qt 6.4's qmllint reports every id of this file read inside a Component as unqualified,
+    // though QML resolves it through the component's creation context.
+    // qmllint disable unqualified
     Component {
         id: noteTab
         NoteEditor.NotesView {
@@ -45,7 +49,24 @@ Item {
             preferences: Preferences
             library: NotesLibrary
             active: TabStore.selectedNoteID.toUpperCase() === noteTabView.noteID.toUpperCase()
+            teleprompter: Presenting.Teleprompter
+            presentView: presentComponent
             onTextPressed: OverlayController.focus(false)
         }
     }
+
+    // The present view of a note tab; the note tab view's loader holds the note and its text.
+    Component {
+        id: presentComponent
+        Presenting.PresentView {
+            objectName: "presentView"
+            // The loader that shows it holds the note (the parent's type is only known there).
+            // qmllint disable type
+            noteID: parent ? parent.noteID : ""
+            noteText: parent ? parent.noteText : ""
+            // qmllint enable type
+            onEditNotesRequested: NotesLibrary.requestFocus()
+        }
+    }
+    // qmllint enable unqualified
 }
