@@ -18,11 +18,9 @@ Item {
     property var teleprompter: null
     property var voiceFollower: null
     property var screenContext: null
-    // The present view of a note: a component whose item reads `noteID` and `noteText` from
-    // its parent (the loader that shows it). Absent, present mode shows an empty page.
+    // The present view of a note: a component whose item reads `noteID` from its parent (the
+    // loader that shows it). Absent, present mode shows an empty page.
     property Component presentView: null
-    // The note's text while it is presented.
-    property string presentedText
 
     // The values of the notes mode and notes font preferences.
     readonly property int editMode: 0
@@ -32,18 +30,6 @@ Item {
 
     // The user clicked into the note's text: the overlay should take the keyboard.
     signal textPressed()
-
-    function refreshPresentedText() {
-        root.presentedText = root.editing || !root.library ? "" : root.library.text(root.noteID)
-    }
-    onEditingChanged: refreshPresentedText()
-    onNoteIDChanged: refreshPresentedText()
-    Component.onCompleted: refreshPresentedText()
-    Connections {
-        target: root.library
-        enabled: !root.editing
-        function onNotesChanged() { root.refreshPresentedText() }
-    }
 
     Connections {
         target: root.preferences
@@ -79,7 +65,6 @@ Item {
         anchors.bottom: parent.bottom
         // Read by the present view.
         readonly property string noteID: root.noteID
-        readonly property string noteText: root.presentedText
         sourceComponent: root.editing ? editorComponent : (root.presentView ? root.presentView : emptyPresent)
     }
 

@@ -55,7 +55,7 @@ Item {
         }
     }
 
-    // The present view of a note tab; the note tab view's loader holds the note and its text.
+    // The present view of a note tab; the note tab view's loader holds the note.
     Component {
         id: presentComponent
         Presenting.PresentView {
@@ -63,9 +63,7 @@ Item {
             // The loader that shows it holds the note (the parent's type is only known there).
             // qmllint disable type
             noteID: parent ? parent.noteID : ""
-            noteText: parent ? parent.noteText : ""
             // qmllint enable type
-            onEditNotesRequested: NotesLibrary.requestFocus()
         }
     }
     // qmllint enable unqualified
