@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
@@ -54,6 +55,11 @@ private:
     bool load() {
         if (!m_tried) {
             m_tried = true;
+            // The engine's OpenMP teams spin while they wait for each other: beside other busy
+            // programs one thread reads a screen area many times faster than a team does. Its
+            // loops ask for their team size explicitly; only dynamic adjustment bounds that.
+            omp_set_dynamic(1);
+            omp_set_num_threads(1);
             const QByteArray folder = QDir(m_modelFolder).absolutePath().toLocal8Bit();
             m_loaded = !m_modelFolder.isEmpty() &&
                        m_api.Init(folder.constData(), "eng", tesseract::OEM_LSTM_ONLY) == 0;
