@@ -1,9 +1,9 @@
 #include "TextRecognizerTesseract.h"
 
+#include "qt/TaskRunnerQt.h"
+
 #include <QDir>
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QPointer>
 
 #include <omp.h>
 #include <tesseract/baseapi.h>
@@ -92,49 +92,44 @@ QString TextRecognizerTesseract::modelFolder() {
     return {};
 }
 
-TextRecognizerTesseract::TextRecognizerTesseract(QObject* parent) : TextRecognizer(parent) {
+TextRecognizerTesseract::TextRecognizerTesseract(std::unique_ptr<TaskRunner> runner, QObject* parent)
+    : TextRecognizer(parent), m_runner(std::move(runner)) {
     const QString folder = modelFolder();
     if (folder.isEmpty()) {
         m_problem = tr("Text recognition needs the English language data of tesseract "
                        "(the package tesseract-ocr-eng).");
     }
     m_engine = std::make_shared<Engine>(folder);
-    m_thread.setObjectName(QStringLiteral("text recognition"));
-    m_worker = new QObject;
-    m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread.start(QThread::LowPriority);
+    if (m_runner == nullptr) {
+        m_runner = std::make_unique<TaskRunnerQt>(QStringLiteral("text recognition"));
+    }
 }
 
 TextRecognizerTesseract::~TextRecognizerTesseract() {
-    m_waiting.clear();
-    m_thread.quit();
-    m_thread.wait();
+    // The runner goes first: it waits for the running task, which still uses the engine.
+    m_runner.reset();
 }
 
 TextRecognizer::RequestId TextRecognizerTesseract::recognize(const QImage& image) {
     const RequestId id = m_nextId++;
-    m_waiting.insert(id);
-    QPointer<TextRecognizerTesseract> self(this);
-    std::weak_ptr<Engine> engine = m_engine;
-    QMetaObject::invokeMethod(m_worker, [self, engine, id, image] {
-        auto working = engine.lock();
-        if (working == nullptr) {
-            return;
+    m_waiting.insert(id, m_runner->run([this, engine = m_engine, id, image](const Cancellation& cancellation) -> TaskRunner::Delivery {
+        QList<RecognizedText> lines = engine->recognize(image);
+        if (cancellation.isCancelled()) {
+            return {};
         }
-        QList<RecognizedText> lines = working->recognize(image);
-        // Back on the main thread; a cancelled or destroyed requester gets nothing.
-        QMetaObject::invokeMethod(qApp, [self, id, lines = std::move(lines)] {
-            if (self != nullptr && self->m_waiting.remove(id)) {
-                emit self->recognized(id, lines);
-            }
-        }, Qt::QueuedConnection);
-    }, Qt::QueuedConnection);
+        return [this, id, lines = std::move(lines)] {
+            m_waiting.remove(id);
+            emit recognized(id, lines);
+        };
+    }));
     return id;
 }
 
 void TextRecognizerTesseract::cancel(RequestId id) {
-    m_waiting.remove(id);
+    if (auto found = m_waiting.find(id); found != m_waiting.end()) {
+        m_runner->cancel(found.value());
+        m_waiting.erase(found);
+    }
 }
 
 }  // namespace mosk

@@ -1,23 +1,24 @@
 #pragma once
 
+#include "api/TaskRunner.h"
 #include "api/TextRecognizer.h"
 
-#include <QSet>
-#include <QThread>
+#include <QHash>
 
 #include <memory>
 
 namespace mosk {
 
 // Text recognition with tesseract and the distribution's English model. The engine is made
-// on the worker thread by the first request and reused for every later one; requests run one
-// at a time on that thread. Main thread only (the worker is internal).
+// on the runner's thread by the first request and reused for every later one; requests run
+// one at a time there. Main thread only.
 class TextRecognizerTesseract final : public TextRecognizer {
     Q_OBJECT
 
 public:
-    explicit TextRecognizerTesseract(QObject* parent = nullptr);
-    // Stops the worker after the request it is running, if any; nothing more is delivered.
+    // `runner` runs the recognitions; none gives a thread of its own.
+    explicit TextRecognizerTesseract(std::unique_ptr<TaskRunner> runner = nullptr, QObject* parent = nullptr);
+    // Waits for the request that is running, if any; nothing more is delivered.
     ~TextRecognizerTesseract() override;
 
     QString problem() const override { return m_problem; }
@@ -31,11 +32,10 @@ private:
     class Engine;
 
     QString m_problem;
-    QThread m_thread;
-    QObject* m_worker = nullptr;           // lives on m_thread
-    std::shared_ptr<Engine> m_engine;      // used on m_thread only
+    std::shared_ptr<Engine> m_engine;  // used on the runner's thread only
+    std::unique_ptr<TaskRunner> m_runner;
     RequestId m_nextId = 1;
-    QSet<RequestId> m_waiting;             // requested, neither delivered nor cancelled
+    QHash<RequestId, TaskRunner::Id> m_waiting;  // requested, neither delivered nor cancelled
 };
 
 }  // namespace mosk
