@@ -8,11 +8,11 @@
 namespace mosk {
 
 // Where text recognition is not installed: every request gives no lines, and problem() says why.
-class TextRecognizerNull final : public TextRecognizer {
+class NullTextRecognizer final : public TextRecognizer {
     Q_OBJECT
 
 public:
-    explicit TextRecognizerNull(QString problem, QObject* parent = nullptr)
+    explicit NullTextRecognizer(QString problem, QObject* parent = nullptr)
         : TextRecognizer(parent), m_problem(std::move(problem)) {}
 
     QString problem() const override { return m_problem; }

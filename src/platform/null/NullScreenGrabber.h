@@ -7,7 +7,7 @@
 namespace mosk {
 
 // Where the screen cannot be read (no X11 display): every frame fails, and problem() says why.
-class ScreenGrabberNull final : public ScreenGrabber {
+class NullScreenGrabber final : public ScreenGrabber {
     Q_OBJECT
 
 public:
