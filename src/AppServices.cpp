@@ -6,6 +6,9 @@
 #include "Navigator.h"
 #include "OverlayController.h"
 #include "Preferences.h"
+#include "ScreenContext.h"
+#include "ScreenContextTargets.h"
+#include "ShareToast.h"
 #include "SharedInstance.h"
 #include "hotkeys/HotKeyCenter.h"
 
@@ -24,6 +27,12 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     m_navigator = std::make_unique<Navigator>(*m_overlay);
     m_hotKeys = std::make_unique<HotKeyCenter>(platform.hotKeyGrabber, platform.defaults, &platform.keyboardLayout,
                                                [this](HotKeyAction action) { perform(action); });
+    m_shareToast = std::make_unique<ShareToast>(ShareToast::Dependencies{
+        platform.scheduler, platform.screens, platform.windowSystem, *m_protection, options.toastView});
+    m_screenContextTargets = std::make_unique<NoVisibleContent>();
+    m_screenContext = std::make_unique<ScreenContext>(ScreenContext::Dependencies{
+        platform.screenGrabber, platform.textRecognizer, *m_overlay, platform.screens, *m_protection,
+        *m_screenContextTargets, *m_shareToast, QString()});
     m_delegate = std::make_unique<AppDelegate>(*this);
 
     SharedInstance<Preferences>::set(m_preferences.get());
@@ -31,9 +40,11 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     SharedInstance<OverlayController>::set(m_overlay.get());
     SharedInstance<Navigator>::set(m_navigator.get());
     SharedInstance<HotKeyCenter>::set(m_hotKeys.get());
+    SharedInstance<ScreenContext>::set(m_screenContext.get());
 }
 
 AppServices::~AppServices() {
+    SharedInstance<ScreenContext>::set(nullptr);
     SharedInstance<HotKeyCenter>::set(nullptr);
     SharedInstance<Navigator>::set(nullptr);
     SharedInstance<OverlayController>::set(nullptr);
@@ -113,14 +124,18 @@ void AppServices::perform(HotKeyAction action) {
     case A::ShareCheck:
         m_navigator->toggle(Navigator::Screen{Navigator::Screen::Kind::Share});
         break;
+    case A::AddScreenshot:
+        m_screenContext->capture(ScreenContext::Mode::Screen);
+        break;
+    case A::CopyText:
+        m_screenContext->captureText();
+        break;
     // The features of these actions are not part of the program yet.
     case A::ControlMode:
     case A::PreviousTab:
     case A::NextTab:
     case A::ScrollUp:
     case A::ScrollDown:
-    case A::AddScreenshot:
-    case A::CopyText:
     case A::QuickNote:
     case A::PresentNotes:
     case A::Teleprompter:

@@ -36,6 +36,9 @@ class KeyEquivalents;
 class Navigator;
 class OverlayController;
 class Preferences;
+class ScreenContext;
+class ScreenContextTargets;
+class ShareToast;
 
 class AppServices {
 public:
@@ -44,6 +47,8 @@ public:
         QUrl rootView;
         // MOSK_ALLOW_CAPTURE is exactly "1": capture protection starts off for this run.
         bool environmentAllowsCapture = false;
+        // The toast panel's view; empty shows none.
+        QUrl toastView;
     };
 
     // The adapters are not owned and must outlive the services. Main thread only; one
@@ -60,6 +65,8 @@ public:
     OverlayController& overlay() { return *m_overlay; }
     Navigator& navigator() { return *m_navigator; }
     HotKeyCenter& hotKeys() { return *m_hotKeys; }
+    ShareToast& shareToast() { return *m_shareToast; }
+    ScreenContext& screenContext() { return *m_screenContext; }
     AppDelegate& delegate() { return *m_delegate; }
 
     // Carries a global action out on the features it drives; an action whose feature is not
@@ -74,6 +81,9 @@ private:
     std::unique_ptr<OverlayController> m_overlay;
     std::unique_ptr<Navigator> m_navigator;
     std::unique_ptr<HotKeyCenter> m_hotKeys;
+    std::unique_ptr<ShareToast> m_shareToast;
+    std::unique_ptr<ScreenContextTargets> m_screenContextTargets;
+    std::unique_ptr<ScreenContext> m_screenContext;
     std::unique_ptr<AppDelegate> m_delegate;
 };
 

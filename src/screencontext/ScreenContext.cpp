@@ -6,6 +6,7 @@
 #include "OverlayPanel.h"
 #include "ScreenContextTargets.h"
 #include "ShareToast.h"
+#include "SharedInstance.h"
 #include "api/Screens.h"
 
 #include <MoskCore/TextLayout.h>
@@ -67,6 +68,10 @@ ScreenContext::ScreenContext(Dependencies dependencies, QObject* parent)
 }
 
 ScreenContext::~ScreenContext() = default;
+
+ScreenContext& ScreenContext::shared() {
+    return SharedInstance<ScreenContext>::get();
+}
 
 void ScreenContext::setNeedsPermission(bool needsPermission) {
     if (m_needsPermission != needsPermission) {

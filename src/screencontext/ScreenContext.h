@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QObject>
 #include <QRect>
-#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -30,8 +29,6 @@ class ShareToast;
 // `needsPermission` never becomes true here. Main thread only.
 class ScreenContext : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("The screen context belongs to the application.")
     Q_PROPERTY(bool isCapturing READ isCapturing NOTIFY isCapturingChanged)
     Q_PROPERTY(bool needsPermission READ needsPermission WRITE setNeedsPermission NOTIFY needsPermissionChanged)
 
@@ -53,6 +50,8 @@ public:
 
     explicit ScreenContext(Dependencies dependencies, QObject* parent = nullptr);
     ~ScreenContext() override;
+    // The composition root's instance.
+    static ScreenContext& shared();
 
     bool isCapturing() const { return m_isCapturing; }
     bool needsPermission() const { return m_needsPermission; }

@@ -37,4 +37,16 @@ public:
     virtual bool paste() = 0;
 };
 
+// An overlay that shows neither a note nor a page: everything goes to the clipboard.
+class NoVisibleContent final : public ScreenContextTargets {
+public:
+    std::optional<Uuid> visibleNoteID() const override { return std::nullopt; }
+    bool hasNote(const Uuid&) const override { return false; }
+    QString noteText(const Uuid&) const override { return {}; }
+    void setNoteText(const QString&, const Uuid&) override {}
+    Page visiblePage() const override { return Page::None; }
+    void focusMessageBox(std::function<void(const QVariant&)> done) override { done(QVariant()); }
+    bool paste() override { return false; }
+};
+
 }  // namespace mosk

@@ -1,8 +1,8 @@
+#include "AppOnFakes.h"
 #include "AreaSelection.h"
 #include "FakeScreenContextTargets.h"
 #include "ScreenContext.h"
 #include "ShareToast.h"
-#include "ShellOnFakes.h"
 #include "fake/FakeScreenGrabber.h"
 #include "fake/FakeTextRecognizer.h"
 
@@ -34,12 +34,13 @@ QImage positionedDesktop(QSize size) {
     return image;
 }
 
-class ScreenContextTest : public testing::Test, protected test::ShellOnFakes {
+// The application on fakes, with a screen context of the test's own over fake targets.
+class ScreenContextTest : public testing::Test, protected test::AppOnFakes {
 protected:
     ScreenContextTest() {
         screens.setScreens({{QStringLiteral("Left"), QRectF(0, 0, 800, 600), QRectF(0, 0, 800, 600)},
                             {QStringLiteral("Right"), QRectF(800, 0, 640, 480), QRectF(800, 0, 640, 480)}});
-        grabber.setDesktop(positionedDesktop(QSize(1440, 600)));
+        screenGrabber.setDesktop(positionedDesktop(QSize(1440, 600)));
         QGuiApplication::clipboard()->clear();
     }
 
@@ -66,10 +67,10 @@ protected:
         QTest::keyClick(context.areaSelection().windows().front().get(), Qt::Key_Escape);
     }
 
-    FakeScreenGrabber grabber;
-    FakeTextRecognizer recognizer;
+    FakeScreenGrabber& grabber = screenGrabber;
+    FakeTextRecognizer& recognizer = textRecognizer;
+    ShareToast& toast = services.shareToast();
     test::FakeScreenContextTargets targets;
-    ShareToast toast{{scheduler, screens, windowSystem, protection, QUrl()}};
     ScreenContext context{{grabber, recognizer, controller, screens, protection, targets, toast, QString()}};
 };
 

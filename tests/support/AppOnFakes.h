@@ -12,7 +12,9 @@
 #include "fake/FakeHotKeyGrabber.h"
 #include "fake/FakeKeyboardLayout.h"
 #include "fake/FakeScheduler.h"
+#include "fake/FakeScreenGrabber.h"
 #include "fake/FakeScreens.h"
+#include "fake/FakeTextRecognizer.h"
 #include "fake/FakeWindowSystem.h"
 #include "hotkeys/HotKeyCenter.h"
 
@@ -23,7 +25,10 @@ namespace mosk::test {
 struct FakePlatform {
     FakePlatform() { scheduler.setClock(&clock); }
 
-    Platform platform() { return {windowSystem, screens, defaults, scheduler, clock, hotKeyGrabber, keyboardLayout}; }
+    Platform platform() {
+        return {windowSystem, screens, defaults, scheduler, clock, hotKeyGrabber, keyboardLayout, screenGrabber,
+                textRecognizer};
+    }
 
     FakeWindowSystem windowSystem;
     FakeScreens screens;
@@ -32,6 +37,8 @@ struct FakePlatform {
     FakeScheduler scheduler;
     FakeHotKeyGrabber hotKeyGrabber;
     FakeKeyboardLayout keyboardLayout;
+    FakeScreenGrabber screenGrabber;
+    FakeTextRecognizer textRecognizer;
 };
 
 // The program's composition root on the fakes, as main builds it on the real platform; by

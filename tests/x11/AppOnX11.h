@@ -7,6 +7,8 @@
 #include "OverlayPanel.h"
 #include "Preferences.h"
 #include "fake/FakeDefaultsStore.h"
+#include "fake/FakeScreenGrabber.h"
+#include "fake/FakeTextRecognizer.h"
 #include "hotkeys/HotKeyCenter.h"
 #include "null/NullHotKeyGrabber.h"
 #include "null/NullKeyboardLayout.h"
@@ -40,7 +42,8 @@ struct X11Platform {
     }
 
     Platform platform() {
-        return {*windowSystem, *screens, defaults, scheduler, clock, *hotKeyGrabber, keyboardLayout};
+        return {*windowSystem, *screens,       defaults,      scheduler,     clock,
+                *hotKeyGrabber, keyboardLayout, screenGrabber, textRecognizer};
     }
 
     bool isOnX11 = false;
@@ -51,6 +54,8 @@ struct X11Platform {
     ClockQt clock;
     std::unique_ptr<HotKeyGrabber> hotKeyGrabber;
     NullKeyboardLayout keyboardLayout;
+    FakeScreenGrabber screenGrabber;
+    FakeTextRecognizer textRecognizer;
 };
 
 // The program's composition root on X11, as main builds it.

@@ -7,7 +7,9 @@ class DefaultsStore;
 class HotKeyGrabber;
 class KeyboardLayout;
 class Scheduler;
+class ScreenGrabber;
 class Screens;
+class TextRecognizer;
 class WindowSystem;
 
 // The adapters the application's services run on, one per platform facility: the real ones
@@ -21,6 +23,8 @@ struct Platform {
     Clock& clock;
     HotKeyGrabber& hotKeyGrabber;
     KeyboardLayout& keyboardLayout;
+    ScreenGrabber& screenGrabber;
+    TextRecognizer& textRecognizer;
 };
 
 }  // namespace mosk

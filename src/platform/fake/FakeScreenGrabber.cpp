@@ -1,6 +1,7 @@
 #include "FakeScreenGrabber.h"
 
 #include <QPainter>
+#include <QTimer>
 
 namespace mosk {
 
@@ -10,6 +11,9 @@ ScreenGrabber::RequestId FakeScreenGrabber::grab(const QRect& area, const QList<
     ++m_requestCount;
     m_lastArea = area;
     m_lastLeftOut = leftOut;
+    if (m_finishesByItself) {
+        QTimer::singleShot(0, this, [this] { finishNext(); });
+    }
     return id;
 }
 

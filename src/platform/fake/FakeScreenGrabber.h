@@ -20,6 +20,8 @@ public:
     void setDesktop(QImage desktop) { m_desktop = std::move(desktop); }
     void setProblem(QString problem) { m_problem = std::move(problem); }
     void failNextGrab() { m_failNext = true; }
+    // Every request is delivered on the next turn of the event loop (a program run on fakes).
+    void setFinishesByItself(bool finishes) { m_finishesByItself = finishes; }
     // Delivers the oldest pending request; false when none is pending.
     bool finishNext();
 
@@ -37,6 +39,7 @@ private:
     QImage m_desktop;
     QString m_problem;
     bool m_failNext = false;
+    bool m_finishesByItself = false;
     RequestId m_nextId = 1;
     QList<Pending> m_pending;
     int m_requestCount = 0;

@@ -2,6 +2,8 @@
 
 #include "api/TextRecognizer.h"
 
+#include <QTimer>
+
 namespace mosk {
 
 // Recognition as the test scripts it: each request waits until finishNext(), which delivers
@@ -16,6 +18,9 @@ public:
     RequestId recognize(const QImage& image) override {
         m_pending.append({m_nextId, std::exchange(m_failNext, false)});
         m_lastImage = image;
+        if (m_finishesByItself) {
+            QTimer::singleShot(0, this, [this] { finishNext(); });
+        }
         return m_nextId++;
     }
     void cancel(RequestId id) override {
@@ -24,6 +29,8 @@ public:
 
     void setLines(QList<RecognizedText> lines) { m_lines = std::move(lines); }
     void failNextRecognition() { m_failNext = true; }
+    // Every request is delivered on the next turn of the event loop (a program run on fakes).
+    void setFinishesByItself(bool finishes) { m_finishesByItself = finishes; }
     bool finishNext() {
         if (m_pending.isEmpty()) {
             return false;
@@ -44,6 +51,7 @@ private:
     QList<Pending> m_pending;
     QImage m_lastImage;
     bool m_failNext = false;
+    bool m_finishesByItself = false;
     RequestId m_nextId = 1;
 };
 

@@ -92,12 +92,15 @@ QString TextRecognizerTesseract::modelFolder() {
     return {};
 }
 
+QString TextRecognizerTesseract::missingModel() {
+    return tr("Text recognition needs the English language data of tesseract (the package tesseract-ocr-eng).");
+}
+
 TextRecognizerTesseract::TextRecognizerTesseract(std::unique_ptr<TaskRunner> runner, QObject* parent)
     : TextRecognizer(parent), m_runner(std::move(runner)) {
     const QString folder = modelFolder();
     if (folder.isEmpty()) {
-        m_problem = tr("Text recognition needs the English language data of tesseract "
-                       "(the package tesseract-ocr-eng).");
+        m_problem = missingModel();
     }
     m_engine = std::make_shared<Engine>(folder);
     if (m_runner == nullptr) {

@@ -27,6 +27,8 @@ public:
 
     // The folder holding eng.traineddata, empty when none is installed.
     static QString modelFolder();
+    // What to tell the user when there is no such folder.
+    static QString missingModel();
 
 private:
     class Engine;
