@@ -13,6 +13,21 @@
 
 namespace mosk {
 
+namespace {
+
+bool isMostlyDark(const QImage& gray) {
+    qint64 sum = 0;
+    for (int y = 0; y < gray.height(); ++y) {
+        const uchar* line = gray.constScanLine(y);
+        for (int x = 0; x < gray.width(); ++x) {
+            sum += line[x];
+        }
+    }
+    return sum < qint64(128) * gray.width() * gray.height();
+}
+
+}  // namespace
+
 class TextRecognizerTesseract::Engine {
 public:
     explicit Engine(QString modelFolder) : m_modelFolder(std::move(modelFolder)) {}
@@ -21,14 +36,18 @@ public:
         if (source.isNull() || source.width() < 3 || source.height() < 3 || !load()) {
             return {};
         }
-        // Screen text is small and sharp; the model reads it best at about twice its size.
-        const int scale = source.height() * source.width() <= 4'000'000 ? 2 : 1;
+        // Screen text is small and sharp: at one and a half times its size the model keeps the
+        // punctuation of 11-pixel text, at little cost. Areas of a 4K screen are read as they are.
+        const double scale = qint64(source.width()) * source.height() <= 4'000'000 ? 1.5 : 1.0;
         QImage image = source.convertToFormat(QImage::Format_Grayscale8);
+        if (isMostlyDark(image)) {
+            image.invertPixels();  // light text on a dark theme reads as dark on light
+        }
         if (scale != 1) {
-            image = image.scaled(image.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            image = image.scaled((QSizeF(image.size()) * scale).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         }
         m_api.SetImage(image.constBits(), image.width(), image.height(), 1, static_cast<int>(image.bytesPerLine()));
-        m_api.SetSourceResolution(96 * scale);
+        m_api.SetSourceResolution(qRound(96 * scale));
         QList<RecognizedText> lines;
         if (m_api.Recognize(nullptr) == 0) {
             std::unique_ptr<tesseract::ResultIterator> iterator(m_api.GetIterator());
@@ -65,6 +84,9 @@ private:
                        m_api.Init(folder.constData(), "eng", tesseract::OEM_LSTM_ONLY) == 0;
             if (m_loaded) {
                 m_api.SetPageSegMode(tesseract::PSM_AUTO);
+                // The engine would read every doubtful line a second time inverted, in case it
+                // is light on dark; images are turned dark on light before (see recognize()).
+                m_api.SetVariable("tessedit_do_invert", "0");
             }
         }
         return m_loaded;
