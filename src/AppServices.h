@@ -48,7 +48,7 @@ public:
         // MOSK_ALLOW_CAPTURE is exactly "1": capture protection starts off for this run.
         bool environmentAllowsCapture = false;
         // The toast panel's view; empty shows none.
-        QUrl toastView;
+        QUrl toastView = {};
     };
 
     // The adapters are not owned and must outlive the services. Main thread only; one

@@ -85,10 +85,11 @@ Item {
                     objectName: "targetMenu"
                     Repeater {
                         model: root.quickNote.targets
+                        onItemAdded: (index, item) => (item as MenuItem).triggered.connect(
+                                         () => root.quickNote.targetNoteID = root.quickNote.targets[index].id)
                         MenuItem {
                             required property var modelData
                             text: modelData.title
-                            onTriggered: root.quickNote.targetNoteID = modelData.id
                         }
                     }
                 }
