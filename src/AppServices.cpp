@@ -4,17 +4,35 @@
 #include "CaptureProtection.h"
 #include "KeyEquivalents.h"
 #include "Navigator.h"
+#include "NotesLibrary.h"
 #include "OverlayController.h"
 #include "Preferences.h"
 #include "ScreenContext.h"
-#include "ScreenContextTargets.h"
+#include "QuickNote.h"
+#include "ShownNotes.h"
 #include "ShareToast.h"
 #include "SharedInstance.h"
+#include "TabStore.h"
+#include "WebTabBase.h"
 #include "hotkeys/HotKeyCenter.h"
 
 #include <QCoreApplication>
+#include <QtQml/qqmlextensionplugin.h>
+
+// The overlay's root view shows the notes and the tab strip (module Mosk.Notes).
+Q_IMPORT_QML_PLUGIN(Mosk_NotesPlugin)
 
 namespace mosk {
+namespace {
+
+// Web pages come with the web subsystem; until it is part of the program no page is made,
+// and the tab store leaves out what it cannot open.
+class NoWebTabs final : public WebTabFactory {
+public:
+    std::unique_ptr<WebTabBase> makeWebTab(const QUrl&) override { return nullptr; }
+};
+
+}  // namespace
 
 AppServices::AppServices(const Platform& platform, Options options) : m_platform(platform) {
     m_preferences = std::make_unique<Preferences>(platform.defaults);
@@ -27,12 +45,25 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     m_navigator = std::make_unique<Navigator>(*m_overlay);
     m_hotKeys = std::make_unique<HotKeyCenter>(platform.hotKeyGrabber, platform.defaults, &platform.keyboardLayout,
                                                [this](HotKeyAction action) { perform(action); });
+    m_notes = std::make_unique<NotesLibrary>(
+        NotesLibrary::Dependencies{platform.noteFiles, platform.scheduler, platform.clock, platform.defaults});
+    m_webTabs = std::make_unique<NoWebTabs>();
+    m_tabs = std::make_unique<TabStore>(
+        TabStore::Dependencies{*m_notes, *m_navigator, *m_preferences, platform.defaults, *m_webTabs});
+    m_navigator->setTabTitle(m_tabs->selectedTitle());
+    QObject::connect(m_tabs.get(), &TabStore::selectedTitleChanged, m_navigator.get(),
+                     [this] { m_navigator->setTabTitle(m_tabs->selectedTitle()); });
+    QObject::connect(m_overlay.get(), &OverlayController::focusContentRequested, m_tabs.get(),
+                     &TabStore::focusSelectedContent);
     m_shareToast = std::make_unique<ShareToast>(ShareToast::Dependencies{
         platform.scheduler, platform.screens, platform.windowSystem, *m_protection, options.toastView});
-    m_screenContextTargets = std::make_unique<NoVisibleContent>();
+    m_shownNotes = std::make_unique<ShownNotes>(*m_notes, *m_tabs, *m_preferences);
     m_screenContext = std::make_unique<ScreenContext>(ScreenContext::Dependencies{
-        platform.screenGrabber, platform.textRecognizer, *m_overlay, platform.screens, *m_protection,
-        *m_screenContextTargets, *m_shareToast, QString()});
+        platform.screenGrabber, platform.textRecognizer, *m_overlay, platform.screens, *m_protection, *m_shownNotes,
+        *m_shareToast, QString()});
+    m_quickNote = std::make_unique<QuickNote>(QuickNote::Dependencies{
+        *m_shownNotes, platform.defaults, platform.scheduler, platform.screens, platform.windowSystem, *m_protection,
+        [] { return QDateTime::currentDateTime(); }, options.quickNoteView, QString()});
     m_delegate = std::make_unique<AppDelegate>(*this);
 
     SharedInstance<Preferences>::set(m_preferences.get());
@@ -40,11 +71,19 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     SharedInstance<OverlayController>::set(m_overlay.get());
     SharedInstance<Navigator>::set(m_navigator.get());
     SharedInstance<HotKeyCenter>::set(m_hotKeys.get());
+    SharedInstance<NotesLibrary>::set(m_notes.get());
+    SharedInstance<TabStore>::set(m_tabs.get());
     SharedInstance<ScreenContext>::set(m_screenContext.get());
+    SharedInstance<QuickNote>::set(m_quickNote.get());
+    SharedInstance<NoteAccess>::set(m_shownNotes.get());
 }
 
 AppServices::~AppServices() {
+    SharedInstance<NoteAccess>::set(nullptr);
+    SharedInstance<QuickNote>::set(nullptr);
     SharedInstance<ScreenContext>::set(nullptr);
+    SharedInstance<TabStore>::set(nullptr);
+    SharedInstance<NotesLibrary>::set(nullptr);
     SharedInstance<HotKeyCenter>::set(nullptr);
     SharedInstance<Navigator>::set(nullptr);
     SharedInstance<OverlayController>::set(nullptr);
@@ -130,14 +169,38 @@ void AppServices::perform(HotKeyAction action) {
     case A::CopyText:
         m_screenContext->captureText();
         break;
-    // The features of these actions are not part of the program yet.
-    case A::ControlMode:
+    case A::QuickNote:
+        if (m_quickNote->isPanelVisible()) {
+            m_quickNote->hide();
+        } else {
+            m_quickNote->show();
+        }
+        break;
     case A::PreviousTab:
     case A::NextTab:
+        m_tabs->selectNext(action.value() == A::PreviousTab ? -1 : 1);
+        overlay.flash(m_tabs->selectedSymbol(), m_tabs->selectedTitle());
+        break;
     case A::ScrollUp:
     case A::ScrollDown:
-    case A::QuickNote:
+        m_tabs->scrollSelected(action.value() == A::ScrollUp ? -0.8 : 0.8);
+        break;
     case A::PresentNotes:
+        if (m_tabs->selectANote()) {
+            using Mode = Preferences::NotesMode;
+            const Mode mode = m_preferences->notesMode() == Mode::Present ? Mode::Edit : Mode::Present;
+            m_preferences->setNotesMode(mode);
+            if (mode == Mode::Present) {
+                overlay.flash(QStringLiteral("play.rectangle"), QCoreApplication::translate("HotKeyAction", "Present"));
+            } else {
+                overlay.flash(QStringLiteral("square.and.pencil"), QCoreApplication::translate("HotKeyAction", "Edit"));
+            }
+        } else {
+            overlay.flash(QStringLiteral("note.text"), QCoreApplication::translate("HotKeyAction", "Open a note first"));
+        }
+        break;
+    // The features of these actions are not part of the program yet.
+    case A::ControlMode:
     case A::Teleprompter:
     case A::VoiceFollow:
     case A::PrivacyCurtain:

@@ -34,11 +34,15 @@ class CaptureProtection;
 class HotKeyCenter;
 class KeyEquivalents;
 class Navigator;
+class NotesLibrary;
 class OverlayController;
 class Preferences;
+class QuickNote;
 class ScreenContext;
-class ScreenContextTargets;
 class ShareToast;
+class ShownNotes;
+class TabStore;
+class WebTabFactory;
 
 class AppServices {
 public:
@@ -47,8 +51,9 @@ public:
         QUrl rootView;
         // MOSK_ALLOW_CAPTURE is exactly "1": capture protection starts off for this run.
         bool environmentAllowsCapture = false;
-        // The toast panel's view; empty shows none.
+        // The toast panel's and the Quick Note panel's views; empty shows none.
         QUrl toastView = {};
+        QUrl quickNoteView = {};
     };
 
     // The adapters are not owned and must outlive the services. Main thread only; one
@@ -65,8 +70,11 @@ public:
     OverlayController& overlay() { return *m_overlay; }
     Navigator& navigator() { return *m_navigator; }
     HotKeyCenter& hotKeys() { return *m_hotKeys; }
+    NotesLibrary& notes() { return *m_notes; }
+    TabStore& tabs() { return *m_tabs; }
     ShareToast& shareToast() { return *m_shareToast; }
     ScreenContext& screenContext() { return *m_screenContext; }
+    QuickNote& quickNote() { return *m_quickNote; }
     AppDelegate& delegate() { return *m_delegate; }
 
     // Carries a global action out on the features it drives; an action whose feature is not
@@ -81,9 +89,13 @@ private:
     std::unique_ptr<OverlayController> m_overlay;
     std::unique_ptr<Navigator> m_navigator;
     std::unique_ptr<HotKeyCenter> m_hotKeys;
+    std::unique_ptr<NotesLibrary> m_notes;
+    std::unique_ptr<WebTabFactory> m_webTabs;
+    std::unique_ptr<TabStore> m_tabs;
     std::unique_ptr<ShareToast> m_shareToast;
-    std::unique_ptr<ScreenContextTargets> m_screenContextTargets;
+    std::unique_ptr<ShownNotes> m_shownNotes;
     std::unique_ptr<ScreenContext> m_screenContext;
+    std::unique_ptr<QuickNote> m_quickNote;
     std::unique_ptr<AppDelegate> m_delegate;
 };
 

@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 #include "AppServices.h"
 #include "OverlayController.h"
+#include "QuickNote.h"
 #include "ShareToast.h"
 #include "SingleInstance.h"
 #include "TerminationSignals.h"
@@ -9,10 +10,12 @@
 #include "fake/FakeHotKeyGrabber.h"
 #include "fake/FakeKeyboardLayout.h"
 #include "fake/FakeScreenGrabber.h"
+#include "fake/FakeNoteFiles.h"
 #include "fake/FakeScreens.h"
 #include "fake/FakeTextRecognizer.h"
 #include "fake/FakeWindowSystem.h"
 #include "files/DefaultsStoreJson.h"
+#include "files/NoteFilesPosix.h"
 #include "null/NullHotKeyGrabber.h"
 #include "null/NullKeyboardLayout.h"
 #include "null/NullScreenGrabber.h"
@@ -54,14 +57,15 @@ struct Adapters {
     std::unique_ptr<mosk::KeyboardLayout> keyboardLayout;
     std::unique_ptr<mosk::ScreenGrabber> screenGrabber;
     std::unique_ptr<mosk::TextRecognizer> textRecognizer;
+    std::unique_ptr<mosk::NoteFiles> noteFiles;
     // Why the program runs without a facility, for the user; empty when nothing is missing.
     QString problem;
     // The name the unreadable settings file was kept under, if it could not be read.
     QString recoveredDefaults;
 
     mosk::Platform platform() const {
-        return {*windowSystem, *screens,        *defaults,      *scheduler,      *clock,
-                *hotKeyGrabber, *keyboardLayout, *screenGrabber, *textRecognizer};
+        return {*windowSystem, *screens,        *defaults,  *scheduler,     *clock,
+                *hotKeyGrabber, *keyboardLayout, *noteFiles, *screenGrabber, *textRecognizer};
     }
 };
 
@@ -95,6 +99,7 @@ Adapters realAdapters() {
     adapters.defaults = std::move(store);
     adapters.scheduler = std::make_unique<mosk::SchedulerQt>();
     adapters.clock = std::make_unique<mosk::ClockQt>();
+    adapters.noteFiles = std::make_unique<mosk::NoteFilesPosix>(mosk::NoteFilesPosix::standardRootPath());
     return adapters;
 }
 
@@ -121,6 +126,7 @@ Adapters fakeAdapters() {
     auto textRecognizer = std::make_unique<mosk::FakeTextRecognizer>();
     textRecognizer->setFinishesByItself(true);
     adapters.textRecognizer = std::move(textRecognizer);
+    adapters.noteFiles = std::make_unique<mosk::FakeNoteFiles>();
     return adapters;
 }
 
@@ -161,7 +167,7 @@ int main(int argc, char* argv[]) {
     }
     mosk::AppServices services(adapters.platform(),
                                {mosk::OverlayController::kRootView, qgetenv("MOSK_ALLOW_CAPTURE") == "1",
-                                mosk::ShareToast::kView});
+                                mosk::ShareToast::kView, mosk::QuickNote::kView});
     mosk::AppDelegate& delegate = services.delegate();
 
     mosk::TerminationSignals terminationSignals;

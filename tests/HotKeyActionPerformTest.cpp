@@ -1,5 +1,6 @@
 #include "AppOnFakes.h"
 #include "AreaSelection.h"
+#include "QuickNote.h"
 #include "ScreenContext.h"
 #include "OverlayGeometry.h"
 #include "hotkeys/HotKeyAction.h"
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         EffectCase{A::AddScreenshot, true, ""},
         EffectCase{A::CopyText, false, ""},
         EffectCase{A::QuickNote, false, ""},
-        EffectCase{A::PresentNotes, true, ""},
+        EffectCase{A::PresentNotes, true, "Open a note first"},
         EffectCase{A::Teleprompter, true, ""},
         EffectCase{A::VoiceFollow, true, ""},
         EffectCase{A::ShareCheck, true, ""},
@@ -185,6 +186,17 @@ TEST_F(HotKeyActionPerform, ScreenshotAndCopyTextStartTheScreenContext) {
     EXPECT_TRUE(services.screenContext().areaSelection().isActive());
     services.screenContext().areaSelection().cancel();
     EXPECT_FALSE(services.screenContext().isCapturing());
+}
+
+TEST_F(HotKeyActionPerform, QuickNoteOpensThePanelAndHidesItKeepingTheText) {
+    perform(A::QuickNote);
+    QuickNote& quickNote = services.quickNote();
+    ASSERT_TRUE(quickNote.isPanelVisible());
+    quickNote.setText(QStringLiteral("half"));
+    perform(A::QuickNote);
+    EXPECT_FALSE(quickNote.isPanelVisible());
+    EXPECT_EQ(quickNote.text(), QStringLiteral("half"));
+    EXPECT_FALSE(controller.isVisible());
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ Item {
     Component { id: web; WebScreen { objectName: "webScreen" } }
     Component { id: settings; SettingsScreen { objectName: "settingsScreen" } }
     Component { id: settingsPage; SettingsPageView { objectName: "settingsPageView"; page: view.page } }
-    Component { id: noteTab; NotesView { objectName: "notesView"; noteID: view.selectedTab ? String(view.selectedTab.id) : ""; preferences: view.preferences } }
+    Component { id: noteTab; NotesView { objectName: "notesView"; noteID: view.selectedTab ? String(view.selectedTab.noteID) : ""; preferences: view.preferences } }
     Component { id: webTab; WebTabView { objectName: "webTabView"; tab: view.selectedTab } }
     // qmllint enable unqualified
 }

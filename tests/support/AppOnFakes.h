@@ -11,6 +11,7 @@
 #include "fake/FakeDefaultsStore.h"
 #include "fake/FakeHotKeyGrabber.h"
 #include "fake/FakeKeyboardLayout.h"
+#include "fake/FakeNoteFiles.h"
 #include "fake/FakeScheduler.h"
 #include "fake/FakeScreenGrabber.h"
 #include "fake/FakeScreens.h"
@@ -26,8 +27,8 @@ struct FakePlatform {
     FakePlatform() { scheduler.setClock(&clock); }
 
     Platform platform() {
-        return {windowSystem, screens, defaults, scheduler, clock, hotKeyGrabber, keyboardLayout, screenGrabber,
-                textRecognizer};
+        return {windowSystem, screens,   defaults,      scheduler,     clock,
+                hotKeyGrabber, keyboardLayout, noteFiles, screenGrabber, textRecognizer};
     }
 
     FakeWindowSystem windowSystem;
@@ -39,6 +40,7 @@ struct FakePlatform {
     FakeKeyboardLayout keyboardLayout;
     FakeScreenGrabber screenGrabber;
     FakeTextRecognizer textRecognizer;
+    FakeNoteFiles noteFiles;
 };
 
 // The program's composition root on the fakes, as main builds it on the real platform; by

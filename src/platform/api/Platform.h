@@ -6,6 +6,7 @@ class Clock;
 class DefaultsStore;
 class HotKeyGrabber;
 class KeyboardLayout;
+class NoteFiles;
 class Scheduler;
 class ScreenGrabber;
 class Screens;
@@ -23,6 +24,7 @@ struct Platform {
     Clock& clock;
     HotKeyGrabber& hotKeyGrabber;
     KeyboardLayout& keyboardLayout;
+    NoteFiles& noteFiles;
     ScreenGrabber& screenGrabber;
     TextRecognizer& textRecognizer;
 };
