@@ -1,6 +1,7 @@
 #include "AppServices.h"
 
 #include "AppDelegate.h"
+#include "CaptureMonitor.h"
 #include "CaptureProtection.h"
 #include "KeyEquivalents.h"
 #include "Navigator.h"
@@ -14,6 +15,7 @@
 #include "SharedInstance.h"
 #include "TabStore.h"
 #include "WebTabBase.h"
+#include "Teleprompter.h"
 #include "hotkeys/HotKeyCenter.h"
 
 #include <QCoreApplication>
@@ -45,6 +47,8 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     m_navigator = std::make_unique<Navigator>(*m_overlay);
     m_hotKeys = std::make_unique<HotKeyCenter>(platform.hotKeyGrabber, platform.defaults, &platform.keyboardLayout,
                                                [this](HotKeyAction action) { perform(action); });
+    m_captureMonitor = std::make_unique<CaptureMonitor>(platform.captureEvents, platform.clock, platform.scheduler,
+                                                        *m_protection);
     m_notes = std::make_unique<NotesLibrary>(
         NotesLibrary::Dependencies{platform.noteFiles, platform.scheduler, platform.clock, platform.defaults});
     m_webTabs = std::make_unique<NoWebTabs>();
@@ -64,6 +68,26 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     m_quickNote = std::make_unique<QuickNote>(QuickNote::Dependencies{
         *m_shownNotes, platform.defaults, platform.scheduler, platform.screens, platform.windowSystem, *m_protection,
         [] { return QDateTime::currentDateTime(); }, options.quickNoteView, QString()});
+    m_teleprompter = std::make_unique<Teleprompter>(Teleprompter::Dependencies{
+        *m_preferences, platform.defaults, *m_overlay, platform.screens, platform.clock, platform.scheduler,
+        Teleprompter::Notes{[this](const QString& id) -> std::optional<QString> {
+                                if (!m_notes->contains(id)) {
+                                    return std::nullopt;
+                                }
+                                return m_notes->text(id);
+                            },
+                            [this]() -> std::optional<QString> {
+                                if (!m_tabs->selectANote()) {
+                                    return std::nullopt;
+                                }
+                                const auto tab = m_tabs->selectedTab();
+                                const auto noteID = tab ? tab->noteID() : std::nullopt;
+                                if (!noteID) {
+                                    return std::nullopt;
+                                }
+                                return NotesLibrary::idText(*noteID);
+                            }}});
+    QObject::connect(m_tabs.get(), &TabStore::noteScrollRequested, m_teleprompter.get(), &Teleprompter::scrollPages);
     m_delegate = std::make_unique<AppDelegate>(*this);
 
     SharedInstance<Preferences>::set(m_preferences.get());
@@ -71,19 +95,25 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     SharedInstance<OverlayController>::set(m_overlay.get());
     SharedInstance<Navigator>::set(m_navigator.get());
     SharedInstance<HotKeyCenter>::set(m_hotKeys.get());
+    SharedInstance<CaptureMonitor>::set(m_captureMonitor.get());
     SharedInstance<NotesLibrary>::set(m_notes.get());
     SharedInstance<TabStore>::set(m_tabs.get());
     SharedInstance<ScreenContext>::set(m_screenContext.get());
     SharedInstance<QuickNote>::set(m_quickNote.get());
     SharedInstance<NoteAccess>::set(m_shownNotes.get());
+    SharedInstance<Teleprompter>::set(m_teleprompter.get());
 }
 
 AppServices::~AppServices() {
+    // The views go first: they read every service until they are gone.
+    m_overlay->closePanel();
     SharedInstance<NoteAccess>::set(nullptr);
     SharedInstance<QuickNote>::set(nullptr);
     SharedInstance<ScreenContext>::set(nullptr);
+    SharedInstance<Teleprompter>::set(nullptr);
     SharedInstance<TabStore>::set(nullptr);
     SharedInstance<NotesLibrary>::set(nullptr);
+    SharedInstance<CaptureMonitor>::set(nullptr);
     SharedInstance<HotKeyCenter>::set(nullptr);
     SharedInstance<Navigator>::set(nullptr);
     SharedInstance<OverlayController>::set(nullptr);
@@ -176,6 +206,9 @@ void AppServices::perform(HotKeyAction action) {
             m_quickNote->show();
         }
         break;
+    case A::Teleprompter:
+        m_teleprompter->toggleFromKeyboard();
+        break;
     case A::PreviousTab:
     case A::NextTab:
         m_tabs->selectNext(action.value() == A::PreviousTab ? -1 : 1);
@@ -201,7 +234,6 @@ void AppServices::perform(HotKeyAction action) {
         break;
     // The features of these actions are not part of the program yet.
     case A::ControlMode:
-    case A::Teleprompter:
     case A::VoiceFollow:
     case A::PrivacyCurtain:
         break;

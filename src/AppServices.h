@@ -30,6 +30,7 @@
 namespace mosk {
 
 class AppDelegate;
+class CaptureMonitor;
 class CaptureProtection;
 class HotKeyCenter;
 class KeyEquivalents;
@@ -43,6 +44,7 @@ class ShareToast;
 class ShownNotes;
 class TabStore;
 class WebTabFactory;
+class Teleprompter;
 
 class AppServices {
 public:
@@ -70,11 +72,13 @@ public:
     OverlayController& overlay() { return *m_overlay; }
     Navigator& navigator() { return *m_navigator; }
     HotKeyCenter& hotKeys() { return *m_hotKeys; }
+    CaptureMonitor& captureMonitor() { return *m_captureMonitor; }
     NotesLibrary& notes() { return *m_notes; }
     TabStore& tabs() { return *m_tabs; }
     ShareToast& shareToast() { return *m_shareToast; }
     ScreenContext& screenContext() { return *m_screenContext; }
     QuickNote& quickNote() { return *m_quickNote; }
+    Teleprompter& teleprompter() { return *m_teleprompter; }
     AppDelegate& delegate() { return *m_delegate; }
 
     // Carries a global action out on the features it drives; an action whose feature is not
@@ -89,6 +93,7 @@ private:
     std::unique_ptr<OverlayController> m_overlay;
     std::unique_ptr<Navigator> m_navigator;
     std::unique_ptr<HotKeyCenter> m_hotKeys;
+    std::unique_ptr<CaptureMonitor> m_captureMonitor;
     std::unique_ptr<NotesLibrary> m_notes;
     std::unique_ptr<WebTabFactory> m_webTabs;
     std::unique_ptr<TabStore> m_tabs;
@@ -96,6 +101,7 @@ private:
     std::unique_ptr<ShownNotes> m_shownNotes;
     std::unique_ptr<ScreenContext> m_screenContext;
     std::unique_ptr<QuickNote> m_quickNote;
+    std::unique_ptr<Teleprompter> m_teleprompter;
     std::unique_ptr<AppDelegate> m_delegate;
 };
 

@@ -6,6 +6,7 @@
 #include "SingleInstance.h"
 #include "TerminationSignals.h"
 
+#include "fake/FakeCaptureEventSource.h"
 #include "fake/FakeDefaultsStore.h"
 #include "fake/FakeHotKeyGrabber.h"
 #include "fake/FakeKeyboardLayout.h"
@@ -16,6 +17,7 @@
 #include "fake/FakeWindowSystem.h"
 #include "files/DefaultsStoreJson.h"
 #include "files/NoteFilesPosix.h"
+#include "null/NullCaptureEventSource.h"
 #include "null/NullHotKeyGrabber.h"
 #include "null/NullKeyboardLayout.h"
 #include "null/NullScreenGrabber.h"
@@ -25,6 +27,7 @@
 #include "ocr/TextRecognizerTesseract.h"
 #include "qt/ClockQt.h"
 #include "qt/SchedulerQt.h"
+#include "x11/CaptureEventSourceX11.h"
 #include "x11/HotKeyGrabberX11.h"
 #include "x11/KeyboardLayoutX11.h"
 #include "x11/ScreenGrabberX11.h"
@@ -43,6 +46,7 @@
 Q_IMPORT_QML_PLUGIN(Mosk_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Mosk_HotKeysPlugin)
 Q_IMPORT_QML_PLUGIN(Mosk_ScreenContextPlugin)
+Q_IMPORT_QML_PLUGIN(Mosk_PresentingPlugin)
 
 namespace {
 
@@ -58,14 +62,15 @@ struct Adapters {
     std::unique_ptr<mosk::ScreenGrabber> screenGrabber;
     std::unique_ptr<mosk::TextRecognizer> textRecognizer;
     std::unique_ptr<mosk::NoteFiles> noteFiles;
+    std::unique_ptr<mosk::CaptureEventSource> captureEvents;
     // Why the program runs without a facility, for the user; empty when nothing is missing.
     QString problem;
     // The name the unreadable settings file was kept under, if it could not be read.
     QString recoveredDefaults;
 
     mosk::Platform platform() const {
-        return {*windowSystem, *screens,        *defaults,  *scheduler,     *clock,
-                *hotKeyGrabber, *keyboardLayout, *noteFiles, *screenGrabber, *textRecognizer};
+        return {*windowSystem,   *screens,   *defaults,      *scheduler,     *clock,         *hotKeyGrabber,
+                *keyboardLayout, *noteFiles, *captureEvents, *screenGrabber, *textRecognizer};
     }
 };
 
@@ -79,12 +84,14 @@ Adapters realAdapters() {
         adapters.hotKeyGrabber = std::make_unique<mosk::HotKeyGrabberX11>();
         adapters.keyboardLayout = std::make_unique<mosk::KeyboardLayoutX11>();
         adapters.screenGrabber = mosk::ScreenGrabberX11::create();
+        adapters.captureEvents = std::make_unique<mosk::CaptureEventSourceX11>();
     } else {
         adapters.problem = mosk::NullWindowSystem::problem();
         adapters.windowSystem = std::make_unique<mosk::NullWindowSystem>();
         adapters.screens = std::make_unique<mosk::NullScreens>();
         adapters.hotKeyGrabber = std::make_unique<mosk::NullHotKeyGrabber>();
         adapters.keyboardLayout = std::make_unique<mosk::NullKeyboardLayout>();
+        adapters.captureEvents = std::make_unique<mosk::NullCaptureEventSource>();
     }
     if (adapters.screenGrabber == nullptr) {
         adapters.screenGrabber = std::make_unique<mosk::NullScreenGrabber>();
@@ -127,6 +134,7 @@ Adapters fakeAdapters() {
     textRecognizer->setFinishesByItself(true);
     adapters.textRecognizer = std::move(textRecognizer);
     adapters.noteFiles = std::make_unique<mosk::FakeNoteFiles>();
+    adapters.captureEvents = std::make_unique<mosk::FakeCaptureEventSource>();
     return adapters;
 }
 

@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         EffectCase{A::CopyText, false, ""},
         EffectCase{A::QuickNote, false, ""},
         EffectCase{A::PresentNotes, true, "Open a note first"},
-        EffectCase{A::Teleprompter, true, ""},
+        EffectCase{A::Teleprompter, true, "Open a note with some text first"},
         EffectCase{A::VoiceFollow, true, ""},
         EffectCase{A::ShareCheck, true, ""},
         EffectCase{A::PrivacyCurtain, false, ""}),

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "AppServices.h"
+#include "CaptureMonitor.h"
 #include "CaptureProtection.h"
 #include "KeyEquivalents.h"
 #include "Navigator.h"
 #include "OverlayController.h"
 #include "OverlayPanel.h"
 #include "Preferences.h"
+#include "fake/FakeCaptureEventSource.h"
 #include "fake/FakeClock.h"
 #include "fake/FakeDefaultsStore.h"
 #include "fake/FakeHotKeyGrabber.h"
@@ -27,8 +29,8 @@ struct FakePlatform {
     FakePlatform() { scheduler.setClock(&clock); }
 
     Platform platform() {
-        return {windowSystem, screens,   defaults,      scheduler,     clock,
-                hotKeyGrabber, keyboardLayout, noteFiles, screenGrabber, textRecognizer};
+        return {windowSystem,   screens,   defaults,      scheduler,     clock,         hotKeyGrabber,
+                keyboardLayout, noteFiles, captureEvents, screenGrabber, textRecognizer};
     }
 
     FakeWindowSystem windowSystem;
@@ -41,6 +43,7 @@ struct FakePlatform {
     FakeScreenGrabber screenGrabber;
     FakeTextRecognizer textRecognizer;
     FakeNoteFiles noteFiles;
+    FakeCaptureEventSource captureEvents;
 };
 
 // The program's composition root on the fakes, as main builds it on the real platform; by
@@ -54,6 +57,7 @@ struct AppOnFakes : FakePlatform {
     OverlayController& controller = services.overlay();
     Navigator& navigator = services.navigator();
     HotKeyCenter& hotKeys = services.hotKeys();
+    CaptureMonitor& captureMonitor = services.captureMonitor();
 };
 
 }  // namespace mosk::test

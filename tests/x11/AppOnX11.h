@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppServices.h"
+#include "CaptureMonitor.h"
 #include "CaptureProtection.h"
 #include "Navigator.h"
 #include "OverlayController.h"
@@ -17,6 +18,7 @@
 #include "null/NullWindowSystem.h"
 #include "qt/ClockQt.h"
 #include "qt/SchedulerQt.h"
+#include "x11/CaptureEventSourceX11.h"
 #include "x11/ScreensX11.h"
 #include "x11/WindowSystemX11.h"
 
@@ -51,8 +53,8 @@ struct X11Platform {
     }
 
     Platform platform() {
-        return {*windowSystem, *screens,       defaults,  *scheduler,    clock,
-                *hotKeyGrabber, keyboardLayout, noteFiles, screenGrabber, textRecognizer};
+        return {*windowSystem,  *screens,  defaults,      *scheduler,    clock,         *hotKeyGrabber,
+                keyboardLayout, noteFiles, captureEvents, screenGrabber, textRecognizer};
     }
 
     bool isOnX11 = false;
@@ -66,6 +68,7 @@ struct X11Platform {
     FakeScreenGrabber screenGrabber;
     FakeTextRecognizer textRecognizer;
     FakeNoteFiles noteFiles;
+    CaptureEventSourceX11 captureEvents;
 };
 
 // The program's composition root on X11, as main builds it.
@@ -78,6 +81,7 @@ struct AppOnX11 : X11Platform {
     OverlayController& controller = services.overlay();
     Navigator& navigator = services.navigator();
     HotKeyCenter& hotKeys = services.hotKeys();
+    CaptureMonitor& captureMonitor = services.captureMonitor();
 };
 
 }  // namespace mosk::test

@@ -2,6 +2,7 @@
 
 namespace mosk {
 
+class CaptureEventSource;
 class Clock;
 class DefaultsStore;
 class HotKeyGrabber;
@@ -25,6 +26,7 @@ struct Platform {
     HotKeyGrabber& hotKeyGrabber;
     KeyboardLayout& keyboardLayout;
     NoteFiles& noteFiles;
+    CaptureEventSource& captureEvents;
     ScreenGrabber& screenGrabber;
     TextRecognizer& textRecognizer;
 };

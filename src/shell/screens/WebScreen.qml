@@ -4,7 +4,7 @@ import Mosk.Theme
 // The web start page.
 ScreenPlaceholder {
 
-    title: "Web"
+    title: qsTr("Web")
     symbol: "globe"
     tint: Theme.accent
 }
