@@ -16,8 +16,10 @@
 #include "fake/FakeKeyboardLayout.h"
 #include "fake/FakeNoteFiles.h"
 #include "fake/FakeScheduler.h"
+#include "fake/FakeScreenGrabber.h"
 #include "fake/FakeScreens.h"
 #include "fake/FakeSpeechRecognizer.h"
+#include "fake/FakeTextRecognizer.h"
 #include "fake/FakeWindowSystem.h"
 #include "hotkeys/HotKeyCenter.h"
 
@@ -29,8 +31,9 @@ struct FakePlatform {
     FakePlatform() { scheduler.setClock(&clock); }
 
     Platform platform() {
-        return {windowSystem, screens, defaults, scheduler, clock, hotKeyGrabber, keyboardLayout, noteFiles,
-                captureEvents, speechRecognizer, microphone};
+        return {windowSystem,   screens,   defaults,      scheduler,     clock,         hotKeyGrabber,
+                keyboardLayout, noteFiles, captureEvents, screenGrabber, textRecognizer,
+                speechRecognizer, microphone};
     }
 
     FakeWindowSystem windowSystem;
@@ -40,6 +43,8 @@ struct FakePlatform {
     FakeScheduler scheduler;
     FakeHotKeyGrabber hotKeyGrabber;
     FakeKeyboardLayout keyboardLayout;
+    FakeScreenGrabber screenGrabber;
+    FakeTextRecognizer textRecognizer;
     FakeNoteFiles noteFiles;
     FakeCaptureEventSource captureEvents;
     FakeSpeechRecognizer speechRecognizer;

@@ -9,6 +9,8 @@
 #include "Preferences.h"
 #include "fake/FakeAudioInput.h"
 #include "fake/FakeDefaultsStore.h"
+#include "fake/FakeScreenGrabber.h"
+#include "fake/FakeTextRecognizer.h"
 #include "fake/FakeNoteFiles.h"
 #include "fake/FakeSpeechRecognizer.h"
 #include "hotkeys/HotKeyCenter.h"
@@ -53,8 +55,9 @@ struct X11Platform {
     }
 
     Platform platform() {
-        return {*windowSystem, *screens, defaults, *scheduler, clock, *hotKeyGrabber, keyboardLayout, noteFiles,
-                captureEvents, speechRecognizer, microphone};
+        return {*windowSystem,  *screens,  defaults,      *scheduler,    clock,         *hotKeyGrabber,
+                keyboardLayout, noteFiles, captureEvents, screenGrabber, textRecognizer,
+                speechRecognizer, microphone};
     }
 
     bool isOnX11 = false;
@@ -65,6 +68,8 @@ struct X11Platform {
     ClockQt clock;
     std::unique_ptr<HotKeyGrabber> hotKeyGrabber;
     NullKeyboardLayout keyboardLayout;
+    FakeScreenGrabber screenGrabber;
+    FakeTextRecognizer textRecognizer;
     FakeNoteFiles noteFiles;
     CaptureEventSourceX11 captureEvents;
     FakeSpeechRecognizer speechRecognizer;

@@ -10,8 +10,10 @@ class HotKeyGrabber;
 class KeyboardLayout;
 class NoteFiles;
 class Scheduler;
+class ScreenGrabber;
 class Screens;
 class SpeechRecognizer;
+class TextRecognizer;
 class WindowSystem;
 
 // The adapters the application's services run on, one per platform facility: the real ones
@@ -27,6 +29,8 @@ struct Platform {
     KeyboardLayout& keyboardLayout;
     NoteFiles& noteFiles;
     CaptureEventSource& captureEvents;
+    ScreenGrabber& screenGrabber;
+    TextRecognizer& textRecognizer;
     SpeechRecognizer& speechRecognizer;
     AudioInput& microphone;
 };
