@@ -222,9 +222,9 @@ TEST_F(RootViewFixture, AProblemShowsUntilItIsGone)
     ASSERT_TRUE(item("problemLine")->isVisible());
     EXPECT_EQ(get(findItem(item("problemLine"), QStringLiteral("toastText")), "text").toString(),
               QStringLiteral("Notes could not be saved: No space left on device"));
-    set("controller", "isCompact", true);
+    setCompact(true);
     EXPECT_FALSE(item("problemLine")->isVisible());
-    set("controller", "isCompact", false);
+    setCompact(false);
     ASSERT_TRUE(QQmlProperty::write(m_view, QStringLiteral("problem"), QString()));
     EXPECT_FALSE(item("problemLine")->isVisible());
 }
