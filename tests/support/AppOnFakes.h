@@ -8,6 +8,7 @@
 #include "OverlayController.h"
 #include "OverlayPanel.h"
 #include "Preferences.h"
+#include "fake/FakeAudioInput.h"
 #include "fake/FakeCaptureEventSource.h"
 #include "fake/FakeClock.h"
 #include "fake/FakeDefaultsStore.h"
@@ -15,7 +16,10 @@
 #include "fake/FakeKeyboardLayout.h"
 #include "fake/FakeNoteFiles.h"
 #include "fake/FakeScheduler.h"
+#include "fake/FakeScreenGrabber.h"
 #include "fake/FakeScreens.h"
+#include "fake/FakeSpeechRecognizer.h"
+#include "fake/FakeTextRecognizer.h"
 #include "fake/FakeWindowSystem.h"
 #include "hotkeys/HotKeyCenter.h"
 
@@ -27,8 +31,9 @@ struct FakePlatform {
     FakePlatform() { scheduler.setClock(&clock); }
 
     Platform platform() {
-        return {windowSystem, screens, defaults, scheduler, clock, hotKeyGrabber, keyboardLayout, noteFiles,
-                captureEvents};
+        return {windowSystem,   screens,   defaults,      scheduler,     clock,         hotKeyGrabber,
+                keyboardLayout, noteFiles, captureEvents, screenGrabber, textRecognizer,
+                speechRecognizer, microphone};
     }
 
     FakeWindowSystem windowSystem;
@@ -38,8 +43,12 @@ struct FakePlatform {
     FakeScheduler scheduler;
     FakeHotKeyGrabber hotKeyGrabber;
     FakeKeyboardLayout keyboardLayout;
+    FakeScreenGrabber screenGrabber;
+    FakeTextRecognizer textRecognizer;
     FakeNoteFiles noteFiles;
     FakeCaptureEventSource captureEvents;
+    FakeSpeechRecognizer speechRecognizer;
+    FakeAudioInput microphone;
 };
 
 // The program's composition root on the fakes, as main builds it on the real platform; by

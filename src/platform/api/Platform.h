@@ -2,6 +2,7 @@
 
 namespace mosk {
 
+class AudioInput;
 class CaptureEventSource;
 class Clock;
 class DefaultsStore;
@@ -9,7 +10,10 @@ class HotKeyGrabber;
 class KeyboardLayout;
 class NoteFiles;
 class Scheduler;
+class ScreenGrabber;
 class Screens;
+class SpeechRecognizer;
+class TextRecognizer;
 class WindowSystem;
 
 // The adapters the application's services run on, one per platform facility: the real ones
@@ -25,6 +29,10 @@ struct Platform {
     KeyboardLayout& keyboardLayout;
     NoteFiles& noteFiles;
     CaptureEventSource& captureEvents;
+    ScreenGrabber& screenGrabber;
+    TextRecognizer& textRecognizer;
+    SpeechRecognizer& speechRecognizer;
+    AudioInput& microphone;
 };
 
 }  // namespace mosk
