@@ -1,0 +1,100 @@
+#include "WebConfiguration.h"
+
+#include "WebTab.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QStandardPaths>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace mosk {
+
+namespace {
+
+const QUrl kProfileComponent(QStringLiteral("qrc:/qt/qml/Mosk/Web/WebProfile.qml"));
+const QUrl kPageComponent(QStringLiteral("qrc:/qt/qml/Mosk/Web/WebPage.qml"));
+
+QString moskFolder(QStandardPaths::StandardLocation location) {
+    return QStandardPaths::writableLocation(location) + QStringLiteral("/Mosk/Web");
+}
+
+void reportErrors(const QQmlComponent& component) {
+    for (const QQmlError& error : component.errors()) {
+        std::fprintf(stderr, "Quib: web pages: %s\n", qPrintable(error.toString()));
+    }
+}
+
+}  // namespace
+
+WebConfiguration::WebConfiguration(QString storagePath, QString cachePath, QObject* parent)
+    : QObject(parent), m_storagePath(std::move(storagePath)), m_cachePath(std::move(cachePath)) {}
+
+WebConfiguration& WebConfiguration::shared() {
+    static WebConfiguration* instance = new WebConfiguration(standardStoragePath(), standardCachePath());
+    return *instance;
+}
+
+QString WebConfiguration::standardStoragePath() {
+    return moskFolder(QStandardPaths::GenericDataLocation);
+}
+
+QString WebConfiguration::standardCachePath() {
+    return moskFolder(QStandardPaths::GenericCacheLocation);
+}
+
+void WebConfiguration::prepareProcess() {
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    }
+}
+
+void WebConfiguration::setEngine(QQmlEngine* engine) {
+    m_engine = engine;
+}
+
+QObject* WebConfiguration::profile() {
+    if (m_profile != nullptr || m_failed || m_engine == nullptr) {
+        return m_profile;
+    }
+    QDir().mkpath(m_storagePath);
+    QDir().mkpath(m_cachePath);
+    QQmlComponent component(m_engine, kProfileComponent);
+    QObject* profile = component.createWithInitialProperties(
+        {{QStringLiteral("storageFolder"), m_storagePath},
+         {QStringLiteral("cacheFolder"), m_cachePath},
+         {QStringLiteral("userAgentSuffix"), QString::fromLatin1(kUserAgentSuffix)}});
+    if (profile == nullptr) {
+        reportErrors(component);
+        m_failed = true;
+        return nullptr;
+    }
+    QQmlEngine::setObjectOwnership(profile, QQmlEngine::CppOwnership);
+    profile->setParent(this);
+    m_profile = profile;
+    return m_profile;
+}
+
+QQuickItem* WebConfiguration::createPage(WebTab& tab) {
+    QObject* pageProfile = profile();
+    if (pageProfile == nullptr) {
+        return nullptr;
+    }
+    QQmlComponent component(m_engine, kPageComponent);
+    QObject* page = component.createWithInitialProperties(
+        {{QStringLiteral("tab"), QVariant::fromValue(&tab)}, {QStringLiteral("profile"), QVariant::fromValue(pageProfile)}});
+    auto* item = qobject_cast<QQuickItem*>(page);
+    if (item == nullptr) {
+        reportErrors(component);
+        delete page;
+        return nullptr;
+    }
+    QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
+    item->setParent(&tab);
+    return item;
+}
+
+}  // namespace mosk
