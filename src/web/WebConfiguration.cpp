@@ -2,7 +2,9 @@
 
 #include "WebTab.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QOpenGLContext>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -10,6 +12,12 @@
 
 #include <cstdio>
 #include <unistd.h>
+
+QT_BEGIN_NAMESPACE
+// Exported by Qt GUI (private API, the same pair Qt WebEngine itself uses).
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
+QT_END_NAMESPACE
 
 namespace mosk {
 
@@ -26,6 +34,21 @@ void reportErrors(const QQmlComponent& component) {
     for (const QQmlError& error : component.errors()) {
         std::fprintf(stderr, "Quib: web pages: %s\n", qPrintable(error.toString()));
     }
+}
+
+// Qt WebEngine reads the format of Qt's global share context when it starts and crashes
+// without one (Qt 6.4), even when it renders in software (the overlay's Qt Quick renderer is
+// the software one, and then Chromium runs with GL disabled). The share context is normally
+// made for the whole run by Qt::AA_ShareOpenGLContexts before the application object, which
+// loads the GL driver at start; here it is made only when the first page needs it. It is
+// never made current, so no driver is loaded.
+void ensureShareContext() {
+    if (qt_gl_global_share_context() != nullptr) {
+        return;
+    }
+    auto* context = new QOpenGLContext(QCoreApplication::instance());
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    qt_gl_set_global_share_context(context);
 }
 
 }  // namespace
@@ -62,6 +85,7 @@ QObject* WebConfiguration::profile() {
     }
     QDir().mkpath(m_storagePath);
     QDir().mkpath(m_cachePath);
+    ensureShareContext();
     QQmlComponent component(m_engine, kProfileComponent);
     QObject* profile = component.createWithInitialProperties(
         {{QStringLiteral("storageFolder"), m_storagePath},

@@ -169,7 +169,7 @@ void WebTab::evaluate(const QString& script, std::function<void(const QVariant&)
     if (done) {
         m_pendingScripts.insert(token, std::move(done));
     }
-    QMetaObject::invokeMethod(m_webView, "evaluate", Q_ARG(QVariant, script), Q_ARG(QVariant, done ? token : 0));
+    QMetaObject::invokeMethod(m_webView, "evaluate", Q_ARG(QString, script), Q_ARG(int, done ? token : 0));
 }
 
 QString WebTab::iconLinkScript() {
