@@ -28,7 +28,7 @@
 #include <cstdio>
 #include <memory>
 
-Q_IMPORT_QML_PLUGIN(Mosk_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Mosk_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Mosk_HotKeysPlugin)
 
 namespace {

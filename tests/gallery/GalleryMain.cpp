@@ -22,7 +22,7 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Mosk_ThemePlugin)
-Q_IMPORT_QML_PLUGIN(Mosk_OverlayPlugin)
+Q_IMPORT_QML_PLUGIN(Mosk_ShellPlugin)
 
 namespace {
 

@@ -1,6 +1,6 @@
 import QtQuick
 import Mosk.Theme
-import Mosk.Overlay
+import Mosk.Shell
 
 // The overlay in one of its states (`scene`), on fake models, as the panel's window holds it
 // (the gallery lays it over a backdrop).

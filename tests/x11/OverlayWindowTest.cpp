@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <vector>
 
-Q_IMPORT_QML_PLUGIN(Mosk_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Mosk_ShellPlugin)
 
 namespace mosk::test {
 bool wantsCompositor() {

@@ -20,12 +20,20 @@ void FakeScheduler::advance(std::chrono::milliseconds step) {
         Pending pending = std::move(*next);
         m_pending.erase(next);
         m_now = std::max(m_now, pending.due);
+        moveClock();
         if (pending.hasContext && pending.context.isNull()) {
             continue;
         }
         pending.work();
     }
     m_now = end;
+    moveClock();
+}
+
+void FakeScheduler::moveClock() {
+    if (m_clock != nullptr) {
+        m_clock->advanceTo(Clock::TimePoint(m_now));
+    }
 }
 
 }  // namespace mosk

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/Scheduler.h"
+#include "fake/FakeClock.h"
 
 #include <QPointer>
 
@@ -21,6 +22,9 @@ public:
     // advancing runs too when it falls due within the step).
     void advance(std::chrono::milliseconds step);
     std::chrono::milliseconds now() const { return m_now; }
+    // Keeps `clock` in step: advance() moves it to each due moment before that work runs and
+    // to the end of the step, so work that reads the clock sees its own moment. Not owned.
+    void setClock(FakeClock* clock) { m_clock = clock; }
     int pendingCount() const { return static_cast<int>(m_pending.size()); }
 
 private:
@@ -31,7 +35,10 @@ private:
         bool hasContext;
         std::function<void()> work;
     };
+    void moveClock();
+
     std::chrono::milliseconds m_now{0};
+    FakeClock* m_clock = nullptr;
     quint64 m_nextOrder = 0;
     std::vector<Pending> m_pending;
 };

@@ -1,5 +1,5 @@
 import QtQuick
-import Mosk.Overlay
+import Mosk.Shell
 
 // Shows the screen whose identity is `screenID`. When the identity changes, the old screen
 // fades out in place and a new one fades in while sliding from `direction` x 28 points;

@@ -4,7 +4,7 @@
 #include <QQmlEngineExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(Mosk_ThemePlugin)
-Q_IMPORT_QML_PLUGIN(Mosk_OverlayPlugin)
+Q_IMPORT_QML_PLUGIN(Mosk_ShellPlugin)
 
 int main(int argc, char** argv) {
     return mosk::test::runQmlTests(argc, argv);

@@ -21,7 +21,7 @@ using test::QmlHarness;
 
 // The root view on scriptable fakes of its models; each fake records the calls it gets.
 constexpr const char* kRootOnFakes = R"(
-import Mosk.Overlay
+import Mosk.Shell
 Item {
     width: 440; height: 580
     QtObject {

@@ -1,5 +1,5 @@
 import QtQuick
-import Mosk.Overlay
+import Mosk.Shell
 
 // One shown screen: the view for the navigator screen `screen`, with its enter and leave
 // transitions. A new ScreenView is made for every screen identity, so each screen starts with

@@ -1,6 +1,6 @@
 import QtQuick
 import Mosk.Theme
-import Mosk.Overlay
+import Mosk.Shell
 
 // The whole content of the overlay panel: the header, the visible strip while capture
 // protection is off, and the navigator's top screen, on the translucent panel background

@@ -1,7 +1,8 @@
 import QtQuick
-import Mosk.App
+import Mosk.Shell
+import Mosk.Settings
+import Mosk.Protection
 import Mosk.Theme
-import Mosk.Overlay
 
 // The overlay panel's content: the root view on the process's shared services. The palette
 // follows the panel's appearance (the "appearance" preference, or the desktop).

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-Q_IMPORT_QML_PLUGIN(Mosk_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Mosk_ShellPlugin)
 
 namespace mosk {
 namespace {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Mosk.Theme
-import Mosk.Overlay
+import Mosk.Shell
 
 // The 44-point bar at the top of the overlay: the animated logo and "Quib" on the home
 // screen, otherwise Back and the current screen's title; then the New Note, Expand, Settings

@@ -28,7 +28,7 @@ QRect toPixels(const QRectF& frame) {
 }
 }  // namespace
 
-const QUrl OverlayController::kRootView(QStringLiteral("qrc:/qt/qml/Mosk/App/OverlayRoot.qml"));
+const QUrl OverlayController::kRootView(QStringLiteral("qrc:/qt/qml/Mosk/Shell/OverlayRoot.qml"));
 
 OverlayController::OverlayController(Dependencies dependencies, QObject* parent)
     : QObject(parent), m_deps(std::move(dependencies)) {
