@@ -21,6 +21,7 @@ struct Site {
     Q_PROPERTY(QString name MEMBER name CONSTANT)
     Q_PROPERTY(QUrl url MEMBER url CONSTANT)
     Q_PROPERTY(QString host READ host CONSTANT)
+    Q_PROPERTY(int port READ port CONSTANT)
 
 public:
     QUuid id;
@@ -30,6 +31,7 @@ public:
     QString idText() const;
     // The host of the address, or the name when the address has none.
     QString host() const;
+    int port() const { return url.port(); }
 
     QJsonObject toJson() const;
     // Absent unless all three keys hold strings, the id parses and the address is valid.

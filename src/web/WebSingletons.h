@@ -3,6 +3,7 @@
 #include "FaviconStore.h"
 #include "SitesStore.h"
 #include "WebScreenFocus.h"
+#include "WebTab.h"
 
 #include <QJSEngine>
 #include <QtQml/qqmlregistration.h>
@@ -39,3 +40,19 @@ public:
 };
 
 }  // namespace mosk::qml
+
+namespace mosk {
+
+// What the web views ask of addresses: WebTab::url(from:) for typed text.
+class WebAddress : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+    Q_INVOKABLE QUrl url(const QString& text) const;
+    Q_INVOKABLE bool isValid(const QUrl& url) const { return url.isValid() && !url.isEmpty(); }
+};
+
+}  // namespace mosk

@@ -36,6 +36,8 @@ class WebTab : public QObject {
     Q_PROPERTY(bool isBlank READ isBlank NOTIFY urlChanged)
     Q_PROPERTY(QString displayTitle READ displayTitle NOTIFY displayTitleChanged)
     Q_PROPERTY(QString shortAddress READ shortAddress NOTIFY urlChanged)
+    Q_PROPERTY(QString address READ address NOTIFY urlChanged)
+    Q_PROPERTY(bool isSecure READ isSecure NOTIFY urlChanged)
     Q_PROPERTY(QString host READ host NOTIFY urlChanged)
     Q_PROPERTY(int port READ port NOTIFY urlChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
@@ -70,6 +72,10 @@ public:
     // The host without "www." (the whole address when it has no host); "" without one.
     QString shortAddress() const;
     QString host() const { return m_url.host(QUrl::FullyEncoded); }
+    // The whole address as text; "" without one.
+    QString address() const { return isBlank() ? QString() : m_url.toString(); }
+    // Whether the address's scheme is exactly "https".
+    bool isSecure() const { return m_url.scheme() == QLatin1String("https"); }
     int port() const { return m_url.port(); }
     bool isLoading() const { return m_isLoading; }
     double progress() const { return m_progress; }
