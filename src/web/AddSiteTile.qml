@@ -56,7 +56,7 @@ Item {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTr("Add Site")
-            font.pixelSize: 11.5
+            font.pointSize: Theme.points(11.5)
             font.weight: Font.Medium
             color: Theme.tertiaryText
         }

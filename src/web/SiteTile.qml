@@ -48,7 +48,7 @@ Item {
             width: root.width - 8
             horizontalAlignment: Text.AlignHCenter
             text: root.site.name
-            font.pixelSize: 11.5
+            font.pointSize: Theme.points(11.5)
             font.weight: Font.Medium
             color: Theme.secondaryText
             elide: Text.ElideRight

@@ -73,7 +73,7 @@ public:
     QString shortAddress() const;
     QString host() const { return m_url.host(QUrl::FullyEncoded); }
     // The whole address as text; "" without one.
-    QString address() const { return isBlank() ? QString() : m_url.toString(); }
+    QString address() const { return isBlank() ? QString() : m_url.toString(QUrl::FullyEncoded); }
     // Whether the address's scheme is exactly "https".
     bool isSecure() const { return m_url.scheme() == QLatin1String("https"); }
     int port() const { return m_url.port(); }
