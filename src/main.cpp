@@ -1,18 +1,20 @@
 #include "AppDelegate.h"
-#include "CaptureProtection.h"
+#include "AppServices.h"
 #include "OverlayController.h"
-#include "Preferences.h"
 #include "SingleInstance.h"
 #include "TerminationSignals.h"
-#include "hotkeys/HotKeyCenter.h"
 
-#include "api/Platform.h"
 #include "fake/FakeDefaultsStore.h"
 #include "fake/FakeHotKeyGrabber.h"
 #include "fake/FakeKeyboardLayout.h"
 #include "fake/FakeScreens.h"
 #include "fake/FakeWindowSystem.h"
 #include "files/DefaultsStoreJson.h"
+#include "null/NullHotKeyGrabber.h"
+#include "null/NullKeyboardLayout.h"
+#include "null/NullScreens.h"
+#include "null/NullWindowSystem.h"
+#include "qt/ClockQt.h"
 #include "qt/SchedulerQt.h"
 #include "x11/HotKeyGrabberX11.h"
 #include "x11/KeyboardLayoutX11.h"
@@ -33,13 +35,67 @@ Q_IMPORT_QML_PLUGIN(Mosk_HotKeysPlugin)
 
 namespace {
 
-// The fakes' desktop: the real primary screen's size when there is one, one display.
-QList<mosk::ScreenArea> fakeScreens() {
+// The adapters the program runs on, owned for the whole process.
+struct Adapters {
+    std::unique_ptr<mosk::WindowSystem> windowSystem;
+    std::unique_ptr<mosk::Screens> screens;
+    std::unique_ptr<mosk::DefaultsStore> defaults;
+    std::unique_ptr<mosk::Scheduler> scheduler;
+    std::unique_ptr<mosk::Clock> clock;
+    std::unique_ptr<mosk::HotKeyGrabber> hotKeyGrabber;
+    std::unique_ptr<mosk::KeyboardLayout> keyboardLayout;
+    // Why the program runs without a facility, for the user; empty when nothing is missing.
+    QString problem;
+    // The name the unreadable settings file was kept under, if it could not be read.
+    QString recoveredDefaults;
+
+    mosk::Platform platform() const {
+        return {*windowSystem, *screens, *defaults, *scheduler, *clock, *hotKeyGrabber, *keyboardLayout};
+    }
+};
+
+// The real adapters; a facility that cannot work here gets its null adapter.
+Adapters realAdapters() {
+    Adapters adapters;
+    adapters.windowSystem = mosk::WindowSystemX11::create();
+    adapters.screens = mosk::ScreensX11::create();
+    const bool x11 = adapters.windowSystem != nullptr && adapters.screens != nullptr;
+    if (x11) {
+        adapters.hotKeyGrabber = std::make_unique<mosk::HotKeyGrabberX11>();
+        adapters.keyboardLayout = std::make_unique<mosk::KeyboardLayoutX11>();
+    } else {
+        adapters.problem = mosk::NullWindowSystem::problem();
+        adapters.windowSystem = std::make_unique<mosk::NullWindowSystem>();
+        adapters.screens = std::make_unique<mosk::NullScreens>();
+        adapters.hotKeyGrabber = std::make_unique<mosk::NullHotKeyGrabber>();
+        adapters.keyboardLayout = std::make_unique<mosk::NullKeyboardLayout>();
+    }
+    auto store = std::make_unique<mosk::DefaultsStoreJson>(mosk::DefaultsStoreJson::standardFilePath());
+    adapters.recoveredDefaults = store->recoveredFileName();
+    adapters.defaults = std::move(store);
+    adapters.scheduler = std::make_unique<mosk::SchedulerQt>();
+    adapters.clock = std::make_unique<mosk::ClockQt>();
+    return adapters;
+}
+
+// MOSK_PLATFORM=fake: the scriptable fakes, on one display the size of the real primary
+// screen when there is one; settings kept in memory. Real timers, so the program runs.
+Adapters fakeAdapters() {
+    Adapters adapters;
+    adapters.windowSystem = std::make_unique<mosk::FakeWindowSystem>();
     QRectF frame(0, 0, 1440, 900);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         frame = screen->geometry();
     }
-    return {{QStringLiteral("Display"), frame, frame}};
+    auto screens = std::make_unique<mosk::FakeScreens>();
+    screens->setScreens({{QStringLiteral("Display"), frame, frame}});
+    adapters.screens = std::move(screens);
+    adapters.defaults = std::make_unique<mosk::FakeDefaultsStore>();
+    adapters.scheduler = std::make_unique<mosk::SchedulerQt>();
+    adapters.clock = std::make_unique<mosk::ClockQt>();
+    adapters.hotKeyGrabber = std::make_unique<mosk::FakeHotKeyGrabber>();
+    adapters.keyboardLayout = std::make_unique<mosk::FakeKeyboardLayout>();
+    return adapters;
 }
 
 }  // namespace
@@ -72,65 +128,28 @@ int main(int argc, char* argv[]) {
     }
 
     const bool useFakes = qEnvironmentVariable("MOSK_PLATFORM") == QLatin1String("fake");
-    std::unique_ptr<mosk::WindowSystem> windowSystem;
-    std::unique_ptr<mosk::Screens> screens;
-    std::unique_ptr<mosk::DefaultsStore> defaults;
-    QString recoveredDefaults;
-    if (!useFakes) {
-        windowSystem = mosk::WindowSystemX11::create();
-        screens = mosk::ScreensX11::create();
-        if (windowSystem == nullptr || screens == nullptr) {
-            std::fprintf(stderr, "Quib needs an X11 session (Qt runs on \"%s\"); running without window hints\n",
-                         qPrintable(QGuiApplication::platformName()));
-        }
-        auto store = std::make_unique<mosk::DefaultsStoreJson>(mosk::DefaultsStoreJson::standardFilePath());
-        recoveredDefaults = store->recoveredFileName();
-        defaults = std::move(store);
-    } else {
-        defaults = std::make_unique<mosk::FakeDefaultsStore>();
+    const Adapters adapters = useFakes ? fakeAdapters() : realAdapters();
+    if (!adapters.problem.isEmpty()) {
+        std::fprintf(stderr, "%s (Qt runs on \"%s\")\n", qPrintable(adapters.problem),
+                     qPrintable(QGuiApplication::platformName()));
     }
-    if (windowSystem == nullptr || screens == nullptr) {
-        windowSystem = std::make_unique<mosk::FakeWindowSystem>();
-        auto fake = std::make_unique<mosk::FakeScreens>();
-        fake->setScreens(fakeScreens());
-        screens = std::move(fake);
-    }
-    std::unique_ptr<mosk::HotKeyGrabber> hotKeyGrabber;
-    std::unique_ptr<mosk::KeyboardLayout> keyboardLayout;
-    if (!useFakes) {
-        hotKeyGrabber = std::make_unique<mosk::HotKeyGrabberX11>();
-        keyboardLayout = std::make_unique<mosk::KeyboardLayoutX11>();
-    } else {
-        hotKeyGrabber = std::make_unique<mosk::FakeHotKeyGrabber>();
-        keyboardLayout = std::make_unique<mosk::FakeKeyboardLayout>();
-    }
-    mosk::SchedulerQt scheduler;
-    mosk::Platform::install({windowSystem.get(), screens.get(), defaults.get(), &scheduler, hotKeyGrabber.get(),
-                             keyboardLayout.get()});
-
-    using mosk::AppDelegate;
-    AppDelegate::LaunchSteps launch;
-    launch.startCaptureProtection = [] { mosk::CaptureProtection::shared().start(); };
-    launch.startHotKeys = [] { mosk::HotKeyCenter::shared().start(); };
-    launch.showOverlayAtLaunch = [] { return mosk::Preferences::shared().showOverlayAtLaunch(); };
-    launch.showOverlay = [] { mosk::OverlayController::shared().show(); };
-    AppDelegate::TerminationSteps termination;
-    termination.flushDefaults = [store = defaults.get()] { store->flush(); };
-    AppDelegate delegate(std::move(launch), std::move(termination));
+    mosk::AppServices services(adapters.platform(),
+                               {mosk::OverlayController::kRootView, qgetenv("MOSK_ALLOW_CAPTURE") == "1"});
+    mosk::AppDelegate& delegate = services.delegate();
 
     mosk::TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &mosk::TerminationSignals::terminationRequested, &app, &QCoreApplication::quit);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &mosk::AppDelegate::applicationWillTerminate);
     QObject::connect(&instance, &mosk::SingleInstance::reopenRequested, &delegate,
-                     &AppDelegate::applicationShouldHandleReopen);
+                     &mosk::AppDelegate::applicationShouldHandleReopen);
 
-    QTimer::singleShot(0, &delegate, [&delegate, recoveredDefaults] {
-        delegate.applicationDidFinishLaunching();
-        if (!recoveredDefaults.isEmpty()) {
-            mosk::OverlayController::shared().flashWhenShown(
+    QTimer::singleShot(0, &delegate, [&services, &adapters] {
+        services.delegate().applicationDidFinishLaunching();
+        if (!adapters.recoveredDefaults.isEmpty()) {
+            services.overlay().flashWhenShown(
                 QStringLiteral("exclamationmark.triangle"),
-                QStringLiteral("Settings could not be read; started from defaults (old file kept as %1)")
-                    .arg(recoveredDefaults));
+                QCoreApplication::translate("main", "Settings could not be read; started from defaults (old file kept as %1)")
+                    .arg(adapters.recoveredDefaults));
         }
     });
 

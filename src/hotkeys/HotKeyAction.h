@@ -11,8 +11,6 @@
 
 namespace mosk {
 
-struct HotKeyActionTargets;
-
 // The fixed catalogue of the 24 things a global shortcut can do. The order of the cases is
 // the order of every list of actions, and a case's position counted from 1 is its hot-key
 // identifier (the enumerator's value). The persisted name (rawValue) is the lower-camel case
@@ -74,10 +72,6 @@ public:
     // Steps (opacity, tabs, scrolling) repeat while their keys are held; every other action
     // toggles or starts something and acts once per press.
     bool repeatsWhileHeld() const;
-
-    // Carries the action out on the features it drives (the shared ones by default).
-    void perform() const;
-    void perform(const HotKeyActionTargets& targets) const;
 
     static const QList<Group>& allGroups();
     static QString groupRawValue(Group group);

@@ -1,40 +1,12 @@
 #include "HotKeyCenter.h"
 
+#include "DefaultsKeys.h"
+
 #include "api/DefaultsStore.h"
 #include "api/HotKeyGrabber.h"
 #include "api/KeyboardLayout.h"
-#include "api/Platform.h"
 
 namespace mosk {
-
-namespace {
-
-// Stands in when the process installed no grabber (a test program that never presses a
-// global shortcut): nothing is grabbed, and the settings say why.
-class MissingHotKeyGrabber final : public HotKeyGrabber {
-public:
-    QString problem() const override {
-        return HotKeyCenter::tr("Global shortcuts are not available in this session.");
-    }
-    bool grab(quint32, quint32, quint32) override { return false; }
-    void ungrab(quint32) override {}
-};
-
-}  // namespace
-
-HotKeyCenter& HotKeyCenter::shared() {
-    // Made once and kept for the life of the process, like the platform it runs on.
-    static HotKeyCenter* const center = [] {
-        const Platform& platform = Platform::current();
-        HotKeyGrabber* grabber = platform.hotKeyGrabber;
-        if (grabber == nullptr) {
-            grabber = new MissingHotKeyGrabber;
-        }
-        return new HotKeyCenter(*grabber, *platform.defaults, platform.keyboardLayout,
-                                [](HotKeyAction action) { action.perform(); });
-    }();
-    return *center;
-}
 
 HotKeyCenter::HotKeyCenter(HotKeyGrabber& grabber, DefaultsStore& defaults,
                            const KeyboardLayout* layout, Perform perform, QObject* parent)
@@ -67,7 +39,7 @@ void HotKeyCenter::start() {
 }
 
 QString HotKeyCenter::defaultsKey(HotKeyAction action) {
-    return QStringLiteral("shortcut.") + action.rawValue();
+    return defaults::kShortcutPrefix + action.rawValue();
 }
 
 std::optional<Shortcut> HotKeyCenter::load(HotKeyAction action, const DefaultsStore& defaults) {

@@ -3,6 +3,8 @@
 #include "hotkeys/HotKeyAction.h"
 #include "hotkeys/Shortcut.h"
 
+#include "SharedInstance.h"
+
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
@@ -38,14 +40,14 @@ public:
     using Perform = std::function<void(HotKeyAction)>;
 
     // Loads every action's shortcut from `defaults`; grabs nothing until start(). `layout`
-    // names keys (may be null); `perform` carries out a fired action (the shared center
-    // passes the action's own perform()). The collaborators are not owned and must outlive
+    // names keys (may be null); `perform` carries out a fired action (the composition root's
+    // perform()). The collaborators are not owned and must outlive
     // the center.
     HotKeyCenter(HotKeyGrabber& grabber, DefaultsStore& defaults, const KeyboardLayout* layout,
                  Perform perform = {}, QObject* parent = nullptr);
 
-    // The process's center on the installed platform, made on first use.
-    static HotKeyCenter& shared();
+    // The composition root's instance.
+    static HotKeyCenter& shared() { return SharedInstance<HotKeyCenter>::get(); }
 
     // Listens to the grabber and grabs every shortcut. Called once at launch.
     void start();

@@ -1,7 +1,7 @@
 #include "CaptureProtection.h"
 
 #include "api/DefaultsStore.h"
-#include "api/Platform.h"
+#include "DefaultsKeys.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -11,8 +11,6 @@
 namespace mosk {
 
 namespace {
-const QString kProtectionEnabledKey = QStringLiteral("protectionEnabled");
-
 WindowId nativeId(const QWindow* window) {
     return static_cast<WindowId>(window->winId());
 }
@@ -21,7 +19,7 @@ WindowId nativeId(const QWindow* window) {
 CaptureProtection::CaptureProtection(DefaultsStore& defaults, WindowSystem& windowSystem,
                                      bool environmentAllowsCapture, QObject* parent)
     : QObject(parent), m_defaults(defaults), m_windowSystem(windowSystem) {
-    const QJsonValue stored = defaults.value(kProtectionEnabledKey);
+    const QJsonValue stored = defaults.value(defaults::kProtectionEnabled);
     if (environmentAllowsCapture) {
         m_isEnabled = false;
     } else if (stored.isBool()) {
@@ -30,19 +28,13 @@ CaptureProtection::CaptureProtection(DefaultsStore& defaults, WindowSystem& wind
     connect(&m_windowSystem, &WindowSystem::windowDestroyed, this, &CaptureProtection::forget);
 }
 
-CaptureProtection& CaptureProtection::shared() {
-    static CaptureProtection* instance = new CaptureProtection(
-        *Platform::current().defaults, *Platform::current().windowSystem, qgetenv("MOSK_ALLOW_CAPTURE") == "1");
-    return *instance;
-}
-
 void CaptureProtection::setEnabled(bool enabled) {
     if (enabled == m_isEnabled) {
         return;
     }
     m_isEnabled = enabled;
     emit isEnabledChanged();
-    m_defaults.setValue(kProtectionEnabledKey, enabled);
+    m_defaults.setValue(defaults::kProtectionEnabled, enabled);
     applyToAllWindows();
 }
 

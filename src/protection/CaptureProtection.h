@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SharedInstance.h"
 #include "api/WindowSystem.h"
 
 #include <QHash>
@@ -35,7 +36,8 @@ public:
     CaptureProtection(DefaultsStore& defaults, WindowSystem& windowSystem, bool environmentAllowsCapture,
                       QObject* parent = nullptr);
 
-    static CaptureProtection& shared();
+    // The composition root's instance.
+    static CaptureProtection& shared() { return SharedInstance<CaptureProtection>::get(); }
 
     bool isEnabled() const { return m_isEnabled; }
     // Stores "protectionEnabled" and applies the rule to every window before returning;

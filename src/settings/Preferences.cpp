@@ -1,7 +1,7 @@
 #include "Preferences.h"
 
 #include "api/DefaultsStore.h"
-#include "api/Platform.h"
+#include "DefaultsKeys.h"
 
 #include <QJsonValue>
 
@@ -12,25 +12,13 @@ namespace mosk {
 
 namespace {
 
-const QString kNotesModeKey = QStringLiteral("notesMode");
-const QString kPresentFontSizeKey = QStringLiteral("presentFontSize");
-const QString kVoiceLocaleKey = QStringLiteral("voiceLocale");
-const QString kOpacityKey = QStringLiteral("opacity");
-const QString kAppearanceKey = QStringLiteral("appearance");
-const QString kNotesFontSizeKey = QStringLiteral("notesFontSize");
-const QString kNotesFontKey = QStringLiteral("notesFont");
-const QString kShowOverlayAtLaunchKey = QStringLiteral("showOverlayAtLaunch");
-const QString kHasSeenWelcomeKey = QStringLiteral("hasSeenWelcome");
-const QString kHasSeenSharingIndicatorNoteKey = QStringLiteral("hasSeenSharingIndicatorNote");
-
 // A stored number, clamped; anything else (missing, text, NaN, infinity) gives the default.
-double loadNumber(const DefaultsStore& defaults, const QString& key, double minimum, double maximum,
-                  double fallback) {
+double loadNumber(const DefaultsStore& defaults, const QString& key, defaults::NumberLimits limits) {
     const QJsonValue value = defaults.value(key);
     if (!value.isDouble() || !std::isfinite(value.toDouble())) {
-        return fallback;
+        return limits.fallback;
     }
-    return std::clamp(value.toDouble(), minimum, maximum);
+    return std::clamp(value.toDouble(), limits.minimum, limits.maximum);
 }
 
 // A value that reads as a Boolean: a Boolean, or a finite number (0 is false).
@@ -50,34 +38,37 @@ QString loadString(const DefaultsStore& defaults, const QString& key) {
     return value.isString() ? value.toString() : QString();
 }
 
-// Equal as the settings compare numbers: NaN is never equal, so it always notifies.
-bool sameNumber(double a, double b) {
-    return a == b;
+// Assigns `value` to `field`, notifies when it differs (NaN never equals, so it always
+// notifies) and stores what it is given, changed or not.
+template <typename Value>
+void assign(Preferences* self, Value& field, Value value, void (Preferences::*changed)(), DefaultsStore& store,
+            const QString& key, const QJsonValue& stored) {
+    const bool differs = !(field == value);
+    field = std::move(value);
+    if (differs) {
+        emit(self->*changed)();
+    }
+    store.setValue(key, stored);
 }
 
 }  // namespace
 
 Preferences::Preferences(DefaultsStore& defaults, QObject* parent) : QObject(parent), m_defaults(defaults) {
-    m_opacity = loadNumber(defaults, kOpacityKey, kMinimumOpacity, kMaximumOpacity, kDefaultOpacity);
-    m_appearance = loadString(defaults, kAppearanceKey) == QLatin1String("dark") ? OverlayAppearance::Dark
+    m_opacity = loadNumber(defaults, defaults::kOpacity, defaults::kOpacityLimits);
+    m_appearance = loadString(defaults, defaults::kAppearance) == QLatin1String("dark") ? OverlayAppearance::Dark
                                                                                  : OverlayAppearance::System;
-    m_notesFontSize = loadNumber(defaults, kNotesFontSizeKey, 12, 48, 18);
-    m_notesFont = loadString(defaults, kNotesFontKey) == QLatin1String("monospaced") ? NotesFont::Monospaced
+    m_notesFontSize = loadNumber(defaults, defaults::kNotesFontSize, defaults::kNotesFontSizeLimits);
+    m_notesFont = loadString(defaults, defaults::kNotesFont) == QLatin1String("monospaced") ? NotesFont::Monospaced
                                                                                      : NotesFont::System;
-    m_showOverlayAtLaunch = loadBool(defaults, kShowOverlayAtLaunchKey).value_or(true);
-    m_hasSeenWelcome = loadBool(defaults, kHasSeenWelcomeKey).value_or(false);
-    m_hasSeenSharingIndicatorNote = loadBool(defaults, kHasSeenSharingIndicatorNoteKey).value_or(false);
-    m_notesMode = loadString(defaults, kNotesModeKey) == QLatin1String("present") ? NotesMode::Present
+    m_showOverlayAtLaunch = loadBool(defaults, defaults::kShowOverlayAtLaunch).value_or(true);
+    m_hasSeenWelcome = loadBool(defaults, defaults::kHasSeenWelcome).value_or(false);
+    m_hasSeenSharingIndicatorNote = loadBool(defaults, defaults::kHasSeenSharingIndicatorNote).value_or(false);
+    m_notesMode = loadString(defaults, defaults::kNotesMode) == QLatin1String("present") ? NotesMode::Present
                                                                                   : NotesMode::Edit;
-    m_presentFontSize = loadNumber(defaults, kPresentFontSizeKey, 16, 72, 30);
+    m_presentFontSize = loadNumber(defaults, defaults::kPresentFontSize, defaults::kPresentFontSizeLimits);
     // Assigned last through the setter, so it is written straight back.
-    const QJsonValue locale = defaults.value(kVoiceLocaleKey);
+    const QJsonValue locale = defaults.value(defaults::kVoiceLocale);
     setVoiceLocaleIdentifier(locale.isString() ? std::optional<QString>(locale.toString()) : std::nullopt);
-}
-
-Preferences& Preferences::shared() {
-    static Preferences* instance = new Preferences(*Platform::current().defaults);
-    return *instance;
 }
 
 QString Preferences::toString(OverlayAppearance appearance) {
@@ -93,31 +84,17 @@ QString Preferences::toString(NotesMode mode) {
 }
 
 void Preferences::setNotesMode(NotesMode mode) {
-    const bool changed = m_notesMode != mode;
-    m_notesMode = mode;
-    if (changed) {
-        emit notesModeChanged();
-    }
-    m_defaults.setValue(kNotesModeKey, toString(mode));
+    assign(this, m_notesMode, mode, &Preferences::notesModeChanged, m_defaults, defaults::kNotesMode, toString(mode));
 }
 
 void Preferences::setPresentFontSize(double size) {
-    const bool changed = !sameNumber(m_presentFontSize, size);
-    m_presentFontSize = size;
-    if (changed) {
-        emit presentFontSizeChanged();
-    }
-    m_defaults.setValue(kPresentFontSizeKey, size);
+    assign(this, m_presentFontSize, size, &Preferences::presentFontSizeChanged, m_defaults, defaults::kPresentFontSize, size);
 }
 
 void Preferences::setVoiceLocaleIdentifier(std::optional<QString> identifier) {
-    const bool changed = m_voiceLocaleIdentifier != identifier;
-    m_voiceLocaleIdentifier = std::move(identifier);
-    if (changed) {
-        emit voiceLocaleIdentifierChanged();
-    }
-    m_defaults.setValue(kVoiceLocaleKey, m_voiceLocaleIdentifier ? QJsonValue(*m_voiceLocaleIdentifier)
-                                                                 : QJsonValue(QJsonValue::Undefined));
+    const QJsonValue stored = identifier ? QJsonValue(*identifier) : QJsonValue(QJsonValue::Undefined);
+    assign(this, m_voiceLocaleIdentifier, std::move(identifier), &Preferences::voiceLocaleIdentifierChanged, m_defaults,
+           defaults::kVoiceLocale, stored);
 }
 
 void Preferences::setVoiceLocaleText(const QString& text) {
@@ -125,67 +102,33 @@ void Preferences::setVoiceLocaleText(const QString& text) {
 }
 
 void Preferences::setOpacity(double opacity) {
-    const bool changed = !sameNumber(m_opacity, opacity);
-    m_opacity = opacity;
-    if (changed) {
-        emit opacityChanged();
-    }
-    m_defaults.setValue(kOpacityKey, opacity);
+    assign(this, m_opacity, opacity, &Preferences::opacityChanged, m_defaults, defaults::kOpacity, opacity);
 }
 
 void Preferences::setAppearance(OverlayAppearance appearance) {
-    const bool changed = m_appearance != appearance;
-    m_appearance = appearance;
-    if (changed) {
-        emit appearanceChanged();
-    }
-    m_defaults.setValue(kAppearanceKey, toString(appearance));
+    assign(this, m_appearance, appearance, &Preferences::appearanceChanged, m_defaults, defaults::kAppearance,
+           toString(appearance));
     emit appearanceAssigned();
 }
 
 void Preferences::setNotesFontSize(double size) {
-    const bool changed = !sameNumber(m_notesFontSize, size);
-    m_notesFontSize = size;
-    if (changed) {
-        emit notesFontSizeChanged();
-    }
-    m_defaults.setValue(kNotesFontSizeKey, size);
+    assign(this, m_notesFontSize, size, &Preferences::notesFontSizeChanged, m_defaults, defaults::kNotesFontSize, size);
 }
 
 void Preferences::setNotesFont(NotesFont font) {
-    const bool changed = m_notesFont != font;
-    m_notesFont = font;
-    if (changed) {
-        emit notesFontChanged();
-    }
-    m_defaults.setValue(kNotesFontKey, toString(font));
+    assign(this, m_notesFont, font, &Preferences::notesFontChanged, m_defaults, defaults::kNotesFont, toString(font));
 }
 
 void Preferences::setShowOverlayAtLaunch(bool show) {
-    const bool changed = m_showOverlayAtLaunch != show;
-    m_showOverlayAtLaunch = show;
-    if (changed) {
-        emit showOverlayAtLaunchChanged();
-    }
-    m_defaults.setValue(kShowOverlayAtLaunchKey, show);
+    assign(this, m_showOverlayAtLaunch, show, &Preferences::showOverlayAtLaunchChanged, m_defaults, defaults::kShowOverlayAtLaunch, show);
 }
 
 void Preferences::setHasSeenWelcome(bool seen) {
-    const bool changed = m_hasSeenWelcome != seen;
-    m_hasSeenWelcome = seen;
-    if (changed) {
-        emit hasSeenWelcomeChanged();
-    }
-    m_defaults.setValue(kHasSeenWelcomeKey, seen);
+    assign(this, m_hasSeenWelcome, seen, &Preferences::hasSeenWelcomeChanged, m_defaults, defaults::kHasSeenWelcome, seen);
 }
 
 void Preferences::setHasSeenSharingIndicatorNote(bool seen) {
-    const bool changed = m_hasSeenSharingIndicatorNote != seen;
-    m_hasSeenSharingIndicatorNote = seen;
-    if (changed) {
-        emit hasSeenSharingIndicatorNoteChanged();
-    }
-    m_defaults.setValue(kHasSeenSharingIndicatorNoteKey, seen);
+    assign(this, m_hasSeenSharingIndicatorNote, seen, &Preferences::hasSeenSharingIndicatorNoteChanged, m_defaults, defaults::kHasSeenSharingIndicatorNote, seen);
 }
 
 }  // namespace mosk

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "DefaultsKeys.h"
+#include "SharedInstance.h"
+
 #include <QObject>
 #include <QString>
 
@@ -41,15 +44,15 @@ public:
     enum class NotesMode { Edit, Present };
     Q_ENUM(NotesMode)
 
-    static constexpr double kDefaultOpacity = 0.9;
-    static constexpr double kMinimumOpacity = 0.2;
-    static constexpr double kMaximumOpacity = 1.0;
+    static constexpr double kDefaultOpacity = defaults::kOpacityLimits.fallback;
+    static constexpr double kMinimumOpacity = defaults::kOpacityLimits.minimum;
+    static constexpr double kMaximumOpacity = defaults::kOpacityLimits.maximum;
 
     // Loads every setting from `defaults` (not owned; must outlive this object).
     explicit Preferences(DefaultsStore& defaults, QObject* parent = nullptr);
 
-    // The process's instance on the installed platform's defaults.
-    static Preferences& shared();
+    // The composition root's instance.
+    static Preferences& shared() { return SharedInstance<Preferences>::get(); }
 
     NotesMode notesMode() const { return m_notesMode; }
     double presentFontSize() const { return m_presentFontSize; }
@@ -99,11 +102,11 @@ private:
 
     DefaultsStore& m_defaults;
     NotesMode m_notesMode = NotesMode::Edit;
-    double m_presentFontSize = 30;
+    double m_presentFontSize = defaults::kPresentFontSizeLimits.fallback;
     std::optional<QString> m_voiceLocaleIdentifier;
     double m_opacity = kDefaultOpacity;
     OverlayAppearance m_appearance = OverlayAppearance::System;
-    double m_notesFontSize = 18;
+    double m_notesFontSize = defaults::kNotesFontSizeLimits.fallback;
     NotesFont m_notesFont = NotesFont::System;
     bool m_showOverlayAtLaunch = true;
     bool m_hasSeenWelcome = false;

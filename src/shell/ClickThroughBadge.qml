@@ -6,7 +6,7 @@ import Mosk.Theme
 Item {
     id: root
     // The key caps of the click-through shortcut; empty when the action has none.
-    property var shortcutKeys: Shortcuts.keys("toggleClickThrough")
+    property var shortcutKeys: []
 
     implicitWidth: row.implicitWidth + 24
     implicitHeight: row.implicitHeight + 12

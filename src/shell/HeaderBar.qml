@@ -17,6 +17,9 @@ Item {
     property var tabStore: null
     // Keeps the bottom hairline inside the panel's rounded corners when the bar is the whole panel.
     property real hairlineInset: 0
+    // The compact and hide shortcuts as text for the buttons' tooltips; empty for none.
+    property string compactShortcutText
+    property string hideShortcutText
 
     readonly property var stack: navigator ? navigator.stack : []
     // The kind of the top screen ("settingsPage:general" is of the kind "settingsPage").
@@ -120,7 +123,7 @@ Item {
             visible: root.controller ? root.controller.isCompact : false
             title: "Expand"
             symbol: "rectangle.expand.vertical"
-            hotKeyAction: "toggleCompact"
+            shortcutText: root.compactShortcutText
             onClicked: root.controller.toggleCompact()
         }
         FlatIconButton {
@@ -134,7 +137,7 @@ Item {
             objectName: "hideButton"
             title: "Hide Quib"
             symbol: "xmark"
-            hotKeyAction: "toggleOverlay"
+            shortcutText: root.hideShortcutText
             onClicked: root.controller.hide()
         }
     }

@@ -4,11 +4,6 @@
 
 namespace mosk {
 
-KeyEquivalents& KeyEquivalents::shared() {
-    static KeyEquivalents* instance = new KeyEquivalents;
-    return *instance;
-}
-
 void KeyEquivalents::add(QKeyCombination keys, std::function<void()> action) {
     auto found = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.keys == keys; });
     if (found != m_entries.end()) {

@@ -9,13 +9,13 @@
 namespace mosk {
 
 // The one route for key equivalents that no view of a panel handled: the menu's actions
-// register here, and the panels offer every unhandled Ctrl or Alt key press. Main thread only.
+// register here, and the panels offer every unhandled Ctrl or Alt key press. Owned by the
+// composition root. Main thread only.
 class KeyEquivalents : public QObject {
     Q_OBJECT
 
 public:
     using QObject::QObject;
-    static KeyEquivalents& shared();
 
     // `action` runs for `keys`; a later registration of the same keys replaces it.
     void add(QKeyCombination keys, std::function<void()> action);

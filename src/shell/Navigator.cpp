@@ -35,11 +35,6 @@ constexpr PageName kPages[] = {
 
 Navigator::Navigator(OverlayController& overlay, QObject* parent) : QObject(parent), m_overlay(overlay) {}
 
-Navigator& Navigator::shared() {
-    static Navigator* instance = new Navigator(OverlayController::shared());
-    return *instance;
-}
-
 QString Navigator::name(SettingsPage page) {
     for (const auto& entry : kPages) {
         if (entry.page == page) {
@@ -96,7 +91,7 @@ QString Navigator::title() const {
     const Screen screen = top();
     switch (screen.kind) {
     case Kind::Tab:
-        return m_tabTitleSource ? m_tabTitleSource() : QString();
+        return m_tabTitle;
     case Kind::SettingsPage:
         return title(screen.page);
     default:
@@ -109,9 +104,14 @@ QString Navigator::title() const {
     }
 }
 
-void Navigator::setTabTitleSource(std::function<QString()> source) {
-    m_tabTitleSource = std::move(source);
-    emit titleChanged();
+void Navigator::setTabTitle(const QString& title) {
+    if (m_tabTitle == title) {
+        return;
+    }
+    m_tabTitle = title;
+    if (top().kind == Kind::Tab) {
+        emit titleChanged();
+    }
 }
 
 QStringList Navigator::stackNames() const {

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "SharedInstance.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 namespace mosk {
@@ -40,7 +41,8 @@ public:
     };
 
     explicit Navigator(OverlayController& overlay, QObject* parent = nullptr);
-    static Navigator& shared();
+    // The composition root's instance.
+    static Navigator& shared() { return SharedInstance<Navigator>::get(); }
 
     const QList<Screen>& stack() const { return m_stack; }
     Screen top() const { return m_stack.isEmpty() ? Screen{} : m_stack.last(); }
@@ -55,8 +57,8 @@ public:
     // Hides the overlay when it shows `screen` expanded; otherwise show(screen).
     void toggle(Screen screen);
 
-    // Title of the tab screen (the selected tab's title); "" until a tab store provides it.
-    void setTabTitleSource(std::function<QString()> source);
+    // Title of the tab screen: the selected tab's title, as its owner reports it ("" until then).
+    void setTabTitle(const QString& title);
 
     // Names as QML uses them: "home", "share", "privateApps", "notes", "web", "settings",
     // "tab", "settingsPage:general" (and the other pages).
@@ -87,7 +89,7 @@ private:
     OverlayController& m_overlay;
     QList<Screen> m_stack{Screen{}};
     double m_direction = 1;
-    std::function<QString()> m_tabTitleSource;
+    QString m_tabTitle;
 };
 
 }  // namespace mosk

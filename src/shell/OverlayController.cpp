@@ -6,7 +6,6 @@
 
 #include "CaptureProtection.h"
 #include "api/DefaultsStore.h"
-#include "api/Platform.h"
 #include "api/Scheduler.h"
 #include "api/Screens.h"
 #include "api/WindowSystem.h"
@@ -20,7 +19,6 @@
 namespace mosk {
 
 namespace {
-const QString kOverlayFrameKey = QStringLiteral("overlayFrame");
 constexpr int kAnimationStepMs = 16;
 
 QRect toPixels(const QRectF& frame) {
@@ -43,15 +41,6 @@ OverlayController::OverlayController(Dependencies dependencies, QObject* parent)
 }
 
 OverlayController::~OverlayController() = default;
-
-OverlayController& OverlayController::shared() {
-    static OverlayController* instance = [] {
-        const Platform& platform = Platform::current();
-        return new OverlayController({Preferences::shared(), CaptureProtection::shared(), *platform.windowSystem,
-                                      *platform.screens, *platform.defaults, *platform.scheduler, kRootView});
-    }();
-    return *instance;
-}
 
 OverlayPanel* OverlayController::panel() const {
     return m_panel.get();
@@ -92,7 +81,7 @@ void OverlayController::makePanel() {
     } else {
         frame = QRectF(QPointF(0, 0), geometry::kLargestDefaultSize);
     }
-    m_panel = std::make_unique<OverlayPanel>(toPixels(frame));
+    m_panel = std::make_unique<OverlayPanel>(toPixels(frame), m_deps.keyEquivalents);
     m_panel->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     if (!m_deps.rootView.isEmpty()) {
         m_panel->setSource(m_deps.rootView);
@@ -322,11 +311,11 @@ void OverlayController::saveFrame() {
     if (m_panel == nullptr || m_isCompact) {
         return;
     }
-    m_deps.defaults.setValue(kOverlayFrameKey, geometry::toText(panelFrame()));
+    m_deps.defaults.setValue(defaults::kOverlayFrame, geometry::toText(panelFrame()));
 }
 
 std::optional<QRectF> OverlayController::savedFrame() const {
-    const QJsonValue stored = m_deps.defaults.value(kOverlayFrameKey);
+    const QJsonValue stored = m_deps.defaults.value(defaults::kOverlayFrame);
     if (!stored.isString()) {
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OverlayToast.h"
+#include "SharedInstance.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,6 +15,7 @@ namespace mosk {
 
 class CaptureProtection;
 class DefaultsStore;
+class KeyEquivalents;
 class OverlayPanel;
 class Preferences;
 class Scheduler;
@@ -42,6 +44,8 @@ public:
         Screens& screens;
         DefaultsStore& defaults;
         Scheduler& scheduler;
+        // Where the panel offers the key equivalents its views leave unhandled.
+        KeyEquivalents& keyEquivalents;
         // The root view the panel hosts; empty hosts nothing (tests of the window logic).
         QUrl rootView;
     };
@@ -55,7 +59,8 @@ public:
 
     explicit OverlayController(Dependencies dependencies, QObject* parent = nullptr);
     ~OverlayController() override;
-    static OverlayController& shared();
+    // The composition root's instance.
+    static OverlayController& shared() { return SharedInstance<OverlayController>::get(); }
 
     bool isVisible() const { return m_isVisible; }
     bool isKey() const { return m_isKey; }

@@ -23,7 +23,7 @@ QQuickItem* deepestItemAt(QQuickItem* item, QPointF point) {
 }
 }  // namespace
 
-OverlayPanel::OverlayPanel(const QRect& frame) {
+OverlayPanel::OverlayPanel(const QRect& frame, KeyEquivalents& keyEquivalents) : m_keyEquivalents(keyEquivalents) {
     QSurfaceFormat surface = format();
     surface.setAlphaBufferSize(8);
     setFormat(surface);
@@ -79,7 +79,7 @@ void OverlayPanel::keyPressEvent(QKeyEvent* event) {
     }
     const auto mods = event->modifiers();
     if (mods.testFlag(Qt::ControlModifier) || mods.testFlag(Qt::AltModifier)) {
-        if (KeyEquivalents::shared().perform(event->keyCombination())) {
+        if (m_keyEquivalents.perform(event->keyCombination())) {
             event->accept();
         }
     }

@@ -4,6 +4,8 @@
 
 namespace mosk {
 
+class KeyEquivalents;
+
 // The overlay's window: frameless, translucent, in the above layer on every desktop,
 // absent from taskbars, pagers and window switchers, and never focused by a click (it takes
 // the keyboard only when the controller gives it, or when a click lands on a text input).
@@ -13,7 +15,8 @@ class OverlayPanel : public QQuickView {
     Q_PROPERTY(bool darkAppearance READ darkAppearance NOTIFY darkAppearanceChanged)
 
 public:
-    explicit OverlayPanel(const QRect& frame);
+    // `keyEquivalents` (not owned) gets the Ctrl and Alt key presses no view handled.
+    OverlayPanel(const QRect& frame, KeyEquivalents& keyEquivalents);
 
     bool darkAppearance() const { return m_darkAppearance; }
     void setDarkAppearance(bool dark);
@@ -31,6 +34,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    KeyEquivalents& m_keyEquivalents;
     bool m_darkAppearance = false;
 };
 

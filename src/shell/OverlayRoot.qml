@@ -2,6 +2,7 @@ import QtQuick
 import Mosk.Shell
 import Mosk.Settings
 import Mosk.Protection
+import Mosk.HotKeys
 import Mosk.Theme
 
 // The overlay panel's content: the root view on the process's shared services. The palette
@@ -10,6 +11,8 @@ Item {
     id: root
     // Null when the content is shown in another window (a test's view).
     readonly property OverlayPanel panel: root.Window.window as OverlayPanel
+    // Action → shortcut text; bindings that read it follow every change of the shortcuts.
+    readonly property var shortcutTexts: HotKeyCenter.shortcutTexts
 
     Binding {
         target: Theme
@@ -23,6 +26,9 @@ Item {
         controller: OverlayController
         navigator: Navigator
         preferences: Preferences
+        clickThroughKeys: root.shortcutTexts["toggleClickThrough"] ? HotKeyCenter.shortcutKeyCaps("toggleClickThrough") : []
+        compactShortcutText: root.shortcutTexts["toggleCompact"] ?? ""
+        hideShortcutText: root.shortcutTexts["toggleOverlay"] ?? ""
         protection: CaptureProtection
     }
 }

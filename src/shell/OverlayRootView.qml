@@ -28,8 +28,11 @@ Item {
     property var shareSettings: null
     // The desktop asks for more contrast.
     property bool contrastIncreased: false
-    // The key caps of the click-through shortcut shown on the badge.
-    property var clickThroughKeys: Shortcuts.keys("toggleClickThrough")
+    // The global shortcuts the header's buttons and the badge name: the key caps of the
+    // click-through shortcut, and the compact and hide shortcuts as text; empty for none.
+    property var clickThroughKeys: []
+    property string compactShortcutText
+    property string hideShortcutText
 
     readonly property bool compact: controller ? controller.isCompact : false
     readonly property bool controlModeActive: controlMode ? controlMode.isActive === true : false
@@ -72,6 +75,8 @@ Item {
             navigator: root.navigator
             controller: root.controller
             tabStore: root.tabStore
+            compactShortcutText: root.compactShortcutText
+            hideShortcutText: root.hideShortcutText
             hairlineInset: root.compact ? root.cornerRadius : 0
         }
         VisibleStrip {

@@ -5,16 +5,14 @@ import Mosk.Theme
 
 // A 26 x 26 icon button without bezel: the symbol at 12 in `Theme.secondaryText`, in
 // `Theme.text` over a `Theme.hover` fill while hovered. The tooltip is the title followed by
-// the shortcut of its global action (`hotKeyAction`; `action` belongs to the button type) when it has one; the accessible name is
-// the title alone.
+// the shortcut's text (`shortcutText`) when it has one; the accessible name is the title
+// alone.
 T.AbstractButton {
     id: root
     property string title
     property string symbol
-    // The global action whose shortcut the tooltip names, if any.
-    property string hotKeyAction
-    // The shortcut of the button's global action as shown in text, or empty.
-    property string shortcutText: hotKeyAction.length > 0 ? Shortcuts.text(hotKeyAction) : ""
+    // The shortcut of the button's global action as shown in text ("Ctrl+Alt+\\"), or empty.
+    property string shortcutText
     readonly property string helpText: shortcutText.length > 0 ? title + " (" + shortcutText + ")" : title
     readonly property bool hovering: hover.hovered
 

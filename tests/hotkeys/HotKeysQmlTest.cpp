@@ -1,3 +1,6 @@
+#include "fake/FakeDefaultsStore.h"
+#include "fake/FakeHotKeyGrabber.h"
+#include "fake/FakeKeyboardLayout.h"
 #include "hotkeys/HotKeyCenter.h"
 
 #include <QQmlComponent>
@@ -13,8 +16,13 @@ Q_IMPORT_QML_PLUGIN(Mosk_HotKeysPlugin)
 namespace mosk {
 namespace {
 
-// Views reach the shared center as the HotKeyCenter singleton of Mosk.HotKeys.
+// Views reach the composition root's center as the HotKeyCenter singleton of Mosk.HotKeys.
 TEST(HotKeysQml, ViewsReadTheSharedCenter) {
+    FakeHotKeyGrabber grabber;
+    FakeDefaultsStore defaults;
+    FakeKeyboardLayout layout;
+    HotKeyCenter center(grabber, defaults, &layout);
+    SharedInstance<HotKeyCenter>::set(&center);
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);
@@ -37,10 +45,12 @@ TEST(HotKeysQml, ViewsReadTheSharedCenter) {
     EXPECT_EQ(object->property("firstRow").toString(), "Show or Hide Overlay");
     EXPECT_EQ(object->property("conflicts").toInt(), 0);
 
-    HotKeyCenter::shared().clearShortcut(QStringLiteral("toggleOverlay"));
+    center.clearShortcut(QStringLiteral("toggleOverlay"));
     EXPECT_EQ(object->property("toggleText").toString(), QString()) << "bindings follow the center";
-    HotKeyCenter::shared().resetToDefaults();
+    center.resetToDefaults();
     EXPECT_EQ(object->property("toggleText").toString(), "Ctrl+Alt+\\");
+    object.reset();
+    SharedInstance<HotKeyCenter>::set(nullptr);
 }
 
 }  // namespace

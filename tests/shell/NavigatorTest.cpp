@@ -140,7 +140,7 @@ void PrintTo(const TitleCase& c, std::ostream* out) {
 class Title : public NavigatorTest, public testing::WithParamInterface<TitleCase> {};
 
 TEST_P(Title, NamesTheTopScreen) {
-    navigator.setTabTitleSource([] { return QStringLiteral("Meeting notes"); });
+    navigator.setTabTitle(QStringLiteral("Meeting notes"));
     navigator.show(*Navigator::fromName(QString::fromLatin1(GetParam().screen)));
     EXPECT_EQ(navigator.title(), QString::fromUtf8(GetParam().title));
 }

@@ -290,7 +290,8 @@ TEST_F(OverlayControllerTest, QuittingWhileCompactOpensExpandedAtTheLastExpanded
     controller.toggleCompact();
     controller.hide();
 
-    OverlayController nextRun({preferences, protection, windowSystem, screens, defaults, scheduler, QUrl()});
+    OverlayController nextRun({preferences, protection, windowSystem, screens, defaults, scheduler,
+                               services.keyEquivalents(), QUrl()});
     nextRun.show();
     EXPECT_FALSE(nextRun.isCompact());
     EXPECT_EQ(QRectF(nextRun.panel()->geometry()), QRectF(300, 200, 440, 500));

@@ -34,21 +34,20 @@ Item {
         ASSERT_NE(panel.rootObject(), nullptr);
         panel.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
-        KeyEquivalents::shared().clear();
     }
-    void TearDown() override { KeyEquivalents::shared().clear(); }
 
     int presses() const { return panel.rootObject()->property("presses").toInt(); }
 
     QTemporaryDir folder;
-    OverlayPanel panel{QRect(100, 100, 400, 300)};
+    KeyEquivalents keyEquivalents;
+    OverlayPanel panel{QRect(100, 100, 400, 300), keyEquivalents};
 };
 
 TEST_F(OverlayPanelTest, KeyEquivalentsTheViewsLeaveGoToTheOnePlaceOfTheMenuActions) {
     int closed = 0;
     int handledByMenu = 0;
-    KeyEquivalents::shared().add(QKeyCombination(Qt::ControlModifier, Qt::Key_W), [&] { ++closed; });
-    KeyEquivalents::shared().add(QKeyCombination(Qt::ControlModifier, Qt::Key_E), [&] { ++handledByMenu; });
+    keyEquivalents.add(QKeyCombination(Qt::ControlModifier, Qt::Key_W), [&] { ++closed; });
+    keyEquivalents.add(QKeyCombination(Qt::ControlModifier, Qt::Key_E), [&] { ++handledByMenu; });
     QTest::keyClick(&panel, Qt::Key_W, Qt::ControlModifier);
     QTest::keyClick(&panel, Qt::Key_E, Qt::ControlModifier);
     QTest::keyClick(&panel, Qt::Key_W);

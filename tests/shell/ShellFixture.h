@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ShellOnFakes.h"
+#include "AppOnFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@ namespace mosk::test {
 
 // The shell's services on fakes: one 1600 x 1000 display whose top 30 pixels are taken by a
 // desktop panel, a compositor, motion on, the pointer on the display.
-class ShellFixture : public testing::Test, protected ShellOnFakes {
+class ShellFixture : public testing::Test, protected AppOnFakes {
 protected:
     static constexpr QRectF kFrame{0, 0, 1600, 1000};
     static constexpr QRectF kVisible{0, 30, 1600, 970};

@@ -1,14 +1,6 @@
-// Test main for services: Qt on the offscreen platform, a private home, and the fake
-// platform installed for anything that reaches a shared instance.
+// Test main for services: Qt on the offscreen platform and a private home. Tests build the
+// services they need on fakes (AppOnFakes.h builds all of them).
 #include "QtTestEnvironment.h"
-
-#include "api/Platform.h"
-#include "fake/FakeDefaultsStore.h"
-#include "fake/FakeHotKeyGrabber.h"
-#include "fake/FakeKeyboardLayout.h"
-#include "fake/FakeScheduler.h"
-#include "fake/FakeScreens.h"
-#include "fake/FakeWindowSystem.h"
 
 #include <QGuiApplication>
 
@@ -19,14 +11,5 @@ int main(int argc, char** argv) {
     mosk::test::PrivateHome home;
     QGuiApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
-
-    mosk::FakeWindowSystem windowSystem;
-    mosk::FakeScreens screens;
-    screens.setScreens({{QStringLiteral("Display"), QRectF(0, 0, 1600, 1000), QRectF(0, 0, 1600, 1000)}});
-    mosk::FakeDefaultsStore defaults;
-    mosk::FakeScheduler scheduler;
-    mosk::FakeHotKeyGrabber hotKeyGrabber;
-    mosk::FakeKeyboardLayout keyboardLayout;
-    mosk::Platform::install({&windowSystem, &screens, &defaults, &scheduler, &hotKeyGrabber, &keyboardLayout});
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,6 @@
 #include "X11TestEnvironment.h"
 
-#include "ShellOnX11.h"
+#include "AppOnX11.h"
 
 #include "CaptureProtection.h"
 #include "Navigator.h"
@@ -8,7 +8,6 @@
 #include "OverlayPanel.h"
 #include "Preferences.h"
 #include "fake/FakeDefaultsStore.h"
-#include "hotkeys/HotKeyActionTargets.h"
 #include "qt/SchedulerQt.h"
 #include "x11/ScreensX11.h"
 #include "x11/WindowSystemX11.h"
@@ -236,29 +235,26 @@ TEST_F(HotKeysX11, LayoutChangeRenamesKeysAndGrabsAgain) {
 }
 
 // The program's own overlay driven by its default shortcuts, end to end.
-class OverlayShortcutsX11 : public testing::Test, protected test::ShellOnX11 {
+class OverlayShortcutsX11 : public testing::Test, protected test::AppOnX11 {
 protected:
-    void SetUp() override {
+    OverlayShortcutsX11() : AppOnX11(nullptr, grabberOnHotKeysSession()) {}
+
+    static std::unique_ptr<HotKeyGrabber> grabberOnHotKeysSession() {
         qunsetenv("WAYLAND_DISPLAY");
         qunsetenv("XDG_SESSION_TYPE");
-        ASSERT_NE(windowSystem, nullptr);
-        ASSERT_NE(screens, nullptr);
-        grabber = std::make_unique<HotKeyGrabberX11>(hotKeysSession().display().c_str());
-        targets.overlay = &controller;
-        targets.navigator = &navigator;
-        targets.preferences = &preferences;
-        center = std::make_unique<HotKeyCenter>(*grabber, defaults, nullptr,
-                                                [this](HotKeyAction action) { action.perform(targets); });
+        return std::make_unique<HotKeyGrabberX11>(hotKeysSession().display().c_str());
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(isOnX11);
+        center = &hotKeys;
         center->start();
     }
     void press(const std::string& keys) {
         ASSERT_EQ(hotKeysSession().run({"xdotool", "key", keys}).exitCode, 0) << keys;
     }
 
-    Navigator navigator{controller};
-    HotKeyActionTargets targets;
-    std::unique_ptr<HotKeyGrabberX11> grabber;
-    std::unique_ptr<HotKeyCenter> center;
+    HotKeyCenter* center = nullptr;
 };
 
 TEST_F(OverlayShortcutsX11, CtrlAltBackslashShowsAndHidesTheOverlay) {

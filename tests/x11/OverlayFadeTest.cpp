@@ -1,13 +1,7 @@
 #include "X11TestEnvironment.h"
 
-#include "CaptureProtection.h"
-#include "OverlayController.h"
-#include "OverlayPanel.h"
-#include "Preferences.h"
-#include "fake/FakeDefaultsStore.h"
+#include "AppOnX11.h"
 #include "fake/FakeScreens.h"
-#include "qt/SchedulerQt.h"
-#include "x11/WindowSystemX11.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +20,13 @@ using test::waitUntil;
 
 // Fades under openbox with picom compositing: the window's alpha steps through
 // _NET_WM_WINDOW_OPACITY and the panel is unmapped only after its fade-out.
-class OverlayFade : public testing::Test {
+class OverlayFade : public testing::Test, protected test::AppOnX11 {
 protected:
-    OverlayFade() {
+    OverlayFade() : AppOnX11(std::make_unique<FakeScreens>()), screens(static_cast<FakeScreens&>(*X11Platform::screens)) {
         screens.setScreens({{QStringLiteral("Screen"), QRectF(0, 0, 1600, 1000), QRectF(0, 0, 1600, 1000)}});
         screens.setPointerPosition({800, 500});
     }
+    void SetUp() override { ASSERT_TRUE(isOnX11); }
 
     std::optional<uint32_t> opacityProperty() {
         auto* c = observer->get();
@@ -54,13 +49,8 @@ protected:
         return reply && reply->map_state != XCB_MAP_STATE_UNMAPPED;
     }
 
-    std::unique_ptr<WindowSystemX11> windowSystem = WindowSystemX11::create();
-    FakeScreens screens;  // motion on whatever the test machine's desktop says
-    FakeDefaultsStore defaults;
-    SchedulerQt scheduler;
-    Preferences preferences{defaults};
-    CaptureProtection protection{defaults, *windowSystem, false};
-    OverlayController controller{{preferences, protection, *windowSystem, screens, defaults, scheduler, QUrl()}};
+    // Motion on or off as the test says, whatever the test machine's desktop says.
+    FakeScreens& screens;
     std::unique_ptr<XcbConnection> observer = XcbConnection::open(test::g_session->display().c_str());
 };
 

@@ -1,6 +1,6 @@
 #include "X11TestEnvironment.h"
 
-#include "ShellOnX11.h"
+#include "AppOnX11.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -23,11 +23,10 @@ namespace {
 using test::OtherClientWindow;
 using test::waitUntil;
 
-class OverlayWindow : public testing::Test, protected test::ShellOnX11 {
+class OverlayWindow : public testing::Test, protected test::AppOnX11 {
 protected:
     void SetUp() override {
-        ASSERT_NE(windowSystem, nullptr);
-        ASSERT_NE(screens, nullptr);
+        ASSERT_TRUE(isOnX11);
         ASSERT_TRUE(observer->isValid());
     }
 

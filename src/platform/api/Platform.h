@@ -2,6 +2,7 @@
 
 namespace mosk {
 
+class Clock;
 class DefaultsStore;
 class HotKeyGrabber;
 class KeyboardLayout;
@@ -9,20 +10,17 @@ class Scheduler;
 class Screens;
 class WindowSystem;
 
-// The adapters the process runs on: chosen once, before any shared service is made, by
-// main (real or fake) or by a test main. The pointers are not owned and must outlive every
-// shared service.
+// The adapters the application's services run on, one per platform facility: the real ones
+// (or null ones where a facility is missing) from main, fakes from the tests and from
+// MOSK_PLATFORM=fake. Not owned: they must outlive the AppServices built on them.
 struct Platform {
-    WindowSystem* windowSystem = nullptr;
-    Screens* screens = nullptr;
-    DefaultsStore* defaults = nullptr;
-    Scheduler* scheduler = nullptr;
-    HotKeyGrabber* hotKeyGrabber = nullptr;
-    KeyboardLayout* keyboardLayout = nullptr;
-
-    // The installed adapters; aborts when none were installed (a programming error).
-    static const Platform& current();
-    static void install(const Platform& platform);
+    WindowSystem& windowSystem;
+    Screens& screens;
+    DefaultsStore& defaults;
+    Scheduler& scheduler;
+    Clock& clock;
+    HotKeyGrabber& hotKeyGrabber;
+    KeyboardLayout& keyboardLayout;
 };
 
 }  // namespace mosk

@@ -1,0 +1,44 @@
+#include "AppDelegate.h"
+
+#include "AppServices.h"
+#include "CaptureProtection.h"
+#include "OverlayController.h"
+#include "Preferences.h"
+#include "api/DefaultsStore.h"
+#include "hotkeys/HotKeyCenter.h"
+
+namespace mosk {
+
+AppDelegate::AppDelegate(AppServices& services, QObject* parent) : QObject(parent), m_services(services) {}
+
+// Launch order: capture protection, main menu, status item, hot keys, capture monitor, share
+// policy, updater, then the overlay when it shows at launch. A service that is not part of
+// the program yet has no step.
+void AppDelegate::applicationDidFinishLaunching() {
+    if (m_launched) {
+        return;
+    }
+    m_launched = true;
+    m_services.protection().start();
+    m_services.hotKeys().start();
+    if (m_services.preferences().showOverlayAtLaunch()) {
+        m_services.overlay().show();
+    }
+}
+
+// Termination order: apps hidden for a share shown again, privacy curtain removed, notes
+// saved, tabs saved; last, pending user defaults reach the disk before the process ends.
+void AppDelegate::applicationWillTerminate() {
+    if (m_terminated) {
+        return;
+    }
+    m_terminated = true;
+    m_services.platform().defaults.flush();
+}
+
+bool AppDelegate::applicationShouldHandleReopen() {
+    m_services.overlay().show();
+    return false;
+}
+
+}  // namespace mosk

@@ -1,0 +1,80 @@
+#pragma once
+
+// AppServices: the composition root. It builds every service of the program on the platform
+// adapters it is given, owns them, and destroys them in reverse order; AppDelegate runs the
+// launch and termination steps on them. main.cpp builds it on the real adapters (null ones
+// where a facility is missing), the tests on fakes (tests/support/AppOnFakes.h).
+//
+// Adding a service:
+//  1. The service takes its collaborators (other services, adapters) through its constructor;
+//     it never reaches another service through X::shared().
+//  2. Add it as a member below, after every service it uses (members are built in declaration
+//     order and destroyed in reverse), with an accessor.
+//  3. If views or X::shared() reach it, set its SharedInstance in the constructor and clear it
+//     in the destructor, like the others.
+//  4. Its launch or termination step goes into AppDelegate, at its place in the order written
+//     there; its global actions into perform().
+//  5. A new platform facility: its interface goes into Platform (platform/api/Platform.h),
+//     the adapter into main.cpp (and its null adapter for when it fails), its fake into
+//     AppOnFakes.
+// Features reach each other here. A cycle (A needs B, B needs A) breaks with a signal of one
+// connected to the other in the constructor.
+
+#include "api/Platform.h"
+#include "hotkeys/HotKeyAction.h"
+
+#include <QUrl>
+
+#include <memory>
+
+namespace mosk {
+
+class AppDelegate;
+class CaptureProtection;
+class HotKeyCenter;
+class KeyEquivalents;
+class Navigator;
+class OverlayController;
+class Preferences;
+
+class AppServices {
+public:
+    struct Options {
+        // The overlay panel's root view; empty hosts nothing (tests of window behaviour).
+        QUrl rootView;
+        // MOSK_ALLOW_CAPTURE is exactly "1": capture protection starts off for this run.
+        bool environmentAllowsCapture = false;
+    };
+
+    // The adapters are not owned and must outlive the services. Main thread only; one
+    // AppServices at a time (it is what X::shared() returns).
+    AppServices(const Platform& platform, Options options);
+    ~AppServices();
+    AppServices(const AppServices&) = delete;
+    AppServices& operator=(const AppServices&) = delete;
+
+    const Platform& platform() const { return m_platform; }
+    Preferences& preferences() { return *m_preferences; }
+    CaptureProtection& protection() { return *m_protection; }
+    KeyEquivalents& keyEquivalents() { return *m_keyEquivalents; }
+    OverlayController& overlay() { return *m_overlay; }
+    Navigator& navigator() { return *m_navigator; }
+    HotKeyCenter& hotKeys() { return *m_hotKeys; }
+    AppDelegate& delegate() { return *m_delegate; }
+
+    // Carries a global action out on the features it drives; an action whose feature is not
+    // part of the program does nothing.
+    void perform(HotKeyAction action);
+
+private:
+    Platform m_platform;
+    std::unique_ptr<Preferences> m_preferences;
+    std::unique_ptr<CaptureProtection> m_protection;
+    std::unique_ptr<KeyEquivalents> m_keyEquivalents;
+    std::unique_ptr<OverlayController> m_overlay;
+    std::unique_ptr<Navigator> m_navigator;
+    std::unique_ptr<HotKeyCenter> m_hotKeys;
+    std::unique_ptr<AppDelegate> m_delegate;
+};
+
+}  // namespace mosk

@@ -1,0 +1,93 @@
+#include "AppDelegate.h"
+#include "AppOnFakes.h"
+#include "TerminationSignals.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+namespace mosk {
+namespace {
+
+// The root on fakes with one display; launch and termination run on the real services.
+class AppDelegateTest : public testing::Test, protected test::AppOnFakes {
+protected:
+    AppDelegateTest() {
+        screens.setScreens({{QStringLiteral("Display"), QRectF(0, 0, 1600, 1000), QRectF(0, 0, 1600, 1000)}});
+        screens.setPointerPosition({800, 500});
+    }
+
+    AppDelegate& delegate() { return services.delegate(); }
+};
+
+TEST_F(AppDelegateTest, LaunchStartsProtectionThenHotKeysThenShowsTheOverlay) {
+    // With protection off the rule gives windows ReadOnly; a window the rule never reached
+    // reads as None.
+    protection.setEnabled(false);
+    int grabsWhenShown = -1;
+    bool ruleAppliedWhenShown = false;
+    QObject::connect(&controller, &OverlayController::isVisibleChanged, [&] {
+        grabsWhenShown = hotKeyGrabber.grabCalls();
+        ruleAppliedWhenShown = controller.panel() != nullptr &&
+                               protection.sharingType(controller.panel()) == CaptureProtection::SharingType::ReadOnly;
+    });
+    delegate().applicationDidFinishLaunching();
+    EXPECT_TRUE(controller.isVisible());
+    EXPECT_GT(grabsWhenShown, 0) << "the shortcuts were registered before the overlay showed";
+    EXPECT_TRUE(ruleAppliedWhenShown) << "protection started before the overlay showed";
+
+    const int grabs = hotKeyGrabber.grabCalls();
+    controller.hide();
+    delegate().applicationDidFinishLaunching();
+    EXPECT_EQ(hotKeyGrabber.grabCalls(), grabs) << "launch runs once";
+    EXPECT_FALSE(controller.isVisible());
+}
+
+TEST_F(AppDelegateTest, WithShowAtLaunchOffTheOverlayWaitsForAReopen) {
+    preferences.setShowOverlayAtLaunch(false);
+    delegate().applicationDidFinishLaunching();
+    EXPECT_FALSE(controller.isVisible());
+    EXPECT_GT(hotKeyGrabber.grabCalls(), 0);
+    EXPECT_FALSE(delegate().applicationShouldHandleReopen());
+    EXPECT_TRUE(controller.isVisible());
+}
+
+TEST_F(AppDelegateTest, TerminationFlushesTheDefaultsOnce) {
+    delegate().applicationWillTerminate();
+    delegate().applicationWillTerminate();
+    EXPECT_EQ(defaults.flushCount(), 1);
+}
+
+struct SignalCase {
+    const char* name;
+    int signalNumber;
+};
+void PrintTo(const SignalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TerminationSignal : public AppDelegateTest, public testing::WithParamInterface<SignalCase> {};
+
+TEST_P(TerminationSignal, RunsTheTerminationStepsOnTheMainThread) {
+    TerminationSignals signalsSeen;
+    int received = 0;
+    QObject::connect(&signalsSeen, &TerminationSignals::terminationRequested, &delegate(), [&](int signalNumber) {
+        received = signalNumber;
+        delegate().applicationWillTerminate();
+    });
+    std::raise(GetParam().signalNumber);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received != 0; }, 5000)) << "waited for the signal to reach the loop";
+    EXPECT_EQ(received, GetParam().signalNumber);
+    EXPECT_EQ(defaults.flushCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TerminationSignal,
+                         testing::Values(SignalCase{"sigterm", SIGTERM}, SignalCase{"sigint", SIGINT}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace mosk

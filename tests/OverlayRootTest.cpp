@@ -1,0 +1,77 @@
+#include "AppOnFakes.h"
+#include "Theme.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Mosk_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Mosk_HotKeysPlugin)
+
+namespace mosk {
+namespace {
+
+QVariant propertyOf(QQuickItem* root, const char* objectName, const char* property) {
+    auto* item = root->findChild<QQuickItem*>(QString::fromLatin1(objectName));
+    return item != nullptr ? item->property(property) : QVariant(QStringLiteral("<missing>"));
+}
+
+// The overlay's root view on the composition root's services, over the platform fakes.
+class OverlayRoot : public testing::Test, protected test::AppOnFakes {
+protected:
+    OverlayRoot() : AppOnFakes({OverlayController::kRootView}) {
+        screens.setScreens({{QStringLiteral("Display"), QRectF(0, 0, 1600, 1000), QRectF(0, 0, 1600, 1000)}});
+        screens.setPointerPosition({800, 500});
+    }
+};
+
+TEST_F(OverlayRoot, ShowsTheNavigatorsTopScreenAndTheToast) {
+    OverlayController& overlay = controller;
+    overlay.show();
+    ASSERT_NE(overlay.panel(), nullptr);
+    QQuickItem* root = overlay.panel()->rootObject();
+    ASSERT_NE(root, nullptr) << "the root view did not load";
+    EXPECT_EQ(propertyOf(root, "overlayRootView", "screenID").toString(), QStringLiteral("home"));
+    EXPECT_EQ(propertyOf(root, "logoGroup", "visible").toBool(), true);
+
+    navigator.show(Navigator::Screen::settingsPage(Navigator::SettingsPage::Protection));
+    EXPECT_EQ(propertyOf(root, "headerTitle", "text").toString(), QStringLiteral("Protection"));
+    EXPECT_EQ(propertyOf(root, "overlayRootView", "screenID").toString(), QStringLiteral("settingsPage:protection"));
+
+    overlay.flash(QStringLiteral("display"), QStringLiteral("Only one display"));
+    EXPECT_TRUE(propertyOf(root, "toastLayer", "shown").toBool());
+    EXPECT_EQ(propertyOf(root, "toastText", "text").toString(), QStringLiteral("Only one display"));
+}
+
+TEST_F(OverlayRoot, PaletteFollowsTheAppearancePreference) {
+    controller.show();
+    ASSERT_NE(controller.panel(), nullptr);
+    Theme::shared().setSystemDark(false);
+    preferences.setAppearance(Preferences::OverlayAppearance::Dark);
+    EXPECT_TRUE(Theme::shared().isDark());
+    preferences.setAppearance(Preferences::OverlayAppearance::System);
+    EXPECT_FALSE(Theme::shared().isDark());
+}
+
+// The header's tooltips and the click-through badge name the hot-key center's shortcuts and
+// follow their changes.
+TEST_F(OverlayRoot, ShortcutsShownFollowTheStoredShortcuts) {
+    controller.show();
+    ASSERT_NE(controller.panel(), nullptr);
+    QQuickItem* root = controller.panel()->rootObject();
+    ASSERT_NE(root, nullptr) << "the root view did not load";
+    EXPECT_EQ(propertyOf(root, "hideButton", "helpText").toString(), QStringLiteral("Hide Quib (Ctrl+Alt+\\)"));
+    EXPECT_EQ(propertyOf(root, "clickThroughBadge", "shortcutKeys").toStringList(), QStringList({"Ctrl", "Alt", "'"}));
+
+    hotKeys.clearShortcut(QStringLiteral("toggleOverlay"));
+    hotKeys.clearShortcut(QStringLiteral("toggleClickThrough"));
+    EXPECT_EQ(propertyOf(root, "hideButton", "helpText").toString(), QStringLiteral("Hide Quib"));
+    EXPECT_EQ(propertyOf(root, "clickThroughBadge", "shortcutKeys").toStringList(), QStringList());
+    hotKeys.resetToDefaults();
+    EXPECT_EQ(propertyOf(root, "hideButton", "helpText").toString(), QStringLiteral("Hide Quib (Ctrl+Alt+\\)"));
+}
+
+}  // namespace
+}  // namespace mosk

@@ -1,0 +1,11 @@
+// Test main for the notes subsystem's services and views (see runQmlTests).
+#include "QmlTestRunner.h"
+
+#include <QQmlEngineExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(Mosk_ThemePlugin)
+Q_IMPORT_QML_PLUGIN(Mosk_NoteEditorPlugin)
+
+int main(int argc, char** argv) {
+    return mosk::test::runQmlTests(argc, argv);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "AppServices.h"
+#include "CaptureProtection.h"
+#include "KeyEquivalents.h"
+#include "Navigator.h"
+#include "OverlayController.h"
+#include "OverlayPanel.h"
+#include "Preferences.h"
+#include "fake/FakeClock.h"
+#include "fake/FakeDefaultsStore.h"
+#include "fake/FakeHotKeyGrabber.h"
+#include "fake/FakeKeyboardLayout.h"
+#include "fake/FakeScheduler.h"
+#include "fake/FakeScreens.h"
+#include "fake/FakeWindowSystem.h"
+#include "hotkeys/HotKeyCenter.h"
+
+namespace mosk::test {
+
+// Every platform facility as a scriptable fake. The scheduler keeps the clock in step. The
+// fakes start as constructed (no display); the fixture that holds them sets them up.
+struct FakePlatform {
+    FakePlatform() { scheduler.setClock(&clock); }
+
+    Platform platform() { return {windowSystem, screens, defaults, scheduler, clock, hotKeyGrabber, keyboardLayout}; }
+
+    FakeWindowSystem windowSystem;
+    FakeScreens screens;
+    FakeDefaultsStore defaults;
+    FakeClock clock;
+    FakeScheduler scheduler;
+    FakeHotKeyGrabber hotKeyGrabber;
+    FakeKeyboardLayout keyboardLayout;
+};
+
+// The program's composition root on the fakes, as main builds it on the real platform; by
+// default without a root view. The services are at hand under their usual names.
+struct AppOnFakes : FakePlatform {
+    explicit AppOnFakes(AppServices::Options options = {}) : services(platform(), std::move(options)) {}
+
+    AppServices services;
+    Preferences& preferences = services.preferences();
+    CaptureProtection& protection = services.protection();
+    OverlayController& controller = services.overlay();
+    Navigator& navigator = services.navigator();
+    HotKeyCenter& hotKeys = services.hotKeys();
+};
+
+}  // namespace mosk::test
