@@ -8,6 +8,10 @@
 #include "Preferences.h"
 #include "SharedInstance.h"
 #include "hotkeys/HotKeyCenter.h"
+#include "web/FaviconStore.h"
+#include "web/SitesStore.h"
+#include "web/WebConfiguration.h"
+#include "web/WebScreenFocus.h"
 
 #include <QCoreApplication>
 
@@ -24,6 +28,12 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     m_navigator = std::make_unique<Navigator>(*m_overlay);
     m_hotKeys = std::make_unique<HotKeyCenter>(platform.hotKeyGrabber, platform.defaults, &platform.keyboardLayout,
                                                [this](HotKeyAction action) { perform(action); });
+    m_sites = std::make_unique<SitesStore>(platform.defaults);
+    m_favicons = std::make_unique<FaviconStore>(FaviconStore::standardFolder());
+    // Web pages share one persistent profile, made with the first page.
+    m_web = std::make_unique<WebConfiguration>(WebConfiguration::standardStoragePath(),
+                                               WebConfiguration::standardCachePath());
+    m_webAddressFocus = std::make_unique<WebScreen::AddressFocus>();
     m_delegate = std::make_unique<AppDelegate>(*this);
 
     SharedInstance<Preferences>::set(m_preferences.get());
@@ -31,9 +41,17 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     SharedInstance<OverlayController>::set(m_overlay.get());
     SharedInstance<Navigator>::set(m_navigator.get());
     SharedInstance<HotKeyCenter>::set(m_hotKeys.get());
+    SharedInstance<SitesStore>::set(m_sites.get());
+    SharedInstance<FaviconStore>::set(m_favicons.get());
+    SharedInstance<WebConfiguration>::set(m_web.get());
+    SharedInstance<WebScreen::AddressFocus>::set(m_webAddressFocus.get());
 }
 
 AppServices::~AppServices() {
+    SharedInstance<WebScreen::AddressFocus>::set(nullptr);
+    SharedInstance<WebConfiguration>::set(nullptr);
+    SharedInstance<FaviconStore>::set(nullptr);
+    SharedInstance<SitesStore>::set(nullptr);
     SharedInstance<HotKeyCenter>::set(nullptr);
     SharedInstance<Navigator>::set(nullptr);
     SharedInstance<OverlayController>::set(nullptr);

@@ -36,6 +36,12 @@ class KeyEquivalents;
 class Navigator;
 class OverlayController;
 class Preferences;
+class SitesStore;
+class FaviconStore;
+class WebConfiguration;
+namespace WebScreen {
+class AddressFocus;
+}
 
 class AppServices {
 public:
@@ -60,6 +66,10 @@ public:
     OverlayController& overlay() { return *m_overlay; }
     Navigator& navigator() { return *m_navigator; }
     HotKeyCenter& hotKeys() { return *m_hotKeys; }
+    SitesStore& sites() { return *m_sites; }
+    FaviconStore& favicons() { return *m_favicons; }
+    WebConfiguration& web() { return *m_web; }
+    WebScreen::AddressFocus& webAddressFocus() { return *m_webAddressFocus; }
     AppDelegate& delegate() { return *m_delegate; }
 
     // Carries a global action out on the features it drives; an action whose feature is not
@@ -74,6 +84,10 @@ private:
     std::unique_ptr<OverlayController> m_overlay;
     std::unique_ptr<Navigator> m_navigator;
     std::unique_ptr<HotKeyCenter> m_hotKeys;
+    std::unique_ptr<SitesStore> m_sites;
+    std::unique_ptr<FaviconStore> m_favicons;
+    std::unique_ptr<WebConfiguration> m_web;
+    std::unique_ptr<WebScreen::AddressFocus> m_webAddressFocus;
     std::unique_ptr<AppDelegate> m_delegate;
 };
 

@@ -36,6 +36,7 @@ Item {
         const next = screenView.createObject(host, {
             screen: host.screen,
             selectedTab: host.tabStore ? host.tabStore.selectedTab : null,
+            tabStore: host.tabStore,
             shareSettings: host.shareSettings,
             preferences: host.preferences,
             duration: host.duration

@@ -1,5 +1,6 @@
 import QtQuick
 import Mosk.Shell
+import Mosk.Web as Web
 
 // One shown screen: the view for the navigator screen `screen`, with its enter and leave
 // transitions. A new ScreenView is made for every screen identity, so each screen starts with
@@ -17,6 +18,8 @@ Item {
     // tab's identity is its id, so this view never follows another selection: a view on its
     // way out keeps its own page.
     property var selectedTab: null
+    // The tab strip (web start screen).
+    property var tabStore: null
     readonly property bool leaving: leaveAnimation.running
 
     // Slides in from `offset` points while fading in.
@@ -74,7 +77,14 @@ Item {
     Component { id: share; ShareScreen { objectName: "shareScreen"; settings: view.shareSettings } }
     Component { id: privateApps; PrivateAppsScreen { objectName: "privateAppsScreen"; settings: view.shareSettings } }
     Component { id: notes; NotesScreen { objectName: "notesScreen" } }
-    Component { id: web; WebScreen { objectName: "webScreen" } }
+    Component {
+        id: web
+        Web.WebScreen {
+            objectName: "webScreen"
+            tabStore: view.tabStore
+            onOverlayFocusWanted: OverlayController.focus(false)
+        }
+    }
     Component { id: settings; SettingsScreen { objectName: "settingsScreen" } }
     Component { id: settingsPage; SettingsPageView { objectName: "settingsPageView"; page: view.page } }
     Component { id: noteTab; NotesView { objectName: "notesView"; noteID: view.selectedTab ? String(view.selectedTab.id) : ""; preferences: view.preferences } }

@@ -9,10 +9,8 @@ namespace mosk {
 
 namespace {
 
-FaviconStore* g_store = nullptr;
-
 FaviconStore& store() {
-    return g_store != nullptr ? *g_store : FaviconStore::shared();
+    return FaviconStore::shared();
 }
 
 }  // namespace
@@ -25,10 +23,6 @@ FaviconImage::~FaviconImage() {
     if (m_lookup != 0) {
         store().cancel(m_lookup);
     }
-}
-
-void FaviconImage::setStore(FaviconStore* favicons) {
-    g_store = favicons;
 }
 
 void FaviconImage::setHost(const QString& host) {

@@ -25,9 +25,6 @@ public:
     explicit FaviconImage(QQuickItem* parent = nullptr);
     ~FaviconImage() override;
 
-    // The store used by every icon view; FaviconStore::shared() unless set.
-    static void setStore(FaviconStore* store);
-
     const QString& host() const { return m_host; }
     int port() const { return m_port; }
     const QUrl& iconURL() const { return m_iconURL; }

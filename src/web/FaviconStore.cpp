@@ -1,5 +1,7 @@
 #include "FaviconStore.h"
 
+#include "SharedInstance.h"
+
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
@@ -56,8 +58,7 @@ FaviconStore::~FaviconStore() {
 }
 
 FaviconStore& FaviconStore::shared() {
-    static FaviconStore* instance = new FaviconStore(standardFolder());
-    return *instance;
+    return SharedInstance<FaviconStore>::get();
 }
 
 QString FaviconStore::standardFolder() {

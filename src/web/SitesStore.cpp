@@ -1,7 +1,7 @@
 #include "SitesStore.h"
 
+#include "SharedInstance.h"
 #include "api/DefaultsStore.h"
-#include "api/Platform.h"
 
 #include <QStringList>
 
@@ -23,8 +23,7 @@ SitesStore::SitesStore(DefaultsStore& defaults, QObject* parent) : QObject(paren
 }
 
 SitesStore& SitesStore::shared() {
-    static SitesStore* instance = new SitesStore(*Platform::current().defaults);
-    return *instance;
+    return SharedInstance<SitesStore>::get();
 }
 
 const SiteList& SitesStore::defaults() {

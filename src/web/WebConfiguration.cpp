@@ -1,5 +1,6 @@
 #include "WebConfiguration.h"
 
+#include "SharedInstance.h"
 #include "WebTab.h"
 
 #include <QCoreApplication>
@@ -56,9 +57,13 @@ void ensureShareContext() {
 WebConfiguration::WebConfiguration(QString storagePath, QString cachePath, QObject* parent)
     : QObject(parent), m_storagePath(std::move(storagePath)), m_cachePath(std::move(cachePath)) {}
 
+WebConfiguration::~WebConfiguration() {
+    // The profile was made by the engine: it goes first.
+    delete m_profile.data();
+}
+
 WebConfiguration& WebConfiguration::shared() {
-    static WebConfiguration* instance = new WebConfiguration(standardStoragePath(), standardCachePath());
-    return *instance;
+    return SharedInstance<WebConfiguration>::get();
 }
 
 QString WebConfiguration::standardStoragePath() {
@@ -80,8 +85,13 @@ void WebConfiguration::setEngine(QQmlEngine* engine) {
 }
 
 QObject* WebConfiguration::profile() {
-    if (m_profile != nullptr || m_failed || m_engine == nullptr) {
+    if (m_profile != nullptr || m_failed || !canMakePages()) {
         return m_profile;
+    }
+    if (m_engine == nullptr) {
+        m_ownEngine = std::make_unique<QQmlEngine>();
+        m_ownEngine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_engine = m_ownEngine.get();
     }
     QDir().mkpath(m_storagePath);
     QDir().mkpath(m_cachePath);

@@ -5,6 +5,8 @@
 #include <QQmlEngine>
 #include <QString>
 
+#include <memory>
+
 class QQuickItem;
 
 namespace mosk {
@@ -14,9 +16,9 @@ class WebTab;
 // What every web tab shares: one persistent Qt WebEngine profile (cookies, storage and
 // logins kept in `storagePath` across runs, the HTTP cache in `cachePath`) and the page
 // items made on it. Qt WebEngine is loaded through its QML module only when the first page
-// is made, so a run without web tabs never starts Chromium. Pages are made in the QML
-// engine given by setEngine() (the overlay's), so they can be shown in its views; without
-// an engine no page is made and tabs stay without a page item. Main thread only.
+// is made, so a run without web tabs never starts Chromium. Pages are made in a QML engine of
+// their own, made with the first page (or the one given by setEngine()), and are shown in
+// any window by reparenting. Main thread only.
 class WebConfiguration : public QObject {
     Q_OBJECT
 
@@ -25,6 +27,8 @@ public:
     static constexpr const char* kUserAgentSuffix = "Version/26.0 Safari/605.1.15";
 
     WebConfiguration(QString storagePath, QString cachePath, QObject* parent = nullptr);
+    // Every page item must be gone before (the tabs go before their configuration).
+    ~WebConfiguration() override;
     static WebConfiguration& shared();
 
     // $XDG_DATA_HOME/Mosk/Web and $XDG_CACHE_HOME/Mosk/Web.
@@ -35,12 +39,16 @@ public:
     // the tests as root), so it is turned off then, and only then.
     static void prepareProcess();
 
+    // Pages are made in `engine` (not owned) instead of an engine of their own.
     void setEngine(QQmlEngine* engine);
     QQmlEngine* engine() const { return m_engine; }
+    // Whether pages can be made (false for a configuration made without paths, as in tests of
+    // the tab's state).
+    bool canMakePages() const { return !m_storagePath.isEmpty(); }
     const QString& storagePath() const { return m_storagePath; }
     const QString& cachePath() const { return m_cachePath; }
 
-    // The profile, made on first use; null without an engine or when WebEngine fails to load.
+    // The profile, made on first use; null when no page can be made or WebEngine fails to load.
     QObject* profile();
     bool hasProfile() const { return m_profile != nullptr; }
     // A new page item for `tab`, owned by the caller; null when no page can be made.
@@ -50,6 +58,7 @@ private:
     QString m_storagePath;
     QString m_cachePath;
     QPointer<QQmlEngine> m_engine;
+    std::unique_ptr<QQmlEngine> m_ownEngine;
     QPointer<QObject> m_profile;
     bool m_failed = false;
 };

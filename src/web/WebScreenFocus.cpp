@@ -1,12 +1,11 @@
 #include "WebScreenFocus.h"
 
-#include <QCoreApplication>
+#include "SharedInstance.h"
 
 namespace mosk::WebScreen {
 
 AddressFocus& AddressFocus::shared() {
-    static AddressFocus* instance = new AddressFocus(QCoreApplication::instance());
-    return *instance;
+    return SharedInstance<AddressFocus>::get();
 }
 
 void AddressFocus::requestAddressFocus() {

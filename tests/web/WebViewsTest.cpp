@@ -1,7 +1,10 @@
 // The web views on a tab without a page (no WebEngine), offscreen.
 #include "../theme/QmlHarness.h"
 #include "QtPrinters.h"
+#include "FaviconStore.h"
+#include "SharedInstance.h"
 #include "SitesStore.h"
+#include "fake/FakeDefaultsStore.h"
 #include "WebConfiguration.h"
 #include "WebScreenFocus.h"
 #include "WebTab.h"
@@ -9,6 +12,7 @@
 #include <QQmlContext>
 #include <QQmlProperty>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -30,7 +34,11 @@ void type(QWindow* window, const char* text) {
 
 class WebViewsTest : public ::testing::Test {
 protected:
-    WebViewsTest() : configuration(QString(), QString()), tab(QUrl(), configuration) {
+    WebViewsTest() : configuration(QString(), QString()), tab(QUrl(), configuration), sites(defaults),
+                     favicons(folder.path()) {
+        SharedInstance<SitesStore>::set(&sites);
+        SharedInstance<FaviconStore>::set(&favicons);
+        SharedInstance<WebScreen::AddressFocus>::set(&addressFocus);
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         qml.engine().rootContext()->setContextProperty(QStringLiteral("testTab"), &tab);
     }
@@ -55,8 +63,19 @@ protected:
         }
     }
 
+    ~WebViewsTest() override {
+        SharedInstance<WebScreen::AddressFocus>::set(nullptr);
+        SharedInstance<FaviconStore>::set(nullptr);
+        SharedInstance<SitesStore>::set(nullptr);
+    }
+
     WebConfiguration configuration;
     WebTab tab;
+    FakeDefaultsStore defaults;
+    SitesStore sites;
+    QTemporaryDir folder;
+    FaviconStore favicons;
+    WebScreen::AddressFocus addressFocus;
     test::QmlHarness qml;
 };
 
@@ -153,7 +172,7 @@ TEST_F(WebViewsTest, StartScreenListsOpenPagesAndSites) {
     auto* grid = findItem(screen, QStringLiteral("sitesGrid"));
     ASSERT_NE(grid, nullptr);
     settle();
-    EXPECT_EQ(grid->childItems().size(), SitesStore::shared().sites().size() + 2) << "six tiles, the add tile, the repeater";
+    EXPECT_EQ(grid->childItems().size(), sites.sites().size() + 2) << "six tiles, the add tile, the repeater";
 }
 
 TEST_F(WebViewsTest, StartScreenFocusRequestsComeAfterTheCallingTurn) {
