@@ -1,20 +1,28 @@
-// Per-keystroke cost of the note editor's live styling, and the time to load a long note.
+// Per-keystroke cost of the note editor with its live styling, and the time to load a long
+// note. Run from the build tree:
 //   build/<preset>/bench/NoteEditorBench --benchmark_min_time=0.5
 // Notes of 17 k, 68 k and 340 k characters mix headings, bullets, bold, highlights and cues.
+// A keystroke is a key press in the middle of the note (an "x", then a Backspace, so the note
+// keeps its length); "WithFrame" adds the frame that shows it (a window grab, whose painting
+// and read-back cost the same at any note length). For comparison, the same keystroke in
+// Qt Quick's own TextEdit, and with the whole text restyled after each key.
 #include "MarkupStyler.h"
+#include "NoteTextView.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QGuiApplication>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
+#include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickTextDocument>
 #include <QQuickWindow>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <chrono>
 #include <memory>
@@ -55,140 +63,137 @@ QString syntheticNote(qsizetype length)
     return text;
 }
 
+// Puts `text` into `document` the way the editor loads a note.
 void loadInto(QTextDocument& document, const QString& text)
 {
     document.setUndoRedoEnabled(false);
     QTextCursor cursor(&document);
     cursor.select(QTextCursor::Document);
-    cursor.setBlockFormat(MarkupStyler::blockFormat(baseFont()));
+    cursor.setBlockFormat(MarkupStyler::blockFormat());
     cursor.insertText(text);
     document.setUndoRedoEnabled(true);
 }
 
-// One keystroke mid-note: insert a character, or take it out again, so the note keeps its
-// length; then style and lay out what changed.
-template <bool WholeRestyle, bool Styled = true>
-void keystroke(benchmark::State& state)
+int middleOf(const QTextDocument& document)
 {
-    QTextDocument document;
-    document.setDefaultFont(baseFont());
-    document.setTextWidth(600);
-    MarkupStyler styler(Styled ? &document : nullptr, baseFont(), kPalette);
-    loadInto(document, syntheticNote(state.range(0)));
-    document.documentLayout()->documentSize();
-    QTextCursor cursor(document.findBlock(document.characterCount() / 2));
-    cursor.movePosition(QTextCursor::EndOfWord);
-    bool insert = true;
-    for (auto _ : state) {
-        if (insert)
-            cursor.insertText(QStringLiteral("x"));
-        else
-            cursor.deletePreviousChar();
-        insert = !insert;
-        if constexpr (WholeRestyle)
-            styler.rehighlight();
-        benchmark::DoNotOptimize(document.documentLayout()->blockBoundingRect(cursor.block()));
-        benchmark::DoNotOptimize(document.documentLayout()->documentSize());
-    }
-    state.counters["characters"] = static_cast<double>(document.characterCount());
+    QTextCursor middle(document.findBlock(document.characterCount() / 2));
+    middle.movePosition(QTextCursor::EndOfWord);
+    return middle.position();
 }
 
-void BM_KeystrokeStyledLineOnly(benchmark::State& state) { keystroke<false>(state); }
-void BM_KeystrokeWholeTextRestyle(benchmark::State& state) { keystroke<true>(state); }
-// The same keystroke without any styling: what Qt's own text layout costs.
-void BM_KeystrokeUnstyled(benchmark::State& state) { keystroke<false, false>(state); }
-BENCHMARK(BM_KeystrokeUnstyled)->Arg(17'000)->Arg(68'000)->Arg(340'000)->Unit(benchmark::kMicrosecond);
+void press(QObject* item, bool insert)
+{
+    QKeyEvent event(QEvent::KeyPress, insert ? Qt::Key_X : Qt::Key_Backspace, Qt::NoModifier,
+                    insert ? QStringLiteral("x") : QString());
+    QCoreApplication::sendEvent(item, &event);
+}
 
-// The editor's text field in a window: a QML TextEdit in a Flickable, styled, 600 x 800.
-struct EditorWindow {
-    QQmlEngine engine;
+// The note editor's text view, 600 x 800 in a window, styled.
+struct TextViewWindow {
     std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
-    std::unique_ptr<QObject> root;
-    QQuickItem* textEdit = nullptr;
-    std::unique_ptr<MarkupStyler> styler;
+    mosk::NoteTextView* view = new mosk::NoteTextView(window->contentItem());
+    MarkupStyler styler{view->document(), baseFont(), kPalette};
 
-    explicit EditorWindow(bool styled = true)
+    explicit TextViewWindow(const QString& text = {})
     {
-        QQmlComponent component(&engine);
-        component.setData(R"(
-            import QtQuick
-            Flickable {
-                width: 600; height: 800; clip: true
-                contentHeight: edit.implicitHeight
-                TextEdit { id: edit; objectName: "edit"; width: 600; wrapMode: TextEdit.Wrap
-                           textFormat: TextEdit.PlainText; font.pixelSize: 18 }
-            })", QUrl(QStringLiteral("qrc:/bench.qml")));
-        root.reset(component.create());
-        auto* item = qobject_cast<QQuickItem*>(root.get());
-        item->setParentItem(window->contentItem());
         window->resize(600, 800);
-        textEdit = item->findChild<QQuickItem*>(QStringLiteral("edit"));
-        if (styled)
-            styler = std::make_unique<MarkupStyler>(document(), baseFont(), kPalette);
+        view->setSize(QSizeF(600, 800));
+        view->setFont(baseFont());
+        view->setLeftPadding(21);
+        view->setRightPadding(21);
+        view->setTopPadding(14);
+        view->setBottomPadding(14);
+        view->forceActiveFocus();
+        if (!text.isEmpty()) {
+            loadInto(*view->document(), text);
+            view->setCursorPosition(middleOf(*view->document()));
+        }
     }
-    QTextDocument* document() const
-    {
-        return textEdit->property("textDocument").value<QQuickTextDocument*>()->textDocument();
-    }
-    // Lays out, builds the scene graph and paints one frame.
     void frame() { benchmark::DoNotOptimize(window->grabWindow()); }
 };
 
-// One keystroke in the middle of the note (which is on screen), with the frame that shows it.
-template <bool Styled>
-void keystrokeWithFrame(benchmark::State& state)
+enum class Mode { Keystroke, WithFrame, WholeTextRestyle };
+
+template <Mode M>
+void textViewKeystroke(benchmark::State& state)
 {
-    EditorWindow editor(Styled);
-    loadInto(*editor.document(), syntheticNote(state.range(0)));
-    QTextDocument& document = *editor.document();
-    QTextCursor cursor(document.findBlock(document.characterCount() / 2));
-    cursor.movePosition(QTextCursor::EndOfWord);
-    const QRectF block = document.documentLayout()->blockBoundingRect(cursor.block());
-    qobject_cast<QQuickItem*>(editor.root.get())->setProperty("contentY", block.top() - 300);
+    TextViewWindow editor(syntheticNote(state.range(0)));
     editor.frame();
     bool insert = true;
     for (auto _ : state) {
-        if (insert)
-            cursor.insertText(QStringLiteral("x"));
-        else
-            cursor.deletePreviousChar();
+        press(editor.view, insert);
         insert = !insert;
-        editor.frame();
+        if constexpr (M == Mode::WholeTextRestyle)
+            editor.styler.rehighlight();
+        if constexpr (M == Mode::WithFrame)
+            editor.frame();
     }
+    state.counters["characters"] = static_cast<double>(editor.view->document()->characterCount());
 }
-void BM_KeystrokeWithFrame(benchmark::State& state) { keystrokeWithFrame<true>(state); }
-void BM_KeystrokeWithFrameUnstyled(benchmark::State& state) { keystrokeWithFrame<false>(state); }
-BENCHMARK(BM_KeystrokeWithFrame)->Arg(17'000)->Arg(68'000)->Arg(340'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KeystrokeWithFrameUnstyled)->Arg(17'000)->Arg(340'000)->Unit(benchmark::kMillisecond);
 
-// A frame without any change, to subtract from the figures above.
-void BM_FrameOnly(benchmark::State& state)
-{
-    EditorWindow editor;
-    loadInto(*editor.document(), syntheticNote(state.range(0)));
-    editor.frame();
-    for (auto _ : state)
-        editor.frame();
-}
-BENCHMARK(BM_FrameOnly)->Arg(17'000)->Arg(340'000)->Unit(benchmark::kMillisecond);
+// Edit, style the touched line, lay it out.
+void BM_Keystroke(benchmark::State& state) { textViewKeystroke<Mode::Keystroke>(state); }
+void BM_KeystrokeWithFrame(benchmark::State& state) { textViewKeystroke<Mode::WithFrame>(state); }
+// The literal whole-text restyle after every key, for comparison.
+void BM_KeystrokeWholeTextRestyle(benchmark::State& state) { textViewKeystroke<Mode::WholeTextRestyle>(state); }
 
-// Loading a note into the editor's text field: styled, laid out and on screen.
+BENCHMARK(BM_Keystroke)->Arg(17'000)->Arg(68'000)->Arg(340'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeWithFrame)->Arg(17'000)->Arg(68'000)->Arg(340'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeWholeTextRestyle)->Arg(17'000)->Arg(68'000)->Arg(340'000)->Unit(benchmark::kMillisecond);
+
+// Loading a note into the editor: styled, laid out and on screen.
 void BM_LoadNote(benchmark::State& state)
 {
     const QString text = syntheticNote(state.range(0));
     for (auto _ : state) {
-        EditorWindow editor;
+        TextViewWindow editor;
         editor.frame();
         const auto start = std::chrono::steady_clock::now();
-        loadInto(*editor.document(), text);
+        loadInto(*editor.view->document(), text);
         editor.frame();
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
-BENCHMARK(BM_LoadNote)->Arg(17'000)->Arg(340'000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadNote)->Arg(17'000)->Arg(68'000)->Arg(340'000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-BENCHMARK(BM_KeystrokeStyledLineOnly)->Arg(17'000)->Arg(68'000)->Arg(340'000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_KeystrokeWholeTextRestyle)->Arg(17'000)->Arg(68'000)->Arg(340'000)->Unit(benchmark::kMillisecond);
+// Qt Quick's TextEdit in a Flickable, styled the same way, for comparison: it rebuilds its
+// scene nodes for the whole text on every edit.
+void BM_QtQuickTextEditKeystrokeWithFrame(benchmark::State& state)
+{
+    QQmlEngine engine;
+    QQuickWindow window;
+    window.resize(600, 800);
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        Flickable {
+            width: 600; height: 800; clip: true
+            contentHeight: edit.implicitHeight
+            TextEdit { id: edit; objectName: "edit"; width: 600; wrapMode: TextEdit.Wrap
+                       textFormat: TextEdit.PlainText; font.pixelSize: 18 }
+        })", QUrl(QStringLiteral("qrc:/bench.qml")));
+    std::unique_ptr<QObject> root(component.create());
+    auto* flickable = qobject_cast<QQuickItem*>(root.get());
+    flickable->setParentItem(window.contentItem());
+    auto* edit = flickable->findChild<QQuickItem*>(QStringLiteral("edit"));
+    QTextDocument& document = *edit->property("textDocument").value<QQuickTextDocument*>()->textDocument();
+    MarkupStyler styler(&document, baseFont(), kPalette);
+    loadInto(document, syntheticNote(state.range(0)));
+    QTextCursor cursor(&document);
+    cursor.setPosition(middleOf(document));
+    flickable->setProperty("contentY", document.documentLayout()->blockBoundingRect(cursor.block()).top() - 300);
+    window.grabWindow();
+    bool insert = true;
+    for (auto _ : state) {
+        if (insert)
+            cursor.insertText(QStringLiteral("x"));
+        else
+            cursor.deletePreviousChar();
+        insert = !insert;
+        benchmark::DoNotOptimize(window.grabWindow());
+    }
+}
+BENCHMARK(BM_QtQuickTextEditKeystrokeWithFrame)->Arg(17'000)->Arg(68'000)->Arg(340'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
-jobs=$(nproc)
+jobs=${MOSK_JOBS:-$(nproc)}
 bash scripts/fuzz.sh
 
 cmake --preset ci
@@ -20,6 +20,6 @@ export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$sc
        XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-# X11 tests wait on a window manager and a compositor; on a loaded machine a wait can run
-# out, so a failed test gets two more tries before the run counts as failed.
-ctest --preset ci -j "$jobs" --timeout 300 --repeat until-pass:3
+# Every test runs once: tests wait for the effects they check, and the X11 tests count as two
+# processors each (see tests/x11/CMakeLists.txt), which keeps the number of X stacks sane.
+ctest --preset ci -j "$jobs" --timeout 300

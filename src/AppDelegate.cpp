@@ -2,8 +2,10 @@
 
 #include "AppServices.h"
 #include "CaptureProtection.h"
+#include "NotesLibrary.h"
 #include "OverlayController.h"
 #include "Preferences.h"
+#include "TabStore.h"
 #include "api/DefaultsStore.h"
 #include "hotkeys/HotKeyCenter.h"
 
@@ -33,6 +35,8 @@ void AppDelegate::applicationWillTerminate() {
         return;
     }
     m_terminated = true;
+    m_services.notes().saveAll();
+    m_services.tabs().saveSession();
     m_services.platform().defaults.flush();
 }
 

@@ -4,19 +4,30 @@
 #include "CaptureProtection.h"
 #include "KeyEquivalents.h"
 #include "Navigator.h"
+#include "NotesLibrary.h"
 #include "OverlayController.h"
 #include "Preferences.h"
 #include "SharedInstance.h"
+#include "TabStore.h"
+#include "WebTabBase.h"
+#include "Teleprompter.h"
 #include "hotkeys/HotKeyCenter.h"
 #include "web/FaviconStore.h"
 #include "web/SitesStore.h"
 #include "web/WebConfiguration.h"
 #include "web/WebScreenFocus.h"
+#include "web/WebTabs.h"
 
 #include <QCoreApplication>
+#include <QtQml/qqmlextensionplugin.h>
+
+// The web start screen and web tab view (module Mosk.Web).
+Q_IMPORT_QML_PLUGIN(Mosk_WebPlugin)
+
+// The overlay's root view shows the notes and the tab strip (module Mosk.Notes).
+Q_IMPORT_QML_PLUGIN(Mosk_NotesPlugin)
 
 namespace mosk {
-
 AppServices::AppServices(const Platform& platform, Options options) : m_platform(platform) {
     m_preferences = std::make_unique<Preferences>(platform.defaults);
     m_protection = std::make_unique<CaptureProtection>(platform.defaults, platform.windowSystem,
@@ -34,6 +45,40 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     m_web = std::make_unique<WebConfiguration>(WebConfiguration::standardStoragePath(),
                                                WebConfiguration::standardCachePath());
     m_webAddressFocus = std::make_unique<WebScreen::AddressFocus>();
+    m_notes = std::make_unique<NotesLibrary>(
+        NotesLibrary::Dependencies{platform.noteFiles, platform.scheduler, platform.clock, platform.defaults});
+    // A page's new window opens as a tab after the current one; a page closing its window
+    // closes its tab.
+    m_webTabs = std::make_unique<WebTabs>(*m_web, WebTabs::Handlers{
+        [this](std::unique_ptr<WebTabBase> page) { m_tabs->insert(std::move(page)); },
+        [this](WebTabBase* page) { m_tabs->close(page); }});
+    m_tabs = std::make_unique<TabStore>(
+        TabStore::Dependencies{*m_notes, *m_navigator, *m_preferences, platform.defaults, *m_webTabs});
+    m_navigator->setTabTitle(m_tabs->selectedTitle());
+    QObject::connect(m_tabs.get(), &TabStore::selectedTitleChanged, m_navigator.get(),
+                     [this] { m_navigator->setTabTitle(m_tabs->selectedTitle()); });
+    QObject::connect(m_overlay.get(), &OverlayController::focusContentRequested, m_tabs.get(),
+                     &TabStore::focusSelectedContent);
+    m_teleprompter = std::make_unique<Teleprompter>(Teleprompter::Dependencies{
+        *m_preferences, platform.defaults, *m_overlay, platform.screens, platform.clock, platform.scheduler,
+        Teleprompter::Notes{[this](const QString& id) -> std::optional<QString> {
+                                if (!m_notes->contains(id)) {
+                                    return std::nullopt;
+                                }
+                                return m_notes->text(id);
+                            },
+                            [this]() -> std::optional<QString> {
+                                if (!m_tabs->selectANote()) {
+                                    return std::nullopt;
+                                }
+                                const auto tab = m_tabs->selectedTab();
+                                const auto noteID = tab ? tab->noteID() : std::nullopt;
+                                if (!noteID) {
+                                    return std::nullopt;
+                                }
+                                return NotesLibrary::idText(*noteID);
+                            }}});
+    QObject::connect(m_tabs.get(), &TabStore::noteScrollRequested, m_teleprompter.get(), &Teleprompter::scrollPages);
     m_delegate = std::make_unique<AppDelegate>(*this);
 
     SharedInstance<Preferences>::set(m_preferences.get());
@@ -45,9 +90,15 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     SharedInstance<FaviconStore>::set(m_favicons.get());
     SharedInstance<WebConfiguration>::set(m_web.get());
     SharedInstance<WebScreen::AddressFocus>::set(m_webAddressFocus.get());
+    SharedInstance<NotesLibrary>::set(m_notes.get());
+    SharedInstance<TabStore>::set(m_tabs.get());
+    SharedInstance<Teleprompter>::set(m_teleprompter.get());
 }
 
 AppServices::~AppServices() {
+    SharedInstance<Teleprompter>::set(nullptr);
+    SharedInstance<TabStore>::set(nullptr);
+    SharedInstance<NotesLibrary>::set(nullptr);
     SharedInstance<WebScreen::AddressFocus>::set(nullptr);
     SharedInstance<WebConfiguration>::set(nullptr);
     SharedInstance<FaviconStore>::set(nullptr);
@@ -131,17 +182,37 @@ void AppServices::perform(HotKeyAction action) {
     case A::ShareCheck:
         m_navigator->toggle(Navigator::Screen{Navigator::Screen::Kind::Share});
         break;
-    // The features of these actions are not part of the program yet.
-    case A::ControlMode:
+    case A::Teleprompter:
+        m_teleprompter->toggleFromKeyboard();
+        break;
     case A::PreviousTab:
     case A::NextTab:
+        m_tabs->selectNext(action.value() == A::PreviousTab ? -1 : 1);
+        overlay.flash(m_tabs->selectedSymbol(), m_tabs->selectedTitle());
+        break;
     case A::ScrollUp:
     case A::ScrollDown:
+        m_tabs->scrollSelected(action.value() == A::ScrollUp ? -0.8 : 0.8);
+        break;
+    case A::PresentNotes:
+        if (m_tabs->selectANote()) {
+            using Mode = Preferences::NotesMode;
+            const Mode mode = m_preferences->notesMode() == Mode::Present ? Mode::Edit : Mode::Present;
+            m_preferences->setNotesMode(mode);
+            if (mode == Mode::Present) {
+                overlay.flash(QStringLiteral("play.rectangle"), QCoreApplication::translate("HotKeyAction", "Present"));
+            } else {
+                overlay.flash(QStringLiteral("square.and.pencil"), QCoreApplication::translate("HotKeyAction", "Edit"));
+            }
+        } else {
+            overlay.flash(QStringLiteral("note.text"), QCoreApplication::translate("HotKeyAction", "Open a note first"));
+        }
+        break;
+    // The features of these actions are not part of the program yet.
+    case A::ControlMode:
     case A::AddScreenshot:
     case A::CopyText:
     case A::QuickNote:
-    case A::PresentNotes:
-    case A::Teleprompter:
     case A::VoiceFollow:
     case A::PrivacyCurtain:
         break;

@@ -34,8 +34,12 @@ class CaptureProtection;
 class HotKeyCenter;
 class KeyEquivalents;
 class Navigator;
+class NotesLibrary;
 class OverlayController;
 class Preferences;
+class TabStore;
+class WebTabs;
+class Teleprompter;
 class SitesStore;
 class FaviconStore;
 class WebConfiguration;
@@ -66,6 +70,9 @@ public:
     OverlayController& overlay() { return *m_overlay; }
     Navigator& navigator() { return *m_navigator; }
     HotKeyCenter& hotKeys() { return *m_hotKeys; }
+    NotesLibrary& notes() { return *m_notes; }
+    TabStore& tabs() { return *m_tabs; }
+    Teleprompter& teleprompter() { return *m_teleprompter; }
     SitesStore& sites() { return *m_sites; }
     FaviconStore& favicons() { return *m_favicons; }
     WebConfiguration& web() { return *m_web; }
@@ -88,6 +95,10 @@ private:
     std::unique_ptr<FaviconStore> m_favicons;
     std::unique_ptr<WebConfiguration> m_web;
     std::unique_ptr<WebScreen::AddressFocus> m_webAddressFocus;
+    std::unique_ptr<NotesLibrary> m_notes;
+    std::unique_ptr<WebTabs> m_webTabs;
+    std::unique_ptr<TabStore> m_tabs;
+    std::unique_ptr<Teleprompter> m_teleprompter;
     std::unique_ptr<AppDelegate> m_delegate;
 };
 

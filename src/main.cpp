@@ -8,9 +8,11 @@
 #include "fake/FakeDefaultsStore.h"
 #include "fake/FakeHotKeyGrabber.h"
 #include "fake/FakeKeyboardLayout.h"
+#include "fake/FakeNoteFiles.h"
 #include "fake/FakeScreens.h"
 #include "fake/FakeWindowSystem.h"
 #include "files/DefaultsStoreJson.h"
+#include "files/NoteFilesPosix.h"
 #include "null/NullHotKeyGrabber.h"
 #include "null/NullKeyboardLayout.h"
 #include "null/NullScreens.h"
@@ -33,6 +35,7 @@
 
 Q_IMPORT_QML_PLUGIN(Mosk_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Mosk_HotKeysPlugin)
+Q_IMPORT_QML_PLUGIN(Mosk_PresentingPlugin)
 
 namespace {
 
@@ -45,13 +48,14 @@ struct Adapters {
     std::unique_ptr<mosk::Clock> clock;
     std::unique_ptr<mosk::HotKeyGrabber> hotKeyGrabber;
     std::unique_ptr<mosk::KeyboardLayout> keyboardLayout;
+    std::unique_ptr<mosk::NoteFiles> noteFiles;
     // Why the program runs without a facility, for the user; empty when nothing is missing.
     QString problem;
     // The name the unreadable settings file was kept under, if it could not be read.
     QString recoveredDefaults;
 
     mosk::Platform platform() const {
-        return {*windowSystem, *screens, *defaults, *scheduler, *clock, *hotKeyGrabber, *keyboardLayout};
+        return {*windowSystem, *screens, *defaults, *scheduler, *clock, *hotKeyGrabber, *keyboardLayout, *noteFiles};
     }
 };
 
@@ -76,6 +80,7 @@ Adapters realAdapters() {
     adapters.defaults = std::move(store);
     adapters.scheduler = std::make_unique<mosk::SchedulerQt>();
     adapters.clock = std::make_unique<mosk::ClockQt>();
+    adapters.noteFiles = std::make_unique<mosk::NoteFilesPosix>(mosk::NoteFilesPosix::standardRootPath());
     return adapters;
 }
 
@@ -96,6 +101,7 @@ Adapters fakeAdapters() {
     adapters.clock = std::make_unique<mosk::ClockQt>();
     adapters.hotKeyGrabber = std::make_unique<mosk::FakeHotKeyGrabber>();
     adapters.keyboardLayout = std::make_unique<mosk::FakeKeyboardLayout>();
+    adapters.noteFiles = std::make_unique<mosk::FakeNoteFiles>();
     return adapters;
 }
 

@@ -1,10 +1,10 @@
 #include "MarkupStyler.h"
 
+#include "NoteLayout.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QRegularExpression>
-#include <QScreen>
-#include <QTextCursor>
 #include <QTextDocument>
 
 namespace mosk {
@@ -41,16 +41,6 @@ const QRegularExpression& cueExpression()
     return expression;
 }
 
-// The base font's size in logical pixels.
-qreal pixelSize(const QFont& font)
-{
-    if (font.pixelSize() > 0)
-        return font.pixelSize();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
-    return font.pointSizeF() * (dpi > 0 ? dpi : 96.0) / 72.0;
-}
-
 QFont scaled(QFont font, qreal factor)
 {
     if (font.pixelSize() > 0)
@@ -81,7 +71,6 @@ void MarkupStyler::setBaseFont(const QFont& font)
         return;
     m_baseFont = font;
     rebuildFormats();
-    applyBlockFormats(document(), m_baseFont);
     rehighlight();
 }
 
@@ -128,34 +117,12 @@ QFont MarkupStyler::font(FontKind kind, const QFont& baseFont)
     return baseFont;
 }
 
-QTextBlockFormat MarkupStyler::blockFormat(const QFont& baseFont)
+QTextBlockFormat MarkupStyler::blockFormat()
 {
     QTextBlockFormat format;
     format.setLineHeight(130, QTextBlockFormat::ProportionalHeight);
-    format.setBottomMargin(0.4 * pixelSize(baseFont));
+    format.setProperty(NoteLayout::kParagraphSpacingFactor, 0.4);
     return format;
-}
-
-void MarkupStyler::applyBlockFormats(QTextDocument* document, const QFont& baseFont)
-{
-    if (!document)
-        return;
-    const QTextBlockFormat wanted = blockFormat(baseFont);
-    bool allMatch = true;
-    for (QTextBlock block = document->begin(); block.isValid() && allMatch; block = block.next()) {
-        const QTextBlockFormat has = block.blockFormat();
-        allMatch = has.lineHeight() == wanted.lineHeight() && has.lineHeightType() == wanted.lineHeightType()
-            && has.bottomMargin() == wanted.bottomMargin();
-    }
-    if (allMatch)
-        return;
-    // Block formats change only through undoable edits; with the history switched off for
-    // this one edit, no step is added (switching it off clears the steps already there).
-    document->setUndoRedoEnabled(false);
-    QTextCursor cursor(document);
-    cursor.select(QTextCursor::Document);
-    cursor.mergeBlockFormat(wanted);
-    document->setUndoRedoEnabled(true);
 }
 
 std::vector<MarkupStyler::Attributes> MarkupStyler::attributes(const QString& line)

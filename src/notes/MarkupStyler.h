@@ -26,9 +26,10 @@ namespace mosk {
 //   highlight ==(?=\S)(.+?)==      the inner text on translucent yellow; delimiters dimmed
 //   cue      \[([^\[\]\n]+)\]      the whole match, brackets included, italic in the secondary colour
 //
-// The base font is the editor's font; `setBaseFont` and `setPalette` restyle everything, and
-// the base font also sets every block's line height (1.3) and paragraph spacing (0.4 × the
-// base size) without adding a step to the document's undo history. Main thread only.
+// The base font is the editor's font; `setBaseFont` and `setPalette` restyle everything. Every
+// line carries `blockFormat()`: line height 1.3 and paragraph spacing 0.4 × the base size,
+// stored relative to the font so that a font change never edits the block formats (which
+// would add steps to the undo history). Main thread only.
 class MarkupStyler : public QSyntaxHighlighter
 {
     Q_OBJECT
@@ -58,7 +59,7 @@ public:
     MarkupStyler(QTextDocument* document, const QFont& baseFont, const Palette& palette);
 
     const QFont& baseFont() const { return m_baseFont; }
-    // Restyles the whole document and updates every block's spacing when the font differs.
+    // Restyles the whole document when the font differs.
     void setBaseFont(const QFont& font);
     const Palette& palette() const { return m_palette; }
     // Restyles the whole document when the palette differs.
@@ -66,14 +67,10 @@ public:
 
     // The attributes of each UTF-16 unit of `line` (one line, no line break). Pure.
     static std::vector<Attributes> attributes(const QString& line);
-    // The block format every line carries for `baseFont`.
-    static QTextBlockFormat blockFormat(const QFont& baseFont);
+    // The block format every line carries (see NoteLayout for the spacing property).
+    static QTextBlockFormat blockFormat();
     // The font of `kind` for `baseFont`; headings use the system font whatever the base family.
     static QFont font(FontKind kind, const QFont& baseFont);
-    // Sets `blockFormat(baseFont)` on every block of `document` whose format differs, outside
-    // the undo history. Qt can only change block formats through undoable edits, so the
-    // history is cleared when a block had to change while it held steps.
-    static void applyBlockFormats(QTextDocument* document, const QFont& baseFont);
 
 protected:
     void highlightBlock(const QString& text) override;

@@ -4,6 +4,7 @@ import Mosk.Settings
 import Mosk.Protection
 import Mosk.HotKeys
 import Mosk.Theme
+import Mosk.Notes
 
 // The overlay panel's content: the root view on the process's shared services. The palette
 // follows the panel's appearance (the "appearance" preference, or the desktop).
@@ -30,5 +31,7 @@ Item {
         compactShortcutText: root.shortcutTexts["toggleCompact"] ?? ""
         hideShortcutText: root.shortcutTexts["toggleOverlay"] ?? ""
         protection: CaptureProtection
+        tabStore: TabStore
+        problem: NotesLibrary.problem
     }
 }

@@ -26,6 +26,9 @@ Item {
     // The tab store (selectedTab, selectedID, newNote()) and the shared share settings, when present.
     property var tabStore: null
     property var shareSettings: null
+    // A problem the user must know about while it lasts (notes that could not be saved);
+    // empty for none.
+    property string problem: ""
     // The desktop asks for more contrast.
     property bool contrastIncreased: false
     // The global shortcuts the header's buttons and the badge name: the key caps of the
@@ -185,6 +188,16 @@ Item {
         visible: opacity > 0
         opacity: shown ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: root.springDuration(0.25); easing.type: Easing.OutCubic } }
+    }
+
+    ToastView {
+        objectName: "problemLine"
+        visible: root.problem !== "" && !root.compact
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: root.showsBadge ? 52 : 12
+        toast: ({ symbol: "exclamationmark.triangle", text: root.problem })
+        maximumWidth: parent.width - 24
     }
 
     ResizeCorner {

@@ -87,7 +87,23 @@ Item {
     }
     Component { id: settings; SettingsScreen { objectName: "settingsScreen" } }
     Component { id: settingsPage; SettingsPageView { objectName: "settingsPageView"; page: view.page } }
-    Component { id: noteTab; NotesView { objectName: "notesView"; noteID: view.selectedTab ? String(view.selectedTab.id) : ""; preferences: view.preferences } }
-    Component { id: webTab; WebTabView { objectName: "webTabView"; tab: view.selectedTab } }
+    Component { id: noteTab; NotesView { objectName: "notesView"; noteID: view.selectedTab ? String(view.selectedTab.noteID) : ""; preferences: view.preferences } }
+    Component {
+        id: webTab
+        Item {
+            objectName: "webTabView"
+            // The selected tab this screen was made for ({id, kind, webTab, ...}).
+            readonly property var tab: view.selectedTab
+            Loader {
+                anchors.fill: parent
+                active: parent.tab && parent.tab.webTab ? true : false
+                sourceComponent: Web.WebTabView {
+                    tab: view.selectedTab.webTab
+                    pageOpacity: view.preferences ? view.preferences.opacity : 1
+                    onOverlayFocusWanted: OverlayController.focus(false)
+                }
+            }
+        }
+    }
     // qmllint enable unqualified
 }

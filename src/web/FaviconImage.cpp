@@ -20,8 +20,8 @@ FaviconImage::FaviconImage(QQuickItem* parent) : QQuickPaintedItem(parent) {
 }
 
 FaviconImage::~FaviconImage() {
-    if (m_lookup != 0) {
-        store().cancel(m_lookup);
+    if (m_lookup != 0 && m_lookupStore) {
+        m_lookupStore->cancel(m_lookup);
     }
 }
 
@@ -70,10 +70,10 @@ void FaviconImage::scheduleLookup() {
 }
 
 void FaviconImage::lookUp() {
-    if (m_lookup != 0) {
-        store().cancel(m_lookup);
-        m_lookup = 0;
+    if (m_lookup != 0 && m_lookupStore) {
+        m_lookupStore->cancel(m_lookup);
     }
+    m_lookup = 0;
     if (m_host.isEmpty()) {
         setImage(QImage());
         return;
@@ -82,6 +82,7 @@ void FaviconImage::lookUp() {
     if (hasImage()) {
         return;
     }
+    m_lookupStore = &store();
     m_lookup = store().icon(m_host, m_port, m_iconURL, this, [this](const QImage& image) {
         m_lookup = 0;
         setImage(image);

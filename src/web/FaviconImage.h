@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
 #include <QQuickPaintedItem>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -54,6 +55,8 @@ private:
     QUrl m_iconURL;
     QImage m_image;
     int m_lookup = 0;
+    // The store of the running lookup.
+    QPointer<FaviconStore> m_lookupStore;
     bool m_lookupScheduled = false;
 };
 

@@ -26,7 +26,7 @@ QString withoutWww(QString text) {
 }  // namespace
 
 WebTab::WebTab(const QUrl& url, WebConfiguration& configuration, QObject* parent)
-    : QObject(parent), m_configuration(configuration), m_url(url.isEmpty() ? QUrl() : url) {
+    : WebTabBase(parent), m_configuration(configuration), m_url(url.isEmpty() ? QUrl() : url) {
     m_displayTitle = displayTitle();
     m_webView = configuration.createPage(*this);
     if (!isBlank()) {
@@ -63,6 +63,13 @@ QUrl WebTab::searchURL(const QString& text) {
     // in a query as a space, so "c++" would otherwise search for "c".
     search.setQuery(QStringLiteral("q=") + QString::fromLatin1(QUrl::toPercentEncoding(text)), QUrl::StrictMode);
     return search;
+}
+
+std::optional<QUrl> WebTab::url() const {
+    if (isBlank()) {
+        return std::nullopt;
+    }
+    return m_url;
 }
 
 QString WebTab::displayTitle() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WebTabBase.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -10,6 +12,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <optional>
 
 #include <QQuickItem>
 
@@ -26,13 +29,13 @@ class WebConfiguration;
 // windowOpened(); the receiver takes ownership and the page then loads there. Without a
 // receiver the request is refused. A page closing its window emits closeRequested().
 // Main thread only; the tab owns its page item and deletes it with itself.
-class WebTab : public QObject {
+class WebTab : public WebTabBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Web tabs are made by the tab store")
     Q_PROPERTY(QString id READ idText CONSTANT)
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
-    Q_PROPERTY(QUrl url READ url NOTIFY urlChanged)
+    Q_PROPERTY(QUrl url READ currentURL NOTIFY urlChanged)
     Q_PROPERTY(bool isBlank READ isBlank NOTIFY urlChanged)
     Q_PROPERTY(QString displayTitle READ displayTitle NOTIFY displayTitleChanged)
     Q_PROPERTY(QString shortAddress READ shortAddress NOTIFY urlChanged)
@@ -66,9 +69,11 @@ public:
     const QUuid& id() const { return m_id; }
     QString idText() const { return m_id.toString(QUuid::WithoutBraces).toUpper(); }
     const QString& title() const { return m_title; }
-    const QUrl& url() const { return m_url; }
+    // The address, none while blank.
+    std::optional<QUrl> url() const override;
+    const QUrl& currentURL() const { return m_url; }
     bool isBlank() const { return !m_url.isValid() || m_url.isEmpty(); }
-    QString displayTitle() const;
+    QString displayTitle() const override;
     // The host without "www." (the whole address when it has no host); "" without one.
     QString shortAddress() const;
     QString host() const { return m_url.host(QUrl::FullyEncoded); }
@@ -91,7 +96,7 @@ public:
     Q_INVOKABLE void load(const QString& text);
     // Scrolls by `pages` viewport heights (positive: down), in the innermost scrollable
     // panel under the viewport's centre, else the window.
-    void scroll(double pages);
+    void scroll(double pages) override;
     // Gives the keyboard focus to the page's message box; `done` gets whether it has it.
     void focusMessageBox(std::function<void(bool)> done);
 
@@ -99,12 +104,13 @@ public:
     Q_INVOKABLE void goForward();
     // Clears the error message first.
     Q_INVOKABLE void reload();
-    Q_INVOKABLE void stopLoading();
+    Q_INVOKABLE void stopLoading() override;
     Q_INVOKABLE void clearErrorMessage() { setErrorMessage(QString()); }
     // Raises addressFocusRequest by one.
     Q_INVOKABLE void requestAddressFocus();
     // Gives the page the keyboard focus (when its item is in a window).
     Q_INVOKABLE void focusPage();
+    void focusContent() override { focusPage(); }
     void paste();
     double pageZoom() const;
     void setPageZoom(double zoom);
@@ -133,8 +139,6 @@ public:
 
 signals:
     void titleChanged();
-    void urlChanged();
-    void displayTitleChanged();
     void isLoadingChanged();
     void progressChanged();
     void canGoBackChanged();

@@ -21,6 +21,10 @@ TEST_P(Utf16OffsetTest, ConvertsBothWays) {
     const auto& c = GetParam();
     EXPECT_EQ(mosk::utf16Offset(c.text, c.byteOffset), c.utf16);
     EXPECT_EQ(mosk::utf8Offset(c.text, c.utf16), c.byteOffset);
+    // The decoded text has exactly the units the offsets count.
+    std::u16string decoded;
+    mosk::appendUtf16(decoded, c.text);
+    EXPECT_EQ(decoded.size(), mosk::utf16Offset(c.text, c.text.size()));
 }
 
 // "é" is 2 bytes / 1 unit; "e\u0301" is 3 bytes / 2 units; the emoji is 4 bytes / 2 units;

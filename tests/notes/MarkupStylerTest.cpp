@@ -4,7 +4,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
-#include <QScreen>
 #include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -259,27 +258,23 @@ TEST(MarkupStyler, StylingLeavesCaretAndUndoAlone)
     EXPECT_EQ(styled.toPlainText(), QString());
 }
 
-TEST(MarkupStyler, FontChangeRestylesEverythingAndSetsSpacingWithoutUndoSteps)
+TEST(MarkupStyler, FontChangeRestylesEverythingWithoutUndoStepsOrMovingTheCaret)
 {
     QTextDocument document;
     MarkupStyler styler(&document, baseFont(14), kPalette);
-    document.setPlainText(QStringLiteral("# One\nplain **b**\nthree"));
-    MarkupStyler::applyBlockFormats(&document, baseFont(14));
-    EXPECT_EQ(document.availableUndoSteps(), 0);
+    QTextCursor typing(&document);
+    typing.insertText(QStringLiteral("# One\nplain **b**\nthree"));
+    const int steps = document.availableUndoSteps();
     QTextCursor caret(&document);
     caret.setPosition(12);
 
     styler.setBaseFont(baseFont(20));
     const auto lines = runsOf(document, baseFont(20));
     EXPECT_EQ(lines[1][2], (StyledRun{"b", Font::Bold}));
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        EXPECT_EQ(block.blockFormat().lineHeightType(), QTextBlockFormat::ProportionalHeight);
-        EXPECT_DOUBLE_EQ(block.blockFormat().lineHeight(), 130);
-        EXPECT_DOUBLE_EQ(block.blockFormat().bottomMargin(), 0.4 * 20 * QGuiApplication::primaryScreen()->logicalDotsPerInchY() / 72);
-    }
     EXPECT_EQ(caret.position(), 12);
-    EXPECT_EQ(document.availableUndoSteps(), 0);
-    EXPECT_EQ(document.toPlainText(), QStringLiteral("# One\nplain **b**\nthree"));
+    EXPECT_EQ(document.availableUndoSteps(), steps);
+    document.undo();
+    EXPECT_EQ(document.toPlainText(), QString());
 }
 
 } // namespace

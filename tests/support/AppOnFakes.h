@@ -11,6 +11,7 @@
 #include "fake/FakeDefaultsStore.h"
 #include "fake/FakeHotKeyGrabber.h"
 #include "fake/FakeKeyboardLayout.h"
+#include "fake/FakeNoteFiles.h"
 #include "fake/FakeScheduler.h"
 #include "fake/FakeScreens.h"
 #include "fake/FakeWindowSystem.h"
@@ -23,7 +24,7 @@ namespace mosk::test {
 struct FakePlatform {
     FakePlatform() { scheduler.setClock(&clock); }
 
-    Platform platform() { return {windowSystem, screens, defaults, scheduler, clock, hotKeyGrabber, keyboardLayout}; }
+    Platform platform() { return {windowSystem, screens, defaults, scheduler, clock, hotKeyGrabber, keyboardLayout, noteFiles}; }
 
     FakeWindowSystem windowSystem;
     FakeScreens screens;
@@ -32,6 +33,7 @@ struct FakePlatform {
     FakeScheduler scheduler;
     FakeHotKeyGrabber hotKeyGrabber;
     FakeKeyboardLayout keyboardLayout;
+    FakeNoteFiles noteFiles;
 };
 
 // The program's composition root on the fakes, as main builds it on the real platform; by

@@ -7,6 +7,7 @@
 #include "OverlayPanel.h"
 #include "Preferences.h"
 #include "fake/FakeDefaultsStore.h"
+#include "fake/FakeNoteFiles.h"
 #include "hotkeys/HotKeyCenter.h"
 #include "null/NullHotKeyGrabber.h"
 #include "null/NullKeyboardLayout.h"
@@ -22,14 +23,22 @@
 namespace mosk::test {
 
 // The real X11 window system and screens of the running QGuiApplication (the X11 test main
-// runs Qt on xcb), real timers, fake defaults; no global hot keys unless the test brings a
-// grabber, no root view. A test may bring its own screens (a fake to switch motion off).
+// runs Qt on xcb), real timers, fake defaults; no global hot keys and no root view. A test may
+// bring its own screens (a fake to switch motion off), grabber or scheduler (a fake to step
+// fades by hand).
 struct X11Platform {
-    explicit X11Platform(std::unique_ptr<Screens> chosenScreens = nullptr,
-                         std::unique_ptr<HotKeyGrabber> grabber = nullptr)
+    struct Choices {
+        std::unique_ptr<Screens> screens;
+        std::unique_ptr<HotKeyGrabber> hotKeyGrabber;
+        std::unique_ptr<Scheduler> scheduler;
+    };
+
+    explicit X11Platform(Choices choices = {})
         : windowSystem(WindowSystemX11::create()),
-          screens(chosenScreens ? std::move(chosenScreens) : ScreensX11::create()),
-          hotKeyGrabber(grabber ? std::move(grabber) : std::make_unique<NullHotKeyGrabber>()) {
+          screens(choices.screens ? std::move(choices.screens) : ScreensX11::create()),
+          scheduler(choices.scheduler ? std::move(choices.scheduler) : std::make_unique<SchedulerQt>()),
+          hotKeyGrabber(choices.hotKeyGrabber ? std::move(choices.hotKeyGrabber)
+                                              : std::make_unique<NullHotKeyGrabber>()) {
         isOnX11 = windowSystem != nullptr && screens != nullptr;
         if (windowSystem == nullptr) {
             windowSystem = std::make_unique<NullWindowSystem>();
@@ -40,23 +49,23 @@ struct X11Platform {
     }
 
     Platform platform() {
-        return {*windowSystem, *screens, defaults, scheduler, clock, *hotKeyGrabber, keyboardLayout};
+        return {*windowSystem, *screens, defaults, *scheduler, clock, *hotKeyGrabber, keyboardLayout, noteFiles};
     }
 
     bool isOnX11 = false;
     std::unique_ptr<WindowSystem> windowSystem;
     std::unique_ptr<Screens> screens;
     FakeDefaultsStore defaults;
-    SchedulerQt scheduler;
+    std::unique_ptr<Scheduler> scheduler;
     ClockQt clock;
     std::unique_ptr<HotKeyGrabber> hotKeyGrabber;
     NullKeyboardLayout keyboardLayout;
+    FakeNoteFiles noteFiles;
 };
 
 // The program's composition root on X11, as main builds it.
 struct AppOnX11 : X11Platform {
-    explicit AppOnX11(std::unique_ptr<Screens> chosenScreens = nullptr, std::unique_ptr<HotKeyGrabber> grabber = nullptr)
-        : X11Platform(std::move(chosenScreens), std::move(grabber)), services(platform(), {}) {}
+    explicit AppOnX11(Choices choices = {}) : X11Platform(std::move(choices)), services(platform(), {}) {}
 
     AppServices services;
     Preferences& preferences = services.preferences();

@@ -183,7 +183,7 @@ TEST_F(HotKeysX11, HeldKeysRepeatOnlyForSteps) {
     hold("backslash");
     hold("minus");
     press("ctrl+alt+n");
-    ASSERT_TRUE(test::waitUntil([&] { return performed.contains(HotKeyAction::QuickNote); }));
+    ASSERT_TRUE(MOSK_WAIT_FOR(performed.contains(HotKeyAction::QuickNote)));
     int toggleRepeats = 0;
     for (const QList<QVariant>& activation : std::as_const(activations)) {
         toggleRepeats += activation.at(0).toUInt() == HotKeyAction::ToggleOverlay && activation.at(1).toBool();
@@ -237,7 +237,7 @@ TEST_F(HotKeysX11, LayoutChangeRenamesKeysAndGrabsAgain) {
 // The program's own overlay driven by its default shortcuts, end to end.
 class OverlayShortcutsX11 : public testing::Test, protected test::AppOnX11 {
 protected:
-    OverlayShortcutsX11() : AppOnX11(nullptr, grabberOnHotKeysSession()) {}
+    OverlayShortcutsX11() : AppOnX11({.screens = {}, .hotKeyGrabber = grabberOnHotKeysSession(), .scheduler = {}}) {}
 
     static std::unique_ptr<HotKeyGrabber> grabberOnHotKeysSession() {
         qunsetenv("WAYLAND_DISPLAY");
@@ -259,7 +259,7 @@ protected:
 
 TEST_F(OverlayShortcutsX11, CtrlAltBackslashShowsAndHidesTheOverlay) {
     press("ctrl+alt+backslash");
-    ASSERT_TRUE(test::waitUntil([&] { return controller.isVisible(); }));
+    ASSERT_TRUE(MOSK_WAIT_FOR(controller.isVisible()));
     press("Num_Lock");
     press("ctrl+alt+backslash");
     const bool hidden = test::waitUntil([&] { return !controller.isVisible(); });
@@ -269,16 +269,16 @@ TEST_F(OverlayShortcutsX11, CtrlAltBackslashShowsAndHidesTheOverlay) {
 
 TEST_F(OverlayShortcutsX11, OpacityAndCornerShortcutsActOnTheOverlay) {
     press("ctrl+alt+minus");
-    ASSERT_TRUE(test::waitUntil([&] { return controller.isVisible(); })) << "a step shows the overlay first";
+    ASSERT_TRUE(MOSK_WAIT_FOR(controller.isVisible())) << "a step shows the overlay first";
     EXPECT_DOUBLE_EQ(preferences.opacity(), 0.8);
     press("ctrl+alt+equal");
-    ASSERT_TRUE(test::waitUntil([&] { return preferences.opacity() > 0.85; }));
+    ASSERT_TRUE(MOSK_WAIT_FOR(preferences.opacity() > 0.85));
     EXPECT_DOUBLE_EQ(preferences.opacity(), 0.9);
 
     center->setShortcut(Shortcut(44, kCtrlAlt), HotKeyAction::MoveToTopLeft);       // Ctrl+Alt+J
     center->setShortcut(Shortcut(45, kCtrlAlt), HotKeyAction::MoveToBottomRight);   // Ctrl+Alt+K
     press("ctrl+alt+k");
-    ASSERT_TRUE(test::waitUntil([&] { return controller.panel()->geometry().bottom() > 700; }));
+    ASSERT_TRUE(MOSK_WAIT_FOR(controller.panel()->geometry().bottom() > 700));
     press("ctrl+alt+j");
     EXPECT_TRUE(test::waitUntil([&] {
         const QRect frame = controller.panel()->geometry();

@@ -62,7 +62,7 @@ protected:
         prepare(first);
         first.start();
         ASSERT_TRUE(first.waitForStarted());
-        ASSERT_TRUE(waitUntil([&] { return socketExists(); }, 10000)) << "the first instance never listened";
+        ASSERT_TRUE(MOSK_WAIT_FOR_MS(10000, socketExists())) << "the first instance never listened";
     }
 
     void TearDown() override {
@@ -78,7 +78,7 @@ protected:
 
 TEST_F(Launch, ShowsTheOverlayAtLaunchByDefault) {
     startFirst();
-    EXPECT_TRUE(waitUntil([&] { return overlayIsVisible(); }, 10000));
+    EXPECT_TRUE(MOSK_WAIT_FOR_MS(10000, overlayIsVisible()));
 }
 
 TEST_F(Launch, ASecondLaunchShowsTheHiddenOverlayAndExits) {
@@ -92,7 +92,7 @@ TEST_F(Launch, ASecondLaunchShowsTheHiddenOverlayAndExits) {
     ASSERT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_TRUE(waitUntil([&] { return overlayIsVisible(); }, 10000));
+    EXPECT_TRUE(MOSK_WAIT_FOR_MS(10000, overlayIsVisible()));
     EXPECT_EQ(first.state(), QProcess::Running);
 }
 
@@ -109,7 +109,7 @@ class Terminate : public Launch, public testing::WithParamInterface<SignalCase> 
 TEST_P(Terminate, QuitsNormallyAndKeepsTheSettings) {
     writeDefaults(R"({"opacity": 0.5, "notesMode": "present"})");
     startFirst();
-    ASSERT_TRUE(waitUntil([&] { return overlayIsVisible(); }, 10000));
+    ASSERT_TRUE(MOSK_WAIT_FOR_MS(10000, overlayIsVisible()));
     ::kill(static_cast<pid_t>(first.processId()), GetParam().signalNumber);
     ASSERT_TRUE(first.waitForFinished(10000));
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit) << "ended by the signal instead of quitting";
@@ -133,7 +133,7 @@ TEST_F(Launch, OnTheFakePlatformItShowsTheOverlayAndLeavesTheSettingsFileAlone) 
     first.setProcessEnvironment(environment);
     first.start();
     ASSERT_TRUE(first.waitForStarted());
-    EXPECT_TRUE(waitUntil([&] { return overlayIsVisible(); }, 10000)) << "the fake platform read the real settings file";
+    EXPECT_TRUE(MOSK_WAIT_FOR_MS(10000, overlayIsVisible())) << "the fake platform read the real settings file";
     ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
     ASSERT_TRUE(first.waitForFinished(10000));
     QFile file(folder.filePath(QStringLiteral("config/Mosk/defaults.json")));
@@ -144,10 +144,14 @@ TEST_F(Launch, OnTheFakePlatformItShowsTheOverlayAndLeavesTheSettingsFileAlone) 
 TEST_F(Launch, AnUnreadableDefaultsFileIsKeptAsideAndNotOverwritten) {
     writeDefaults(R"({"opacity": 0.5, "noteMo)");
     startFirst();
-    ASSERT_TRUE(waitUntil([&] { return overlayIsVisible(); }, 10000));
-    const QStringList files = QDir(folder.filePath(QStringLiteral("config/Mosk"))).entryList(QDir::Files);
-    ASSERT_EQ(files.size(), 1) << files.join(' ').toStdString();
-    EXPECT_TRUE(files.first().startsWith(QStringLiteral("defaults-"))) << files.first().toStdString();
+    ASSERT_TRUE(MOSK_WAIT_FOR_MS(10000, overlayIsVisible()));
+    // The tab store writes its session at start, so a new defaults.json may stand beside it.
+    const QDir config(folder.filePath(QStringLiteral("config/Mosk")));
+    const QStringList kept = config.entryList({QStringLiteral("defaults-*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1) << config.entryList(QDir::Files).join(' ').toStdString();
+    QFile keptFile(config.filePath(kept.first()));
+    ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keptFile.readAll(), QByteArray(R"({"opacity": 0.5, "noteMo)"));
 }
 
 struct ShortcutCase {
@@ -166,11 +170,11 @@ class LaunchShortcuts : public Launch, public testing::WithParamInterface<Shortc
 TEST_P(LaunchShortcuts, TheShortcutHidesAndShowsTheOverlay) {
     writeDefaults(GetParam().defaults);
     startFirst();
-    ASSERT_TRUE(waitUntil([&] { return overlayIsVisible(); }, 10000));
+    ASSERT_TRUE(MOSK_WAIT_FOR_MS(10000, overlayIsVisible()));
     ASSERT_EQ(test::g_session->run({"xdotool", "key", GetParam().keys}).exitCode, 0);
-    EXPECT_TRUE(waitUntil([&] { return !overlayIsVisible(); }, 10000));
+    EXPECT_TRUE(MOSK_WAIT_FOR_MS(10000, !overlayIsVisible()));
     ASSERT_EQ(test::g_session->run({"xdotool", "key", GetParam().keys}).exitCode, 0);
-    EXPECT_TRUE(waitUntil([&] { return overlayIsVisible(); }, 10000));
+    EXPECT_TRUE(MOSK_WAIT_FOR_MS(10000, overlayIsVisible()));
 }
 
 INSTANTIATE_TEST_SUITE_P(

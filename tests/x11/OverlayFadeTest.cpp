@@ -1,6 +1,7 @@
 #include "X11TestEnvironment.h"
 
 #include "AppOnX11.h"
+#include "fake/FakeScheduler.h"
 #include "fake/FakeScreens.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +17,16 @@ bool wantsCompositor() {
 namespace mosk {
 namespace {
 
-using test::waitUntil;
+using namespace std::chrono_literals;
 
 // Fades under openbox with picom compositing: the window's alpha steps through
 // _NET_WM_WINDOW_OPACITY and the panel is unmapped only after its fade-out.
 class OverlayFade : public testing::Test, protected test::AppOnX11 {
 protected:
-    OverlayFade() : AppOnX11(std::make_unique<FakeScreens>()), screens(static_cast<FakeScreens&>(*X11Platform::screens)) {
+    OverlayFade()
+        : AppOnX11({.screens = std::make_unique<FakeScreens>(), .hotKeyGrabber = {}, .scheduler = std::make_unique<FakeScheduler>()}),
+          screens(static_cast<FakeScreens&>(*X11Platform::screens)),
+          time(static_cast<FakeScheduler&>(*scheduler)) {
         screens.setScreens({{QStringLiteral("Screen"), QRectF(0, 0, 1600, 1000), QRectF(0, 0, 1600, 1000)}});
         screens.setPointerPosition({800, 500});
     }
@@ -49,8 +53,16 @@ protected:
         return reply && reply->map_state != XCB_MAP_STATE_UNMAPPED;
     }
 
+    // Runs the fade steps due within `step`, then lets Qt send what they asked of the server.
+    void advance(std::chrono::milliseconds step) {
+        time.advance(step);
+        QCoreApplication::processEvents();
+    }
+
     // Motion on or off as the test says, whatever the test machine's desktop says.
     FakeScreens& screens;
+    // The fades step only when the test moves this time on.
+    FakeScheduler& time;
     std::unique_ptr<XcbConnection> observer = XcbConnection::open(test::g_session->display().c_str());
 };
 
@@ -58,38 +70,45 @@ TEST_F(OverlayFade, ShowFadesInFromTransparentToOpaque) {
     ASSERT_TRUE(windowSystem->hasCompositor());
     controller.show();
     EXPECT_EQ(opacityProperty().value_or(0xFFFFFFFFu), 0u) << "the fade did not start transparent";
-    EXPECT_TRUE(waitUntil([&] { return isFullyOpaque(); }));
-    EXPECT_TRUE(isMapped());
+    advance(60ms);
+    EXPECT_TRUE(MOSK_WAIT_FOR(!isFullyOpaque() && opacityProperty().value_or(0) > 0)) << "half-way through the fade";
+    advance(1s);
+    EXPECT_TRUE(MOSK_WAIT_FOR(isFullyOpaque() && isMapped()));
 }
 
 TEST_F(OverlayFade, HideUnmapsOnlyAfterTheFadeAndLeavesTheAlphaAtOne) {
     controller.show();
-    ASSERT_TRUE(waitUntil([&] { return isFullyOpaque() && isMapped(); }));
+    advance(1s);
+    ASSERT_TRUE(MOSK_WAIT_FOR(isFullyOpaque() && isMapped()));
     controller.hide();
+    advance(50ms);
+    EXPECT_TRUE(MOSK_WAIT_FOR(!isFullyOpaque())) << "half-way through the fade-out";
     EXPECT_TRUE(isMapped());
-    EXPECT_TRUE(waitUntil([&] { return !isMapped(); }));
-    EXPECT_TRUE(waitUntil([&] { return isFullyOpaque(); }));
+    advance(1s);
+    EXPECT_TRUE(MOSK_WAIT_FOR(!isMapped() && isFullyOpaque()));
 }
 
 TEST_F(OverlayFade, ShowDuringTheFadeOutKeepsTheOverlayAtFullOpacity) {
     controller.show();
-    ASSERT_TRUE(waitUntil([&] { return isFullyOpaque() && isMapped(); }));
+    advance(1s);
+    ASSERT_TRUE(MOSK_WAIT_FOR(isFullyOpaque() && isMapped()));
     controller.hide();
-    waitUntil([] { return false; }, 40);
+    advance(40ms);
+    ASSERT_TRUE(MOSK_WAIT_FOR(!isFullyOpaque())) << "half-way through the fade-out";
     controller.show();
-    waitUntil([] { return false; }, 400);
-    EXPECT_TRUE(isMapped());
-    EXPECT_TRUE(isFullyOpaque());
+    advance(400ms);  // well past the end of the interrupted fade-out
+    EXPECT_TRUE(MOSK_WAIT_FOR(isMapped() && isFullyOpaque()));
+    EXPECT_TRUE(controller.isVisible());
 }
 
 TEST_F(OverlayFade, ReduceMotionShowsAndHidesAtOnce) {
     screens.setReduceMotion(true);
     controller.show();
     EXPECT_TRUE(isFullyOpaque());
-    EXPECT_TRUE(waitUntil([&] { return isMapped(); }));
+    EXPECT_TRUE(MOSK_WAIT_FOR(isMapped()));
     controller.hide();
     EXPECT_FALSE(controller.panel()->isVisible()) << "hidden after a fade instead of at once";
-    EXPECT_TRUE(waitUntil([&] { return !isMapped(); }));
+    EXPECT_TRUE(MOSK_WAIT_FOR(!isMapped()));
     EXPECT_TRUE(isFullyOpaque());
 }
 

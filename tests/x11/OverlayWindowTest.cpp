@@ -65,6 +65,24 @@ protected:
                               "click", "1"});
     }
 
+    // Clicks the middle of the panel and waits until the panel has the press, so that what
+    // the window manager did about the click has been done.
+    void clickPanelAndWaitForThePress() {
+        PressCounter counter;
+        controller.panel()->installEventFilter(&counter);
+        clickAt(controller.panel()->geometry().center());
+        EXPECT_TRUE(MOSK_WAIT_FOR(counter.presses > 0));
+        controller.panel()->removeEventFilter(&counter);
+    }
+
+    struct PressCounter : QObject {
+        bool eventFilter(QObject*, QEvent* event) override {
+            presses += event->type() == QEvent::MouseButtonPress ? 1 : 0;
+            return false;
+        }
+        int presses = 0;
+    };
+
     std::unique_ptr<XcbConnection> observer = XcbConnection::open(test::g_session->display().c_str());
 };
 
@@ -88,7 +106,7 @@ TEST_F(OverlayWindow, StaysAboveANormalWindowOnEveryDesktopAndOutOfTaskbarAndPag
 
     test::g_session->run({"xdotool", "set_num_desktops", "2"});
     test::g_session->run({"xdotool", "set_desktop", "1"});
-    EXPECT_TRUE(waitUntil([&] { return !isViewable(other.id()); })) << "the desktop did not change";
+    EXPECT_TRUE(MOSK_WAIT_FOR(!isViewable(other.id()))) << "the desktop did not change";
     EXPECT_TRUE(isViewable(panelId()));
 }
 
@@ -97,16 +115,26 @@ TEST_F(OverlayWindow, IsLeftOutOfTheWindowSwitcher) {
     OtherClientWindow first(100, 100, 400, 300, "first");
     OtherClientWindow second(200, 200, 400, 300, "second");
     activate(first.id());
-    bool switched = false;
-    for (int press = 0; press < 3; ++press) {
-        test::g_session->run({"xdotool", "key", "alt+Tab"});
-        waitUntil([] { return false; }, 200);
+    // Each Alt+Tab moves the activation to the next window the switcher offers; with the
+    // overlay left out, that alternates between the two normal windows. Openbox ignores an
+    // Alt+Tab that comes while it is still ending the previous switch, so one that changed
+    // nothing is pressed again; between two windows it reports none active for a moment.
+    for (int switches = 0; switches < 3; ++switches) {
+        const xcb_window_t before = test::activeWindow(*observer);
+        const auto switched = [&] {
+            const xcb_window_t now = test::activeWindow(*observer);
+            return now != before && now != XCB_NONE;
+        };
+        bool changed = false;
+        for (int press = 0; press < 5 && !changed; ++press) {
+            test::g_session->run({"xdotool", "key", "alt+Tab"});
+            changed = waitUntil(switched, 1000);
+        }
+        ASSERT_TRUE(changed) << "Alt+Tab never changed the active window (switch " << switches + 1 << ")";
         const xcb_window_t active = test::activeWindow(*observer);
         EXPECT_NE(active, panelId()) << "the switcher activated the overlay";
-        EXPECT_TRUE(active == first.id() || active == second.id()) << active;
-        switched = switched || active == second.id();
+        EXPECT_EQ(active, before == first.id() ? second.id() : first.id());
     }
-    EXPECT_TRUE(switched) << "the switcher never changed the active window";
     EXPECT_FALSE(controller.isKey());
 }
 
@@ -115,9 +143,9 @@ TEST_F(OverlayWindow, AClickOnThePanelLeavesTheOtherWindowActive) {
     OtherClientWindow other(100, 100, 500, 400, "other");
     activate(other.id());
 
-    clickAt(controller.panel()->geometry().center());
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(waitUntil([&] { return test::activeWindow(*observer) != other.id(); }, 500));
+    clickPanelAndWaitForThePress();
+    EXPECT_FALSE(waitUntil([&] { return test::activeWindow(*observer) != other.id(); }, 500))
+        << "the click activated the panel";
     EXPECT_FALSE(controller.isKey());
 }
 
@@ -127,12 +155,12 @@ TEST_F(OverlayWindow, FocusTakesTheKeyboardAndResignKeyGivesItBack) {
     activate(other.id());
 
     controller.focus();
-    ASSERT_TRUE(waitUntil([&] { return controller.isKey(); }));
-    EXPECT_TRUE(waitUntil([&] { return test::activeWindow(*observer) == panelId(); }));
+    ASSERT_TRUE(MOSK_WAIT_FOR(controller.isKey()));
+    EXPECT_TRUE(MOSK_WAIT_FOR(test::activeWindow(*observer) == panelId()));
 
     controller.resignKey();
-    EXPECT_TRUE(waitUntil([&] { return test::activeWindow(*observer) == other.id(); }));
-    EXPECT_TRUE(waitUntil([&] { return !controller.isKey(); }));
+    EXPECT_TRUE(MOSK_WAIT_FOR(test::activeWindow(*observer) == other.id()));
+    EXPECT_TRUE(MOSK_WAIT_FOR(!controller.isKey()));
     EXPECT_TRUE(controller.isVisible());
     EXPECT_TRUE(isViewable(panelId()));
 }
@@ -141,14 +169,14 @@ TEST_F(OverlayWindow, FocusOnAHiddenOverlayShowsItAndTakesTheKeyboard) {
     OtherClientWindow other(100, 100, 500, 400, "other");
     activate(other.id());
     controller.focus();
-    EXPECT_TRUE(waitUntil([&] { return controller.isKey(); }));
-    EXPECT_TRUE(waitUntil([&] { return test::activeWindow(*observer) == panelId(); }));
+    EXPECT_TRUE(MOSK_WAIT_FOR(controller.isKey()));
+    EXPECT_TRUE(MOSK_WAIT_FOR(test::activeWindow(*observer) == panelId()));
 
     controller.hide();
-    ASSERT_TRUE(waitUntil([&] { return !isViewable(panelId()); }));
+    ASSERT_TRUE(MOSK_WAIT_FOR(!isViewable(panelId())));
     activate(other.id());
     controller.focus();
-    EXPECT_TRUE(waitUntil([&] { return controller.isKey(); })) << "again after a hide";
+    EXPECT_TRUE(MOSK_WAIT_FOR(controller.isKey())) << "again after a hide";
 }
 
 // Once the user works in another window, the panel is again one that a click does not focus.
@@ -157,13 +185,13 @@ TEST_F(OverlayWindow, AfterTheKeyboardLeavesForAnotherWindowAClickOnThePanelLeav
     OtherClientWindow other(100, 100, 500, 400, "other");
     activate(other.id());
     controller.focus();
-    ASSERT_TRUE(waitUntil([&] { return controller.isKey(); }));
+    ASSERT_TRUE(MOSK_WAIT_FOR(controller.isKey()));
 
     activate(other.id());
-    ASSERT_TRUE(waitUntil([&] { return !controller.isKey(); }));
-    clickAt(controller.panel()->geometry().center());
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(waitUntil([&] { return test::activeWindow(*observer) != other.id(); }, 500));
+    ASSERT_TRUE(MOSK_WAIT_FOR(!controller.isKey()));
+    clickPanelAndWaitForThePress();
+    EXPECT_FALSE(waitUntil([&] { return test::activeWindow(*observer) != other.id(); }, 500))
+        << "the click activated the panel";
     EXPECT_FALSE(controller.isKey());
 }
 
@@ -173,17 +201,28 @@ TEST_F(OverlayWindow, CtrlAltDragMovesThePanelAndSnapsItsEdgeAfterTheRelease) {
     const QPoint grab = start.center();
     const auto run = [](std::vector<std::string> argv) { test::g_session->run(argv); };
     run({"xdotool", "mousemove", std::to_string(grab.x()), std::to_string(grab.y())});
+    int movesRequested = 0;
+    QObject::connect(controller.panel(), &OverlayPanel::dragStarted, [&] { ++movesRequested; });
     run({"xdotool", "keydown", "ctrl+alt", "mousedown", "1"});
-    waitUntil([] { return false; }, 300);
-    // To 8 pixels from the inset line of the left edge: near enough to snap once released.
+    ASSERT_TRUE(MOSK_WAIT_FOR(movesRequested == 1)) << "the panel never asked the window manager to move it";
+    // The window manager starts the move when it gets the panel's request, a moment later;
+    // motion before that moves nothing. So the pointer goes to where the panel's edge is 8
+    // pixels from the inset line of the left edge (near enough to snap once released), and is
+    // nudged there again until the server has the panel at that place.
     const int targetX = grab.x() - (start.x() - 16) + 8;
-    for (int step = 1; step <= 4; ++step) {
-        const int x = grab.x() + (targetX - grab.x()) * step / 4;
-        run({"xdotool", "mousemove", std::to_string(x), std::to_string(grab.y() + 100 * step / 4)});
-        waitUntil([] { return false; }, 100);
+    const int targetY = grab.y() + 100;
+    const QPoint moved(start.x() + targetX - grab.x(), start.y() + 100);
+    bool following = false;
+    for (int nudge = 0; nudge < 20 && !following; ++nudge) {
+        run({"xdotool", "mousemove", std::to_string(targetX + nudge % 2), std::to_string(targetY)});
+        run({"xdotool", "mousemove", std::to_string(targetX), std::to_string(targetY)});
+        following = waitUntil([&] { return test::rootPosition(*observer, panelId()) == moved; }, 250);
     }
+    ASSERT_TRUE(following) << "the window manager never moved the panel with the pointer; it is at "
+                           << test::rootPosition(*observer, panelId()).x() << ","
+                           << test::rootPosition(*observer, panelId()).y();
     run({"xdotool", "mouseup", "1", "keyup", "ctrl+alt"});
-    EXPECT_TRUE(waitUntil([&] { return controller.panel()->x() == 16; })) << controller.panel()->x();
+    EXPECT_TRUE(MOSK_WAIT_FOR(controller.panel()->x() == 16)) << controller.panel()->x();
     EXPECT_EQ(controller.panel()->y(), start.y() + 100);
     EXPECT_FALSE(controller.isKey());
 }
@@ -196,7 +235,7 @@ TEST_F(OverlayWindow, ADestroyedExemptWindowLeavesTheExemptSet) {
     const auto id = static_cast<WindowId>(window.winId());
     ASSERT_TRUE(protection.isExempt(id));
     window.destroy();
-    EXPECT_TRUE(waitUntil([&] { return !protection.isExempt(id); }));
+    EXPECT_TRUE(MOSK_WAIT_FOR(!protection.isExempt(id)));
 }
 
 enum class Step { Compact, Expand, On, Off };
@@ -236,7 +275,7 @@ TEST_P(ClickThrough, PassesClicksBelowExactlyWhileItIsOn) {
     QCoreApplication::processEvents();
     clickAt({frame.center().x(), frame.bottom() - 40});
     if (GetParam().passesBelow) {
-        EXPECT_TRUE(waitUntil([&] { return other.buttonPresses() == 1; })) << "the click did not pass through";
+        EXPECT_TRUE(MOSK_WAIT_FOR(other.buttonPresses() == 1)) << "the click did not pass through";
     } else {
         EXPECT_FALSE(waitUntil([&] { return other.buttonPresses() > 0; }, 700)) << "the click passed through";
     }

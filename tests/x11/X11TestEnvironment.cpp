@@ -89,4 +89,11 @@ uint32_t windowDesktop(XcbConnection& connection, xcb_window_t window) {
     return *static_cast<uint32_t*>(xcb_get_property_value(reply.get()));
 }
 
+QPoint rootPosition(XcbConnection& connection, xcb_window_t window) {
+    auto* c = connection.get();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    auto reply = xcbReply(xcb_translate_coordinates_reply, c, xcb_translate_coordinates(c, window, screen->root, 0, 0));
+    return reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint();
+}
+
 }  // namespace mosk::test

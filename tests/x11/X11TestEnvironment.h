@@ -4,7 +4,10 @@
 #include "x11/XcbConnection.h"
 
 #include <QCoreApplication>
+#include <QPoint>
 #include <QDeadlineTimer>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -18,9 +21,18 @@ extern XvfbSession* g_session;
 // Whether this test program runs picom as well (defined by each program).
 bool wantsCompositor();
 
-// Processes Qt events until `condition` holds or `timeoutMs` passes; returns the condition.
+// Deadlines of the waits, multiplied by MOSK_TEST_DEADLINE_SCALE (a whole number, at least 1)
+// on machines that run the tests slowly (sanitizers, a loaded build host).
+inline int scaledMs(int timeoutMs) {
+    bool ok = false;
+    const int scale = qEnvironmentVariableIntValue("MOSK_TEST_DEADLINE_SCALE", &ok);
+    return ok && scale > 1 ? timeoutMs * scale : timeoutMs;
+}
+
+// Processes Qt events until `condition` holds or the (scaled) `timeoutMs` passes; returns the
+// condition. Window managers and compositors act asynchronously: wait for their effect.
 inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(scaledMs(timeoutMs));
     while (!condition()) {
         if (deadline.hasExpired()) {
             return false;
@@ -28,6 +40,15 @@ inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 50
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+// waitUntil() for assertions: a failure says what was waited for and how long.
+inline testing::AssertionResult waitFor(const char* what, const std::function<bool()>& condition,
+                                        int timeoutMs = 5000) {
+    if (waitUntil(condition, timeoutMs)) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "waited " << scaledMs(timeoutMs) << " ms for: " << what;
 }
 
 // A normal top-level window of another client (its own connection), which records the
@@ -53,4 +74,13 @@ std::vector<xcb_window_t> stackingOrder(XcbConnection& connection);
 std::vector<std::string> windowStates(XcbConnection& connection, xcb_window_t window);
 uint32_t windowDesktop(XcbConnection& connection, xcb_window_t window);
 
+// Where `window`'s top-left corner is on the root window now, as the server has it (a window
+// manager's move reaches the client only later).
+QPoint rootPosition(XcbConnection& connection, xcb_window_t window);
+
 }  // namespace mosk::test
+
+// Waits for a condition (an expression) and names it when the wait runs out:
+// EXPECT_TRUE(MOSK_WAIT_FOR(controller.isVisible()));
+#define MOSK_WAIT_FOR(...) ::mosk::test::waitFor(#__VA_ARGS__, [&] { return __VA_ARGS__; })
+#define MOSK_WAIT_FOR_MS(timeoutMs, ...) ::mosk::test::waitFor(#__VA_ARGS__, [&] { return __VA_ARGS__; }, timeoutMs)

@@ -6,6 +6,7 @@ class Clock;
 class DefaultsStore;
 class HotKeyGrabber;
 class KeyboardLayout;
+class NoteFiles;
 class Scheduler;
 class Screens;
 class WindowSystem;
@@ -21,6 +22,7 @@ struct Platform {
     Clock& clock;
     HotKeyGrabber& hotKeyGrabber;
     KeyboardLayout& keyboardLayout;
+    NoteFiles& noteFiles;
 };
 
 }  // namespace mosk

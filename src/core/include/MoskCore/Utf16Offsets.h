@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace mosk {
@@ -16,5 +17,9 @@ std::size_t utf16Offset(std::string_view utf8, std::size_t byteOffset);
 // The inverse: the byte offset of the UTF-16 position `utf16Offset`, clamped to
 // the end; a position inside a surrogate pair maps to the start of its character.
 std::size_t utf8Offset(std::string_view utf8, std::size_t utf16Offset);
+
+// Appends `utf8` to `out` as UTF-16, decoding ill-formed bytes exactly as the offsets above
+// count them: each becomes its own U+FFFD.
+void appendUtf16(std::u16string& out, std::string_view utf8);
 
 }  // namespace mosk

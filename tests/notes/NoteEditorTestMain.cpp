@@ -1,4 +1,4 @@
-// Test main for the notes subsystem's services and views (see runQmlTests).
+// Test main for the note editor and the note tab view (see runQmlTests).
 #include "QmlTestRunner.h"
 
 #include <QQmlEngineExtensionPlugin>

@@ -1,0 +1,539 @@
+#include "NoteTextView.h"
+
+#include "NoteLayout.h"
+
+#include <QClipboard>
+#include <QCursor>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyleHints>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace mosk {
+
+namespace {
+
+// Text as the clipboard and the library hold it: lines separated by line feeds.
+QString plainLines(QString text)
+{
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    text.replace(QChar::LineSeparator, u'\n');
+    return text;
+}
+
+} // namespace
+
+NoteTextView::NoteTextView(QQuickItem* parent)
+    : QQuickPaintedItem(parent)
+    , m_document(new QTextDocument(this))
+{
+    m_document->setDocumentMargin(0);
+    m_layout = new NoteLayout(m_document);
+    m_document->setDocumentLayout(m_layout);
+    m_cursor = QTextCursor(m_document);
+    m_font = m_document->defaultFont();
+
+    setFlag(ItemAcceptsInputMethod, true);
+    setActiveFocusOnTab(true);
+    setAcceptedMouseButtons(Qt::LeftButton);
+    setCursor(Qt::IBeamCursor);
+    setFillColor(Qt::transparent);
+    setAntialiasing(true);
+
+    connect(m_layout, &QAbstractTextDocumentLayout::update, this, [this] { update(); });
+    connect(m_layout, &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] {
+        emit contentHeightChanged();
+        setContentY(m_contentY);
+    });
+    connect(m_document, &QTextDocument::contentsChange, this, [this] {
+        emit cursorPositionChanged();
+        update();
+    });
+
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    m_blink.setInterval(flash > 0 ? flash / 2 : 530);
+    connect(&m_blink, &QTimer::timeout, this, [this] {
+        m_caretShown = !m_caretShown;
+        update(cursorRectangle().adjusted(-1, -1, 1, 1).toAlignedRect());
+    });
+}
+
+NoteTextView::~NoteTextView() = default;
+
+void NoteTextView::setFont(const QFont& font)
+{
+    if (font == m_font && font.pointSizeF() == m_font.pointSizeF())
+        return;
+    m_font = font;
+    m_document->setDefaultFont(font);
+    emit fontChanged();
+    emit cursorPositionChanged();
+    update();
+}
+
+void NoteTextView::setColor(const QColor& color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    emit colorsChanged();
+    update();
+}
+
+void NoteTextView::setSelectionColor(const QColor& color)
+{
+    if (color == m_selectionColor)
+        return;
+    m_selectionColor = color;
+    emit colorsChanged();
+    update();
+}
+
+void NoteTextView::setCursorColor(const QColor& color)
+{
+    if (color == m_cursorColor)
+        return;
+    m_cursorColor = color;
+    emit colorsChanged();
+    update();
+}
+
+void NoteTextView::setLeftPadding(qreal padding)
+{
+    if (padding == m_leftPadding)
+        return;
+    m_leftPadding = padding;
+    emit paddingChanged();
+    updateLayoutWidth();
+}
+
+void NoteTextView::setRightPadding(qreal padding)
+{
+    if (padding == m_rightPadding)
+        return;
+    m_rightPadding = padding;
+    emit paddingChanged();
+    updateLayoutWidth();
+}
+
+void NoteTextView::setTopPadding(qreal padding)
+{
+    if (padding == m_topPadding)
+        return;
+    m_topPadding = padding;
+    emit paddingChanged();
+    emit contentHeightChanged();
+    update();
+}
+
+void NoteTextView::setBottomPadding(qreal padding)
+{
+    if (padding == m_bottomPadding)
+        return;
+    m_bottomPadding = padding;
+    emit paddingChanged();
+    emit contentHeightChanged();
+}
+
+qreal NoteTextView::contentHeight() const
+{
+    return m_topPadding + m_layout->height() + m_bottomPadding;
+}
+
+void NoteTextView::setContentY(qreal y)
+{
+    y = std::clamp(y, 0.0, std::max(0.0, contentHeight() - height()));
+    if (y == m_contentY)
+        return;
+    m_contentY = y;
+    emit contentYChanged();
+    emit cursorPositionChanged();
+    update();
+}
+
+void NoteTextView::setReadOnly(bool readOnly)
+{
+    if (readOnly == m_readOnly)
+        return;
+    m_readOnly = readOnly;
+    setFlag(ItemAcceptsInputMethod, !readOnly);
+    emit readOnlyChanged();
+    update();
+}
+
+void NoteTextView::setCursorPosition(int position)
+{
+    m_cursor.setPosition(std::clamp(position, 0, m_document->characterCount() - 1));
+    cursorMoved();
+}
+
+QString NoteTextView::selectedText() const
+{
+    return plainLines(m_cursor.selectedText());
+}
+
+QPointF NoteTextView::documentOrigin() const
+{
+    return {m_leftPadding, m_topPadding - m_contentY};
+}
+
+QRectF NoteTextView::cursorRectangle() const
+{
+    const QTextBlock block = m_cursor.block();
+    const QTextLayout* layout = block.layout();
+    const int offset = m_cursor.position() - block.position();
+    const QTextLine line = layout->lineForTextPosition(offset);
+    const QPointF origin = documentOrigin() + QPointF(0, m_layout->blockTop(block));
+    if (!line.isValid())
+        return {origin.x(), origin.y(), 2, QFontMetricsF(m_font).height()};
+    return {origin.x() + line.cursorToX(offset), origin.y() + line.y(), 2, line.height()};
+}
+
+int NoteTextView::positionAt(QPointF point) const
+{
+    const int position = m_layout->hitTest(point - documentOrigin(), Qt::FuzzyHit);
+    return position < 0 ? m_document->characterCount() - 1 : position;
+}
+
+void NoteTextView::select(int start, int end)
+{
+    const int last = m_document->characterCount() - 1;
+    m_cursor.setPosition(std::clamp(start, 0, last));
+    m_cursor.setPosition(std::clamp(end, 0, last), QTextCursor::KeepAnchor);
+    cursorMoved();
+}
+
+void NoteTextView::ensureCursorVisible()
+{
+    const QRectF caret = cursorRectangle();
+    const qreal margin = 8;
+    if (caret.top() < margin)
+        setContentY(m_contentY + caret.top() - margin);
+    else if (caret.bottom() > height() - margin)
+        setContentY(m_contentY + caret.bottom() - height() + margin);
+}
+
+void NoteTextView::updateLayoutWidth()
+{
+    m_layout->setTextWidth(std::max(1.0, width() - m_leftPadding - m_rightPadding));
+    update();
+}
+
+void NoteTextView::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.width() != oldGeometry.width())
+        updateLayoutWidth();
+    if (newGeometry.height() != oldGeometry.height())
+        setContentY(m_contentY);
+}
+
+void NoteTextView::paint(QPainter* painter)
+{
+    const QPointF origin = documentOrigin();
+    painter->translate(origin);
+    painter->setPen(m_color);
+    const QRectF clip(-m_leftPadding, -origin.y(), width(), height());
+    QTextCharFormat selectionFormat;
+    selectionFormat.setBackground(m_selectionColor);
+    for (QTextBlock block = m_layout->blockAt(clip.top()); block.isValid(); block = block.next()) {
+        const qreal top = m_layout->blockTop(block);
+        if (top > clip.bottom())
+            break;
+        QList<QTextLayout::FormatRange> selections;
+        if (m_cursor.hasSelection()) {
+            const int start = block.position();
+            const int from = std::max(m_cursor.selectionStart(), start);
+            const int to = std::min(m_cursor.selectionEnd(), start + block.length());
+            if (from < to)
+                selections.append({from - start, to - from, selectionFormat});
+        }
+        block.layout()->draw(painter, QPointF(0, top), selections, clip);
+    }
+    if (hasActiveFocus() && m_caretShown && !m_readOnly) {
+        painter->resetTransform();
+        painter->fillRect(cursorRectangle(), m_cursorColor);
+    }
+}
+
+void NoteTextView::cursorMoved()
+{
+    ensureCursorVisible();
+    restartBlink();
+    emit cursorPositionChanged();
+    if (QGuiApplication::inputMethod() && hasActiveFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImCursorPosition | Qt::ImSurroundingText);
+    update();
+}
+
+void NoteTextView::restartBlink()
+{
+    m_caretShown = true;
+    if (hasActiveFocus())
+        m_blink.start();
+}
+
+void NoteTextView::moveCursor(QTextCursor::MoveOperation operation, bool select)
+{
+    m_cursor.movePosition(operation, select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+}
+
+void NoteTextView::insert(const QString& text)
+{
+    if (m_readOnly)
+        return;
+    m_cursor.insertText(text);
+}
+
+void NoteTextView::copy() const
+{
+    if (m_cursor.hasSelection())
+        QGuiApplication::clipboard()->setText(selectedText());
+}
+
+void NoteTextView::paste()
+{
+    QString text = QGuiApplication::clipboard()->text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    if (!text.isEmpty())
+        insert(plainLines(text));
+}
+
+bool NoteTextView::handleKey(QKeyEvent* event)
+{
+    struct Move {
+        QKeySequence::StandardKey move;
+        QKeySequence::StandardKey select;
+        QTextCursor::MoveOperation operation;
+    };
+    static const Move moves[] = {
+        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, QTextCursor::Right},
+        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, QTextCursor::Left},
+        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, QTextCursor::WordRight},
+        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, QTextCursor::WordLeft},
+        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, QTextCursor::Down},
+        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, QTextCursor::Up},
+        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, QTextCursor::StartOfLine},
+        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, QTextCursor::EndOfLine},
+        {QKeySequence::MoveToStartOfBlock, QKeySequence::SelectStartOfBlock, QTextCursor::StartOfBlock},
+        {QKeySequence::MoveToEndOfBlock, QKeySequence::SelectEndOfBlock, QTextCursor::EndOfBlock},
+        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, QTextCursor::Start},
+        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, QTextCursor::End},
+    };
+    for (const Move& move : moves) {
+        if (event->matches(move.move) || event->matches(move.select)) {
+            const bool select = event->matches(move.select);
+            // Left and right with a selection and no Shift collapse it to its edge.
+            if (!select && m_cursor.hasSelection()
+                && (move.operation == QTextCursor::Left || move.operation == QTextCursor::Right)) {
+                m_cursor.setPosition(move.operation == QTextCursor::Left ? m_cursor.selectionStart()
+                                                                          : m_cursor.selectionEnd());
+                return true;
+            }
+            moveCursor(move.operation, select);
+            return true;
+        }
+    }
+    const bool pageDown = event->matches(QKeySequence::MoveToNextPage) || event->matches(QKeySequence::SelectNextPage);
+    const bool pageUp = event->matches(QKeySequence::MoveToPreviousPage) || event->matches(QKeySequence::SelectPreviousPage);
+    if (pageDown || pageUp) {
+        const bool select = event->matches(QKeySequence::SelectNextPage) || event->matches(QKeySequence::SelectPreviousPage);
+        const int lines = std::max(1, static_cast<int>(height() / (QFontMetricsF(m_font).height() * 1.3)) - 1);
+        m_cursor.movePosition(pageDown ? QTextCursor::Down : QTextCursor::Up,
+                              select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor, lines);
+        return true;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        m_cursor.select(QTextCursor::Document);
+        return true;
+    }
+    if (event->matches(QKeySequence::Copy)) {
+        copy();
+        return true;
+    }
+    if (event->matches(QKeySequence::Cut)) {
+        copy();
+        if (!m_readOnly)
+            m_cursor.removeSelectedText();
+        return true;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        paste();
+        return true;
+    }
+    if (event->matches(QKeySequence::Undo)) {
+        if (!m_readOnly)
+            m_document->undo(&m_cursor);
+        return true;
+    }
+    if (event->matches(QKeySequence::Redo)) {
+        if (!m_readOnly)
+            m_document->redo(&m_cursor);
+        return true;
+    }
+    if (m_readOnly)
+        return false;
+    if (event->matches(QKeySequence::DeleteStartOfWord) || event->matches(QKeySequence::DeleteEndOfWord)) {
+        if (!m_cursor.hasSelection())
+            m_cursor.movePosition(event->matches(QKeySequence::DeleteStartOfWord) ? QTextCursor::PreviousWord
+                                                                                  : QTextCursor::NextWord,
+                                  QTextCursor::KeepAnchor);
+        m_cursor.removeSelectedText();
+        return true;
+    }
+    if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
+        m_cursor.deletePreviousChar();
+        return true;
+    }
+    if (event->matches(QKeySequence::Delete)) {
+        m_cursor.deleteChar();
+        return true;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        m_cursor.insertBlock();
+        return true;
+    }
+    const QString text = event->text();
+    if (text.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
+        return false;
+    if (text != QStringLiteral("\t") && !text.at(0).isPrint())
+        return false;
+    insert(text);
+    return true;
+}
+
+void NoteTextView::keyPressEvent(QKeyEvent* event)
+{
+    if (!handleKey(event)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    cursorMoved();
+}
+
+QVariant NoteTextView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    const QTextBlock block = m_cursor.block();
+    switch (query) {
+    case Qt::ImEnabled:
+        return !m_readOnly;
+    case Qt::ImCursorRectangle:
+        return cursorRectangle();
+    case Qt::ImFont:
+        return m_font;
+    case Qt::ImCursorPosition:
+        return m_cursor.position() - block.position();
+    case Qt::ImAnchorPosition:
+        return m_cursor.anchor() - block.position();
+    case Qt::ImSurroundingText:
+        return block.text();
+    case Qt::ImCurrentSelection:
+        return selectedText();
+    case Qt::ImHints:
+        return static_cast<int>(Qt::ImhMultiLine);
+    default:
+        return QQuickPaintedItem::inputMethodQuery(query);
+    }
+}
+
+void NoteTextView::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (m_readOnly) {
+        event->ignore();
+        return;
+    }
+    if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
+        m_cursor.beginEditBlock();
+        if (event->replacementLength() > 0) {
+            m_cursor.setPosition(m_cursor.position() + event->replacementStart());
+            m_cursor.setPosition(m_cursor.position() + event->replacementLength(), QTextCursor::KeepAnchor);
+        }
+        m_cursor.insertText(event->commitString());
+        m_cursor.endEditBlock();
+        cursorMoved();
+    }
+    event->accept();
+}
+
+void NoteTextView::mousePressEvent(QMouseEvent* event)
+{
+    forceActiveFocus(Qt::MouseFocusReason);
+    const int position = positionAt(event->position());
+    m_wordAnchorStart = m_wordAnchorEnd = -1;
+    m_cursor.setPosition(position, (event->modifiers() & Qt::ShiftModifier) ? QTextCursor::KeepAnchor
+                                                                            : QTextCursor::MoveAnchor);
+    cursorMoved();
+    event->accept();
+}
+
+void NoteTextView::mouseMoveEvent(QMouseEvent* event)
+{
+    const int position = positionAt(event->position());
+    if (m_wordAnchorStart >= 0) {
+        QTextCursor word(m_document);
+        word.setPosition(position);
+        word.select(QTextCursor::WordUnderCursor);
+        if (position < m_wordAnchorStart) {
+            m_cursor.setPosition(m_wordAnchorEnd);
+            m_cursor.setPosition(std::min(position, word.selectionStart()), QTextCursor::KeepAnchor);
+        } else {
+            m_cursor.setPosition(m_wordAnchorStart);
+            m_cursor.setPosition(std::max(position, word.selectionEnd()), QTextCursor::KeepAnchor);
+        }
+    } else {
+        m_cursor.setPosition(position, QTextCursor::KeepAnchor);
+    }
+    cursorMoved();
+    event->accept();
+}
+
+void NoteTextView::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void NoteTextView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    m_cursor.setPosition(positionAt(event->position()));
+    m_cursor.select(QTextCursor::WordUnderCursor);
+    m_wordAnchorStart = m_cursor.selectionStart();
+    m_wordAnchorEnd = m_cursor.selectionEnd();
+    cursorMoved();
+    event->accept();
+}
+
+void NoteTextView::wheelEvent(QWheelEvent* event)
+{
+    const qreal lineStep = QFontMetricsF(m_font).height() * 1.3 * 3;
+    const qreal delta = !event->pixelDelta().isNull() ? event->pixelDelta().y() : event->angleDelta().y() / 120.0 * lineStep;
+    const qreal before = m_contentY;
+    setContentY(m_contentY - delta);
+    event->setAccepted(m_contentY != before);
+}
+
+void NoteTextView::focusInEvent(QFocusEvent* event)
+{
+    QQuickPaintedItem::focusInEvent(event);
+    restartBlink();
+    update();
+}
+
+void NoteTextView::focusOutEvent(QFocusEvent* event)
+{
+    QQuickPaintedItem::focusOutEvent(event);
+    m_blink.stop();
+    update();
+}
+
+} // namespace mosk

@@ -1,0 +1,143 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QQuickPaintedItem>
+#include <QTextCursor>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+class QTextDocument;
+
+namespace mosk {
+
+class NoteLayout;
+
+// The note editor's text field: a plain-text editor over its own QTextDocument (`document`)
+// laid out by NoteLayout. It paints only the lines in view and lays out only the lines an
+// edit touches, so typing costs the same at any note length (Qt Quick's TextEdit rebuilds its
+// scene nodes for the whole text on every keystroke).
+//
+// It is its own viewport: `contentY` scrolls it (the wheel, the caret and `ensureVisible`
+// move it), `contentHeight` is the text's height with the padding. Editing follows the
+// platform's key bindings; undo and redo are the document's. Text is plain: pasted rich text
+// arrives as plain text, Shift+Return starts a new line like Return.
+//
+// Main thread only.
+class NoteTextView : public QQuickPaintedItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QTextDocument* document READ document CONSTANT)
+    Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY fontChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorsChanged)
+    Q_PROPERTY(QColor selectionColor READ selectionColor WRITE setSelectionColor NOTIFY colorsChanged)
+    Q_PROPERTY(QColor cursorColor READ cursorColor WRITE setCursorColor NOTIFY colorsChanged)
+    Q_PROPERTY(qreal leftPadding MEMBER m_leftPadding WRITE setLeftPadding NOTIFY paddingChanged)
+    Q_PROPERTY(qreal rightPadding MEMBER m_rightPadding WRITE setRightPadding NOTIFY paddingChanged)
+    Q_PROPERTY(qreal topPadding MEMBER m_topPadding WRITE setTopPadding NOTIFY paddingChanged)
+    Q_PROPERTY(qreal bottomPadding MEMBER m_bottomPadding WRITE setBottomPadding NOTIFY paddingChanged)
+    Q_PROPERTY(qreal contentY READ contentY WRITE setContentY NOTIFY contentYChanged)
+    Q_PROPERTY(qreal contentHeight READ contentHeight NOTIFY contentHeightChanged)
+    Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly NOTIFY readOnlyChanged)
+    Q_PROPERTY(int cursorPosition READ cursorPosition WRITE setCursorPosition NOTIFY cursorPositionChanged)
+    Q_PROPERTY(int selectionStart READ selectionStart NOTIFY cursorPositionChanged)
+    Q_PROPERTY(int selectionEnd READ selectionEnd NOTIFY cursorPositionChanged)
+    Q_PROPERTY(QString selectedText READ selectedText NOTIFY cursorPositionChanged)
+    Q_PROPERTY(QRectF cursorRectangle READ cursorRectangle NOTIFY cursorPositionChanged)
+
+public:
+    explicit NoteTextView(QQuickItem* parent = nullptr);
+    ~NoteTextView() override;
+
+    QTextDocument* document() const { return m_document; }
+    NoteLayout* layout() const { return m_layout; }
+    const QFont& font() const { return m_font; }
+    void setFont(const QFont& font);
+    QColor color() const { return m_color; }
+    void setColor(const QColor& color);
+    QColor selectionColor() const { return m_selectionColor; }
+    void setSelectionColor(const QColor& color);
+    QColor cursorColor() const { return m_cursorColor; }
+    void setCursorColor(const QColor& color);
+    void setLeftPadding(qreal padding);
+    void setRightPadding(qreal padding);
+    void setTopPadding(qreal padding);
+    void setBottomPadding(qreal padding);
+    qreal contentY() const { return m_contentY; }
+    void setContentY(qreal y);
+    qreal contentHeight() const;
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly);
+    int cursorPosition() const { return m_cursor.position(); }
+    void setCursorPosition(int position);
+    int selectionStart() const { return m_cursor.selectionStart(); }
+    int selectionEnd() const { return m_cursor.selectionEnd(); }
+    QString selectedText() const;
+    // The caret's rectangle in item coordinates.
+    QRectF cursorRectangle() const;
+
+    // Selects from `start` to `end` (the caret at `end`) and scrolls the selection into view.
+    Q_INVOKABLE void select(int start, int end);
+    // Scrolls so that the caret is in view.
+    Q_INVOKABLE void ensureCursorVisible();
+    // The text position under `point` (item coordinates).
+    Q_INVOKABLE int positionAt(QPointF point) const;
+
+    void paint(QPainter* painter) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+signals:
+    void fontChanged();
+    void colorsChanged();
+    void paddingChanged();
+    void contentYChanged();
+    void contentHeightChanged();
+    void readOnlyChanged();
+    void cursorPositionChanged();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+
+private:
+    bool handleKey(QKeyEvent* event);
+    void moveCursor(QTextCursor::MoveOperation operation, bool select);
+    void insert(const QString& text);
+    void paste();
+    void copy() const;
+    void cursorMoved();
+    void restartBlink();
+    void updateLayoutWidth();
+    QPointF documentOrigin() const;
+
+    QTextDocument* m_document = nullptr;
+    NoteLayout* m_layout = nullptr;
+    QTextCursor m_cursor;
+    QFont m_font;
+    QColor m_color = Qt::black;
+    QColor m_selectionColor = QColor(0, 120, 215, 80);
+    QColor m_cursorColor = Qt::blue;
+    qreal m_leftPadding = 0;
+    qreal m_rightPadding = 0;
+    qreal m_topPadding = 0;
+    qreal m_bottomPadding = 0;
+    qreal m_contentY = 0;
+    bool m_readOnly = false;
+    bool m_caretShown = true;
+    int m_clickCount = 0;
+    QTimer m_blink;
+    // Word or block selection by a double or triple click: the anchor range to keep.
+    int m_wordAnchorStart = -1;
+    int m_wordAnchorEnd = -1;
+};
+
+} // namespace mosk

@@ -1,0 +1,406 @@
+#include "NotesLibrary.h"
+
+#include "api/Clock.h"
+#include "api/DefaultsStore.h"
+#include "api/NoteFiles.h"
+#include "api/Scheduler.h"
+
+#include <QStringDecoder>
+
+#include <algorithm>
+
+namespace mosk {
+namespace {
+
+// The text of UTF-8 bytes, kept exactly (a leading byte-order mark stays a character);
+// none when the bytes are not valid UTF-8.
+std::optional<QString> decodeUtf8(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+bool isBlank(const QString& text) { return text.trimmed().isEmpty(); }
+
+}  // namespace
+
+NotesLibrary::NotesLibrary(Dependencies dependencies, QObject* parent)
+    : QObject(parent), m_deps(std::move(dependencies)) {
+    m_deps.files.makeFolder(kFolder);  // a failure shows as an empty listing and failed writes
+    load();
+    migrateSingleNote();
+}
+
+NotesLibrary::~NotesLibrary() = default;
+
+std::optional<Uuid> NotesLibrary::parseID(const QString& text) {
+    if (text.size() != 36) {
+        return std::nullopt;
+    }
+    return Uuid::parse(text.toStdString());
+}
+
+void NotesLibrary::load() {
+    const auto entries = m_deps.files.list(kFolder);
+    if (!entries) {
+        return;
+    }
+    struct Found {
+        QString name;
+        QDateTime modified;
+    };
+    std::unordered_map<Uuid, Found> winners;
+    for (const NoteFiles::Entry& entry : *entries) {
+        const qsizetype dot = entry.name.lastIndexOf(QLatin1Char('.'));
+        if (dot < 0 || QStringView(entry.name).mid(dot + 1) != QLatin1String("txt")) {
+            continue;
+        }
+        const auto id = parseID(entry.name.left(dot));
+        if (!id) {
+            continue;
+        }
+        const auto bytes = m_deps.files.read(path(entry.name));
+        if (!bytes) {
+            continue;
+        }
+        auto text = decodeUtf8(*bytes);
+        if (!text) {
+            continue;
+        }
+        const QDateTime modified = entry.modified.value_or(m_deps.now());
+        const bool canonical = entry.name == fileName(*id);
+        auto found = winners.find(*id);
+        if (found != winners.end()) {
+            // Two names for one id (file names are case-sensitive here): the newer file is
+            // the note; on equal dates the canonical name is.
+            const bool newer = modified > found->second.modified || (modified == found->second.modified && canonical);
+            if (!newer) {
+                m_otherNames[*id].append(entry.name);
+                continue;
+            }
+            if (found->second.name != fileName(*id)) {
+                m_otherNames[*id].append(found->second.name);
+            }
+        }
+        winners[*id] = {entry.name, modified};
+        m_notes[*id] = Note{*id, std::move(*text), modified};
+    }
+    for (const auto& [id, found] : winners) {
+        if (found.name != fileName(id)) {
+            m_otherNames[id].append(found.name);
+            m_keepDate.insert(id);
+            markUnsaved(id, true);
+        }
+    }
+    // Stale names of notes whose canonical file is the newest go at once; the others after
+    // their write-back.
+    std::vector<Uuid> rewrite;
+    for (const auto& [id, names] : m_otherNames) {
+        if (m_unsaved.contains(id)) {
+            rewrite.push_back(id);
+        }
+    }
+    for (auto it = m_otherNames.begin(); it != m_otherNames.end();) {
+        if (!m_unsaved.contains(it->first)) {
+            removalsDone(removeFiles(it->first, it->second));
+            it = m_otherNames.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::sort(rewrite.begin(), rewrite.end());
+    for (const Uuid& id : rewrite) {
+        save(id);
+    }
+    emit notesChanged();
+}
+
+void NotesLibrary::migrateSingleNote() {
+    const auto bytes = m_deps.files.read(kLegacyFile);
+    if (!bytes) {
+        return;  // not there, or unreadable: left where it is
+    }
+    const auto text = decodeUtf8(*bytes);
+    if (!text) {
+        return;  // not UTF-8: left for the user rather than lost
+    }
+    if (isBlank(*text)) {
+        m_deps.files.remove(kLegacyFile);
+        return;
+    }
+    const Uuid id = Uuid::random();
+    m_legacyImport = id;
+    m_notes[id] = Note{id, *text, m_deps.now()};
+    emit notesChanged();
+    m_deps.defaults.setValue(kMigratedNoteIDKey, idText(id));
+    save(id);
+}
+
+std::vector<NotesLibrary::Note> NotesLibrary::recent() const {
+    std::vector<Note> notes;
+    notes.reserve(m_notes.size());
+    for (const auto& [id, note] : m_notes) {
+        notes.push_back(note);
+    }
+    std::sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) {
+        return a.modified != b.modified ? a.modified > b.modified : a.id < b.id;
+    });
+    return notes;
+}
+
+QString NotesLibrary::text(const Uuid& id) const {
+    const auto found = m_notes.find(id);
+    return found == m_notes.end() ? QString() : found->second.text;
+}
+
+std::optional<NotesLibrary::Note> NotesLibrary::note(const Uuid& id) const {
+    const auto found = m_notes.find(id);
+    if (found == m_notes.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+void NotesLibrary::setText(const QString& text, const Uuid& id) {
+    const auto found = m_notes.find(id);
+    if (found == m_notes.end() || found->second.text == text) {
+        return;
+    }
+    found->second.text = text;
+    found->second.modified = m_deps.now();
+    m_keepDate.erase(id);
+    emit notesChanged();
+    markUnsaved(id, true);
+    // 0.6 s after this edit, but no later than 0.6 s after the oldest edit still unsaved.
+    const auto now = m_deps.clock.now();
+    const auto oldest = m_oldestUnsavedEdit.try_emplace(id, now).first->second;
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - oldest);
+    scheduleSave(id, std::clamp(kSaveDelay - waited, std::chrono::milliseconds::zero(), kSaveDelay));
+}
+
+Uuid NotesLibrary::create(const QString& text) {
+    const Uuid id = Uuid::random();
+    m_notes[id] = Note{id, text, m_deps.now()};
+    emit notesChanged();
+    markUnsaved(id, true);
+    save(id);
+    return id;
+}
+
+void NotesLibrary::deleteNote(const Uuid& id) {
+    cancelSave(id);
+    m_oldestUnsavedEdit.erase(id);
+    m_saveFailures.erase(id);
+    m_keepDate.erase(id);
+    if (m_legacyImport == id) {
+        m_legacyImport.reset();
+    }
+    QStringList names{fileName(id)};
+    if (const auto other = m_otherNames.find(id); other != m_otherNames.end()) {
+        names += other->second;
+        m_otherNames.erase(other);
+    }
+    m_notes.erase(id);
+    emit notesChanged();
+    markUnsaved(id, false);
+    removalsDone(removeFiles(id, names));
+}
+
+void NotesLibrary::saveAll() {
+    std::vector<Uuid> pending(m_unsaved.begin(), m_unsaved.end());
+    std::sort(pending.begin(), pending.end());
+    for (const Uuid& id : pending) {
+        save(id);
+    }
+    retryRemovals();
+}
+
+QString NotesLibrary::text(const QString& id) const {
+    const auto parsed = parseID(id);
+    return parsed ? text(*parsed) : QString();
+}
+
+void NotesLibrary::setText(const QString& text, const QString& id) {
+    if (const auto parsed = parseID(id)) {
+        setText(text, *parsed);
+    }
+}
+
+void NotesLibrary::deleteNote(const QString& id) {
+    if (const auto parsed = parseID(id)) {
+        deleteNote(*parsed);
+    }
+}
+
+bool NotesLibrary::contains(const QString& id) const {
+    const auto parsed = parseID(id);
+    return parsed && m_notes.contains(*parsed);
+}
+
+void NotesLibrary::setFocusRequest(int value) {
+    if (m_focusRequest == value) {
+        return;
+    }
+    m_focusRequest = value;
+    emit focusRequestChanged();
+}
+
+void NotesLibrary::setPendingFocus(bool pending) {
+    if (m_pendingFocus == pending) {
+        return;
+    }
+    m_pendingFocus = pending;
+    emit pendingFocusChanged();
+}
+
+void NotesLibrary::requestFocus() {
+    setPendingFocus(true);
+    setFocusRequest(m_focusRequest + 1);
+}
+
+void NotesLibrary::scheduleSave(const Uuid& id, std::chrono::milliseconds delay) {
+    const quint64 token = m_nextToken++;
+    m_saveTasks[id] = token;
+    m_deps.scheduler.after(delay, this, [this, id, token] {
+        const auto task = m_saveTasks.find(id);
+        if (task != m_saveTasks.end() && task->second == token) {
+            save(id);
+        }
+    });
+}
+
+void NotesLibrary::cancelSave(const Uuid& id) { m_saveTasks.erase(id); }
+
+void NotesLibrary::save(const Uuid& id) {
+    cancelSave(id);
+    m_oldestUnsavedEdit.erase(id);
+    const auto found = m_notes.find(id);
+    if (found == m_notes.end()) {
+        markUnsaved(id, false);
+        return;
+    }
+    const QByteArray bytes = found->second.text.toUtf8();
+    std::optional<QDateTime> date;
+    if (m_keepDate.contains(id)) {
+        date = found->second.modified;
+    }
+    const QString error = m_deps.files.write(path(fileName(id)), bytes, date);
+    if (!error.isEmpty()) {
+        m_saveError = error;
+        const int failures = ++m_saveFailures[id];
+        markUnsaved(id, true);
+        scheduleSave(id, retryDelay(failures));
+        updateProblem();
+        return;
+    }
+    m_saveFailures.erase(id);
+    m_keepDate.erase(id);
+    markUnsaved(id, false);
+    if (const auto other = m_otherNames.find(id); other != m_otherNames.end()) {
+        const QStringList names = other->second;
+        m_otherNames.erase(other);
+        removalsDone(removeFiles(id, names));
+    }
+    if (m_legacyImport == id) {
+        finishLegacyImport(id, bytes);
+    }
+    updateProblem();
+}
+
+void NotesLibrary::finishLegacyImport(const Uuid& id, const QByteArray& written) {
+    const auto readBack = m_deps.files.read(path(fileName(id)));
+    if (!readBack || *readBack != written) {
+        return;  // the legacy file stays; the next successful save checks again
+    }
+    m_legacyImport.reset();
+    m_deps.files.remove(kLegacyFile);
+}
+
+bool NotesLibrary::removeFiles(const Uuid& id, const QStringList& names) {
+    QStringList failed;
+    for (const QString& name : names) {
+        const QString error = m_deps.files.remove(path(name));
+        if (!error.isEmpty()) {
+            failed.append(name);
+            m_removeError = error;
+        }
+    }
+    if (failed.isEmpty()) {
+        m_pendingRemovals.erase(id);
+        return true;
+    }
+    m_pendingRemovals[id] = failed;
+    return false;
+}
+
+void NotesLibrary::removalsDone(bool succeeded) {
+    if (succeeded && m_pendingRemovals.empty()) {
+        m_removeFailures = 0;
+    } else if (!succeeded) {
+        ++m_removeFailures;
+        if (!m_removalRetryScheduled) {
+            m_removalRetryScheduled = true;
+            m_deps.scheduler.after(retryDelay(m_removeFailures), this, [this] {
+                m_removalRetryScheduled = false;
+                retryRemovals();
+            });
+        }
+    }
+    updateProblem();
+}
+
+void NotesLibrary::retryRemovals() {
+    if (m_pendingRemovals.empty()) {
+        return;
+    }
+    auto pending = std::move(m_pendingRemovals);
+    m_pendingRemovals.clear();
+    bool succeeded = true;
+    for (auto& [id, names] : pending) {
+        // A note with that id that exists again keeps its file.
+        if (m_notes.contains(id)) {
+            names.removeAll(fileName(id));
+        }
+        succeeded = removeFiles(id, names) && succeeded;
+    }
+    removalsDone(succeeded);
+}
+
+std::chrono::milliseconds NotesLibrary::retryDelay(int failures) const {
+    auto delay = kFirstRetryDelay;
+    for (int i = 1; i < failures && delay < kLongestRetryDelay; ++i) {
+        delay *= 2;
+    }
+    return std::min(delay, kLongestRetryDelay);
+}
+
+void NotesLibrary::markUnsaved(const Uuid& id, bool unsaved) {
+    const bool before = !m_unsaved.empty();
+    if (unsaved) {
+        m_unsaved.insert(id);
+    } else {
+        m_unsaved.erase(id);
+    }
+    if (before != !m_unsaved.empty()) {
+        emit unsavedChangesChanged();
+    }
+}
+
+void NotesLibrary::updateProblem() {
+    QString problem;
+    if (!m_saveFailures.empty()) {
+        problem = tr("Notes could not be saved: %1").arg(m_saveError);
+    } else if (!m_pendingRemovals.empty()) {
+        problem = tr("Notes could not be deleted: %1").arg(m_removeError);
+    }
+    if (problem == m_problem) {
+        return;
+    }
+    m_problem = problem;
+    emit problemChanged();
+}
+
+}  // namespace mosk

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace mosk {
+
+// The files of the notes: small text files under one root folder ($XDG_DATA_HOME/Mosk).
+// Paths are relative to that root, with "/" between folders ("Notes/<id>.txt", "Notes.txt").
+// Failures come back as a short reason a person can read (the system's own words, such as
+// "No space left on device"); an empty reason means success. Main thread only.
+class NoteFiles {
+public:
+    struct Entry {
+        QString name;                        // the file's name inside the folder
+        std::optional<QDateTime> modified;   // its content-modification time, when readable
+    };
+
+    virtual ~NoteFiles() = default;
+
+    // Makes the folder with every folder above it; an existing folder is success.
+    virtual QString makeFolder(const QString& folder) = 0;
+    // The regular files of a folder (one level, hidden ones included); none when the folder
+    // cannot be listed.
+    virtual std::optional<QList<Entry>> list(const QString& folder) = 0;
+    // The whole file; none when it is missing or cannot be read.
+    virtual std::optional<QByteArray> read(const QString& path) = 0;
+    // Replaces the file as a whole: after a crash at any moment the file holds either its old
+    // or its new bytes, never a part. With `modified`, the file's content-modification time
+    // is set to it; otherwise it is the time of the write.
+    virtual QString write(const QString& path, const QByteArray& bytes, std::optional<QDateTime> modified) = 0;
+    // Removes the file; a file that is not there counts as removed.
+    virtual QString remove(const QString& path) = 0;
+};
+
+}  // namespace mosk

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "ScriptDocument.h"
+#include "ScrollSurface.h"
+#include "TextSurface.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickTextDocument>
+#include <QVariantAnimation>
+#include <QtQml/qqmlregistration.h>
+
+namespace mosk {
+
+class Teleprompter;
+
+// The prompter's link to the teleprompter: it lends the view's Flickable (scroll surface) and
+// TextEdit (text surface) to the engine from creation until it goes away. On creation it
+// presents `noteID` and renders it; on every resize it re-applies the reading-line insets and
+// the progress, and at the first layout with a height it restores the note's reading
+// position. Scrolls it did not make itself re-anchor voice following. When it goes away
+// while still connected it saves the reading position and disconnects; a newer prompter that
+// connected first is left alone. Main thread only.
+class PrompterContainer : public QObject, public ScrollSurface, public TextSurface {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(mosk::Teleprompter* teleprompter READ teleprompter WRITE setTeleprompter REQUIRED)
+    Q_PROPERTY(QString noteID READ noteID WRITE setNoteID REQUIRED)
+    Q_PROPERTY(QQuickItem* flickable READ flickable WRITE setFlickable REQUIRED)
+    Q_PROPERTY(QQuickItem* textItem READ textItem WRITE setTextItem REQUIRED)
+    Q_PROPERTY(QQuickTextDocument* document READ document WRITE setDocument REQUIRED)
+    Q_PROPERTY(QColor labelColor MEMBER m_labelColor NOTIFY paletteChanged)
+    Q_PROPERTY(QColor secondaryLabelColor MEMBER m_secondaryColor NOTIFY paletteChanged)
+    Q_PROPERTY(QColor tertiaryLabelColor MEMBER m_tertiaryColor NOTIFY paletteChanged)
+    Q_PROPERTY(QColor accentColor MEMBER m_accentColor NOTIFY paletteChanged)
+
+public:
+    explicit PrompterContainer(QObject* parent = nullptr);
+    ~PrompterContainer() override;
+
+    Teleprompter* teleprompter() const { return m_teleprompter; }
+    void setTeleprompter(Teleprompter* teleprompter) { m_teleprompter = teleprompter; }
+    QString noteID() const { return m_noteID; }
+    void setNoteID(const QString& noteID) { m_noteID = noteID; }
+    QQuickItem* flickable() const { return m_flickable; }
+    void setFlickable(QQuickItem* flickable) { m_flickable = flickable; }
+    QQuickItem* textItem() const { return m_textItem; }
+    void setTextItem(QQuickItem* item) { m_textItem = item; }
+    QQuickTextDocument* document() const { return m_document; }
+    void setDocument(QQuickTextDocument* document) { m_document = document; }
+    // Whether the teleprompter still holds this prompter's surfaces.
+    bool isConnected() const;
+
+    // Connects to the teleprompter once the view is complete (Component.onCompleted).
+    Q_INVOKABLE void attach();
+    // The view goes away (Component.onDestruction): when still connected, saves the reading
+    // position and disconnects.
+    Q_INVOKABLE void detach();
+    // The key table of the prompter, without modifiers only; true when the key was handled.
+    Q_INVOKABLE bool handleKey(int key, int modifiers);
+    // A click at `point` (text item coordinates): while voice following is on, jumps there.
+    Q_INVOKABLE void handleClick(QPointF point);
+    // The index of the word at `point` (text item coordinates): the first word ending after the
+    // character there, or the word count after the last word.
+    Q_INVOKABLE int wordIndexAt(QPointF point) const;
+    // The note's text or the font size changed: renders again when its key did.
+    Q_INVOKABLE void update();
+
+    // ScrollSurface
+    double visibleHeight() const override;
+    double offset() const override;
+    double documentHeight() const override;
+    Insets insets() const override;
+    void setInsets(Insets insets) override;
+    void scrollTo(double y, std::chrono::milliseconds duration, std::function<void()> finished) override;
+
+    // TextSurface
+    void setScript(const RenderedScript& script) override;
+    QPointF textOrigin() const override;
+    std::size_t characterIndexAt(QPointF point) const override;
+    std::optional<QRectF> boundingRect(Utf16Range range) const override;
+    void setSpokenMarking(std::size_t spokenEnd, std::optional<Utf16Range> current) override;
+
+signals:
+    void paletteChanged();
+
+private slots:
+    void layout();
+    void contentMoved();
+
+private:
+    void finishAnimation();
+    ScriptPalette palette() const;
+    QTextDocument* textDocument() const;
+
+    QPointer<Teleprompter> m_teleprompter;
+    QString m_noteID;
+    QPointer<QQuickItem> m_flickable;
+    QPointer<QQuickItem> m_textItem;
+    QPointer<QQuickTextDocument> m_document;
+    QColor m_labelColor{Qt::black};
+    QColor m_secondaryColor{Qt::darkGray};
+    QColor m_tertiaryColor{Qt::gray};
+    QColor m_accentColor{Qt::blue};
+    bool m_didPlaceText = false;
+    bool m_connected = false;
+    SpokenMarking m_marking;
+    QVariantAnimation m_animation;
+    std::function<void()> m_animationFinished;
+};
+
+}  // namespace mosk

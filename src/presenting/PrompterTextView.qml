@@ -1,0 +1,88 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Mosk.Theme
+import Mosk.Presenting
+
+// The prompter: the presented note's text, read-only and transparent, scrolled by the
+// teleprompter. It lends its scroll and text surfaces to the teleprompter while it exists.
+// Keys without modifiers: Space plays or pauses, Esc pauses (and stops voice following), Home
+// goes to the top, Page Up/Down scroll 0.8 of a page, Up/Down two lines. A click takes the
+// keyboard; while voice following is on it also jumps to the clicked word.
+FocusScope {
+    id: root
+    required property string noteID
+    required property real fontSize
+    // The note's text: an edit re-renders (the teleprompter reads the text itself).
+    required property string noteText
+
+    // Saves the reading position and lets go of the teleprompter (also done on destruction).
+    function dismantle() {
+        container.detach();
+    }
+
+    onFontSizeChanged: container.update()
+    onNoteTextChanged: container.update()
+
+    PrompterContainer {
+        id: container
+        objectName: "prompterContainer"
+        teleprompter: Teleprompter
+        noteID: root.noteID
+        flickable: flickable
+        textItem: text
+        document: text.textDocument
+        labelColor: Theme.text
+        secondaryLabelColor: Theme.secondaryText
+        tertiaryLabelColor: Theme.tertiaryText
+        accentColor: Theme.accent
+    }
+
+    Flickable {
+        id: flickable
+        objectName: "prompterFlickable"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: text.height
+        clip: true
+        flickableDirection: Flickable.VerticalFlick
+        boundsBehavior: Flickable.StopAtBounds
+
+        TextEdit {
+            id: text
+            objectName: "prompterText"
+            width: flickable.width
+            focus: true
+            readOnly: true
+            selectByMouse: false
+            selectByKeyboard: false
+            activeFocusOnPress: false
+            persistentSelection: false
+            wrapMode: TextEdit.Wrap
+            textFormat: TextEdit.PlainText
+            leftPadding: 20
+            rightPadding: 20
+            color: Theme.text
+            Accessible.name: qsTr("Notes")
+
+            Keys.onPressed: event => {
+                if (container.handleKey(event.key, event.modifiers)) {
+                    event.accepted = true;
+                }
+            }
+
+            TapHandler {
+                onTapped: (eventPoint, button) => {
+                    text.forceActiveFocus();
+                    container.handleClick(eventPoint.position);
+                }
+            }
+        }
+
+        ScrollBar.vertical: ScrollBar {
+            policy: ScrollBar.AsNeeded
+        }
+    }
+
+    Component.onCompleted: container.attach()
+    Component.onDestruction: container.detach()
+}

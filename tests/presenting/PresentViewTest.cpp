@@ -1,0 +1,445 @@
+// The prompter and present views offscreen, on the real teleprompter over fakes of its
+// neighbours.
+#include "FakePrompterSurfaces.h"
+#include "Preferences.h"
+#include "PrompterContainer.h"
+#include "ScriptDocument.h"
+#include "AppOnFakes.h"
+#include "SharedInstance.h"
+#include "Teleprompter.h"
+#include "fake/FakeClock.h"
+
+#include "MoskCore/ScriptRenderer.h"
+
+#include <QHash>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Mosk_PresentingPlugin)
+
+namespace {
+
+using namespace std::chrono_literals;
+using mosk::Teleprompter;
+using Kind = mosk::VoiceFollowing::Kind;
+
+// Waits for `condition` on the event loop, failing with `what` after 5 s.
+void waitFor(const std::function<bool()>& condition, const char* what) {
+    QDeadlineTimer deadline(5000);
+    while (!condition()) {
+        if (deadline.hasExpired()) {
+            FAIL() << "timed out waiting for " << what;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QTest::qWait(5);
+    }
+}
+
+QString wordsNote(int count) {
+    QStringList lines;
+    QStringList words;
+    for (int i = 0; i < count; ++i) {
+        words << QStringLiteral("word%1").arg(i);
+        if (words.size() == 8) {
+            lines << words.join(QLatin1Char(' '));
+            words.clear();
+        }
+    }
+    lines << words.join(QLatin1Char(' '));
+    return lines.join(QLatin1Char('\n'));
+}
+
+class PresentViewTest : public testing::Test {
+protected:
+    PresentViewTest() {
+        static const bool software = [] {
+            QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+            return true;
+        }();
+        Q_UNUSED(software);
+        shell.screens.setReduceMotion(true);  // scrolls land at once
+        notes.insert(QStringLiteral("A"), wordsNote(400));
+        notes.insert(QStringLiteral("B"), wordsNote(40));
+        shell.preferences.setPresentFontSize(30);
+        shell.preferences.setNotesMode(mosk::Preferences::NotesMode::Present);
+        Teleprompter::Notes hooks{[this](const QString& id) -> std::optional<QString> {
+                                      if (!notes.contains(id)) {
+                                          return std::nullopt;
+                                      }
+                                      return notes.value(id);
+                                  },
+                                  [] { return std::optional<QString>(QStringLiteral("A")); }};
+        teleprompter = std::make_unique<Teleprompter>(Teleprompter::Dependencies{
+            shell.preferences, shell.defaults, shell.controller, shell.screens, clock, shell.scheduler,
+            hooks});
+        mosk::SharedInstance<Teleprompter>::set(teleprompter.get());
+        teleprompter->setVoiceFollower(&voice);
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        window.resize(400, 500);
+        window.show();
+    }
+
+    ~PresentViewTest() override {
+        root.reset();
+        mosk::SharedInstance<Teleprompter>::set(nullptr);
+    }
+
+    // A present view of `noteID` filling the window (or `height` high).
+    void showPresentView(const QString& noteID, double height = 500) {
+        QQmlComponent component(&engine);
+        component.setData(R"(
+import QtQuick
+import Mosk.Presenting
+PresentView {
+    width: 400
+    property int editRequests: 0
+    onEditNotesRequested: editRequests++
+}
+)",
+                          QUrl(QStringLiteral("qrc:/presentTest.qml")));
+        QVariantMap initial{{QStringLiteral("noteID"), noteID},
+                            {QStringLiteral("noteText"), notes.value(noteID)},
+                            {QStringLiteral("height"), height}};
+        root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(initial)));
+        ASSERT_TRUE(root) << component.errorString().toStdString();
+        root->setParentItem(window.contentItem());
+        QCoreApplication::processEvents();
+    }
+
+    // By objectName through the object and the visual tree (a Repeater's items are visual
+    // children only).
+    template <typename T = QQuickItem>
+    static T* findIn(QObject* object, const QString& name) {
+        if (object == nullptr) {
+            return nullptr;
+        }
+        if (T* found = object->findChild<T*>(name)) {
+            return found;
+        }
+        if (auto* item = qobject_cast<QQuickItem*>(object)) {
+            for (QQuickItem* child : item->childItems()) {
+                if (auto* typed = qobject_cast<T*>(child); typed != nullptr && child->objectName() == name) {
+                    return typed;
+                }
+                if (T* found = findIn<T>(child, name)) {
+                    return found;
+                }
+            }
+        }
+        return nullptr;
+    }
+    template <typename T = QQuickItem>
+    T* find(const char* name) const {
+        return findIn<T>(root.get(), QString::fromLatin1(name));
+    }
+    QQuickItem* flickable() const { return find("prompterFlickable"); }
+    QQuickItem* text() const { return find("prompterText"); }
+    double contentY() const { return flickable()->property("contentY").toDouble(); }
+
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(text(), &event);
+    }
+
+    mosk::test::AppOnFakes shell;
+    mosk::FakeClock& clock = shell.clock;
+    mosk::test::FakeVoiceFollowing voice;
+    QHash<QString, QString> notes;
+    std::unique_ptr<Teleprompter> teleprompter;
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> root;
+};
+
+TEST_F(PresentViewTest, PrompterConnectsRendersAndStartsAtTheTop) {
+    showPresentView(QStringLiteral("A"));
+    ASSERT_NE(flickable(), nullptr);
+    EXPECT_NE(teleprompter->scrollView(), nullptr);
+    EXPECT_EQ(teleprompter->rendered().words.size(), 400u);
+    EXPECT_EQ(flickable()->property("topMargin").toDouble(), 129);  // reading line 150 - 0.7 × 30
+    EXPECT_EQ(flickable()->property("bottomMargin").toDouble(), 350);
+    EXPECT_EQ(contentY(), -129);
+    EXPECT_GT(teleprompter->maxOffset(), 2000);
+    EXPECT_EQ(teleprompter->wordIndexAtReadingLine(), 0);
+    const auto* band = find("readingLine");
+    ASSERT_NE(band, nullptr);
+    EXPECT_DOUBLE_EQ(band->height(), 40.5);
+    EXPECT_DOUBLE_EQ(band->y() + band->height() / 2, 150);
+}
+
+struct KeyCase {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    double moved;  // points; NaN: not handled
+};
+
+TEST_F(PresentViewTest, KeysWithoutModifiersScroll) {
+    showPresentView(QStringLiteral("A"));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const auto& c : {KeyCase{"PageDown", Qt::Key_PageDown, Qt::NoModifier, 400},
+                          KeyCase{"Down", Qt::Key_Down, Qt::NoModifier, 75},
+                          KeyCase{"Up", Qt::Key_Up, Qt::NoModifier, -75},
+                          KeyCase{"PageUp", Qt::Key_PageUp, Qt::NoModifier, -400},
+                          KeyCase{"KeypadPageDown", Qt::Key_PageDown, Qt::KeypadModifier, 400},
+                          KeyCase{"ShiftPageDown", Qt::Key_PageDown, Qt::ShiftModifier, nan},
+                          KeyCase{"CtrlUp", Qt::Key_Up, Qt::ControlModifier, nan},
+                          KeyCase{"AltPageDown", Qt::Key_PageDown, Qt::AltModifier, nan},
+                          KeyCase{"End", Qt::Key_End, Qt::NoModifier, nan},
+                          KeyCase{"Left", Qt::Key_Left, Qt::NoModifier, nan}}) {
+        teleprompter->scroll(1000, false);
+        QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers);
+        QCoreApplication::sendEvent(text(), &event);
+        if (std::isnan(c.moved)) {
+            EXPECT_EQ(contentY(), 1000) << c.name;
+        } else {
+            EXPECT_DOUBLE_EQ(contentY(), 1000 + c.moved) << c.name;
+        }
+    }
+    press(Qt::Key_Home);
+    EXPECT_EQ(contentY(), -129);
+}
+
+TEST_F(PresentViewTest, SpacePlaysAndEscapePausesAndStopsFollowing) {
+    showPresentView(QStringLiteral("A"));
+    press(Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_FALSE(teleprompter->isPlaying());
+    press(Qt::Key_Space);
+    EXPECT_TRUE(teleprompter->isPlaying());
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(teleprompter->isPlaying());
+    voice.setKind(Kind::Listening);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(voice.kind(), Kind::Off);
+}
+
+TEST_F(PresentViewTest, ClickJumpsToTheWordOnlyWhileFollowing) {
+    showPresentView(QStringLiteral("A"));
+    auto* container = find<mosk::PrompterContainer>("prompterContainer");
+    ASSERT_NE(container, nullptr);
+    // A point in the middle of the fifth line, in the text item's coordinates.
+    const auto rect = container->boundingRect(teleprompter->rendered().words[33].range);
+    ASSERT_TRUE(rect.has_value());
+    const QPointF inText(container->textOrigin().x() + 4, container->textOrigin().y() + rect->center().y());
+    EXPECT_EQ(container->wordIndexAt(inText), 32);  // the line's first word
+    teleprompter->scroll(rect->center().y() - 200, false);
+    const QPointF visible = text()->mapToScene(inText);
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, visible.toPoint());
+    EXPECT_TRUE(text()->hasActiveFocus() || text()->hasFocus());
+    EXPECT_TRUE(voice.reanchors.empty());
+    voice.setKind(Kind::Listening);
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, visible.toPoint());
+    ASSERT_FALSE(voice.reanchors.empty());
+    EXPECT_EQ(voice.reanchors.front(), 32);
+    EXPECT_EQ(voice.reanchors.back(), 32);
+    EXPECT_EQ(teleprompter->spokenIndex(), 32);
+    EXPECT_EQ(teleprompter->wordIndexAtReadingLine(), 32);
+    // Below the last word: the word count.
+    EXPECT_EQ(container->wordIndexAt(QPointF(24, 1e6)), 400);
+}
+
+TEST_F(PresentViewTest, ScrollingByHandReanchorsTheVoice) {
+    showPresentView(QStringLiteral("A"));
+    voice.setKind(Kind::Listening);
+    flickable()->setProperty("contentY", 800.0);
+    ASSERT_FALSE(voice.reanchors.empty());
+    EXPECT_EQ(voice.reanchors.back(), teleprompter->wordIndexAtReadingLine());
+    EXPECT_GT(teleprompter->progress(), 0);
+}
+
+TEST_F(PresentViewTest, APrompterWithoutHeightRestoresItsPositionLater) {
+    showPresentView(QStringLiteral("A"));
+    teleprompter->scrollToWord(120, false);
+    ASSERT_EQ(teleprompter->wordIndexAtReadingLine(), 120);
+    root.reset();  // saves the position
+    EXPECT_EQ(teleprompter->scrollView(), nullptr);
+    EXPECT_EQ(teleprompter->savedReadingPosition(QStringLiteral("A")), 120);
+
+    showPresentView(QStringLiteral("A"), 0);
+    EXPECT_EQ(contentY(), 0);  // not placed yet
+    root->setHeight(500);
+    EXPECT_EQ(teleprompter->wordIndexAtReadingLine(), 120);
+}
+
+TEST_F(PresentViewTest, SwitchingNotesKeepsEachReadingPosition) {
+    showPresentView(QStringLiteral("A"));
+    teleprompter->scrollToWord(64, false);
+    root->setProperty("noteText", notes.value(QStringLiteral("B")));
+    root->setProperty("noteID", QStringLiteral("B"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the old prompter
+    EXPECT_EQ(teleprompter->noteID(), QStringLiteral("B"));
+    EXPECT_EQ(teleprompter->rendered().words.size(), 40u);
+    EXPECT_EQ(contentY(), -129);
+    root->setProperty("noteText", notes.value(QStringLiteral("A")));
+    root->setProperty("noteID", QStringLiteral("A"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(teleprompter->wordIndexAtReadingLine(), 64);
+}
+
+TEST_F(PresentViewTest, FontSizeChangeKeepsTheWordAtTheReadingLine) {
+    showPresentView(QStringLiteral("A"));
+    teleprompter->scrollToWord(200, false);
+    shell.preferences.setPresentFontSize(44);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(teleprompter->wordIndexAtReadingLine(), 200);
+    EXPECT_DOUBLE_EQ(find("readingLine")->height(), 44 * 1.35);
+}
+
+TEST_F(PresentViewTest, AutoScrollMovesTheText) {
+    showPresentView(QStringLiteral("A"));
+    const double start = contentY();
+    teleprompter->play();
+    clock.advance(100ms);
+    teleprompter->tick();
+    EXPECT_NEAR(contentY() - start, 4.2, 1e-6);
+    teleprompter->pause();
+}
+
+struct EmptyCase {
+    const char* name;
+    QString noteID;
+    QString text;
+};
+
+TEST_F(PresentViewTest, NothingToPresentLeadsBackToTheEditor) {
+    for (const auto& c : {EmptyCase{"missing", QStringLiteral("gone"), QString()},
+                          EmptyCase{"empty", QStringLiteral("E"), QString()},
+                          EmptyCase{"blank", QStringLiteral("S"), QStringLiteral("  \n\t\n ")}}) {
+        notes.insert(c.noteID, c.text);
+        if (c.noteID == QStringLiteral("gone")) {
+            notes.remove(c.noteID);
+        }
+        shell.preferences.setNotesMode(mosk::Preferences::NotesMode::Present);
+        showPresentView(c.noteID);
+        auto* empty = find("nothingToPresent");
+        ASSERT_NE(empty, nullptr) << c.name;
+        EXPECT_TRUE(empty->isVisible()) << c.name;
+        EXPECT_EQ(flickable(), nullptr) << c.name;
+        auto* button = find("editNotesButton");
+        ASSERT_NE(button, nullptr);
+        QMetaObject::invokeMethod(button, "clicked");
+        EXPECT_EQ(shell.preferences.notesMode(), mosk::Preferences::NotesMode::Edit) << c.name;
+        EXPECT_EQ(root->property("editRequests").toInt(), 1) << c.name;
+    }
+}
+
+TEST_F(PresentViewTest, ControlsFollowTheEngineAndTheFollower) {
+    showPresentView(QStringLiteral("A"));
+    auto* play = find("playButton");
+    auto* slower = find("slowerButton");
+    auto* faster = find("fasterButton");
+    auto* mic = find("micButton");
+    ASSERT_TRUE(play && slower && faster && mic);
+    teleprompter->setSpeed(1);
+    EXPECT_FALSE(slower->isEnabled());
+    EXPECT_TRUE(faster->isEnabled());
+    QMetaObject::invokeMethod(faster, "clicked");
+    EXPECT_EQ(teleprompter->speed(), 2);
+    teleprompter->setSpeed(10);
+    EXPECT_FALSE(faster->isEnabled());
+    EXPECT_EQ(play->property("helpText").toString(), QStringLiteral("Play (Space)"));
+    EXPECT_EQ(mic->property("helpText").toString(), QStringLiteral("Follow My Voice"));
+    voice.setKind(Kind::Preparing, QStringLiteral("Starting…"));
+    EXPECT_FALSE(play->isEnabled());
+    EXPECT_FALSE(slower->isEnabled());
+    EXPECT_EQ(mic->property("title").toString(), QStringLiteral("Stop Following My Voice"));
+    QMetaObject::invokeMethod(mic, "clicked");
+    EXPECT_EQ(voice.kind(), Kind::Off);
+    voice.setAvailable(false);
+    EXPECT_FALSE(mic->isVisible());
+}
+
+TEST_F(PresentViewTest, VoiceStatusPills) {
+    showPresentView(QStringLiteral("A"));
+    auto* preparing = find("preparingPill");
+    auto* failed = find("failedPill");
+    ASSERT_TRUE(preparing && failed);
+    EXPECT_FALSE(preparing->isVisible());
+    voice.setKind(Kind::Failed, QStringLiteral("Couldn't use the microphone: busy"));
+    EXPECT_TRUE(failed->isVisible());
+    QMetaObject::invokeMethod(find("dismissButton"), "clicked");
+    EXPECT_EQ(voice.kind(), Kind::Off);
+    EXPECT_FALSE(failed->isVisible());
+    voice.setLevel(0.5);
+    voice.setKind(Kind::Listening);
+    auto* third = find("levelBar2");
+    ASSERT_NE(third, nullptr);
+    waitFor([&] { return std::abs(third->height() - 9.5) < 0.01; }, "the third bar at 9.5 points");
+}
+
+// The marking edits only what moved and gives un-marked text its own colour back.
+TEST(SpokenMarkingTest, MarksMovesAndRestores) {
+    const auto script = mosk::ScriptRenderer::render(mosk::Script::parsing("one [cue] two three"), 30);
+    const mosk::ScriptPalette palette{Qt::black, Qt::darkGray, Qt::gray, Qt::blue, Qt::yellow, QString()};
+    QTextDocument document;
+    mosk::ScriptDocument::build(document, script, palette);
+    EXPECT_EQ(document.toPlainText(), QStringLiteral("one (cue) two three\nEND"));
+    mosk::SpokenMarking marking;
+    marking.reset(script, palette);
+    const auto colourAt = [&](int position) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(position + 1);
+        return cursor.charFormat().foreground().color();
+    };
+    const auto underlinedAt = [&](int position) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(position + 1);
+        return cursor.charFormat().fontUnderline();
+    };
+    int edits = 0;
+    QObject::connect(&document, &QTextDocument::contentsChange, [&](int, int, int) { ++edits; });
+    marking.set(document, script.characterRange(2).end(), script.words[2].range);  // "three" next
+    EXPECT_EQ(colourAt(0), QColor(Qt::gray));
+    EXPECT_EQ(colourAt(5), QColor(Qt::gray));  // the cue, spoken past
+    EXPECT_EQ(colourAt(14), QColor(Qt::blue));
+    EXPECT_TRUE(underlinedAt(14));
+    EXPECT_EQ(colourAt(20), QColor(Qt::gray));  // "END" keeps its colour
+    edits = 0;
+    marking.set(document, script.characterRange(2).end(), script.words[2].range);
+    EXPECT_EQ(edits, 0);
+    marking.set(document, script.characterRange(1).end(), script.words[1].range);  // back to "two"
+    EXPECT_EQ(colourAt(0), QColor(Qt::gray));
+    EXPECT_EQ(colourAt(5), QColor(Qt::darkGray));  // the cue's own colour
+    EXPECT_EQ(colourAt(10), QColor(Qt::blue));
+    EXPECT_EQ(colourAt(14), QColor(Qt::black));
+    EXPECT_FALSE(underlinedAt(14));
+    marking.set(document, 0, std::nullopt);
+    EXPECT_EQ(colourAt(0), QColor(Qt::black));
+    EXPECT_EQ(colourAt(10), QColor(Qt::black));
+    EXPECT_FALSE(underlinedAt(10));
+    EXPECT_FALSE(document.isUndoAvailable());
+}
+
+TEST(ScriptDocumentTest, BlocksCarryTheParagraphStyles) {
+    const auto script = mosk::ScriptRenderer::render(mosk::Script::parsing("# Title\n- item\n\nplain"), 30);
+    const mosk::ScriptPalette palette{Qt::black, Qt::darkGray, Qt::gray, Qt::blue, Qt::yellow, QString()};
+    QTextDocument document;
+    mosk::ScriptDocument::build(document, script, palette);
+    ASSERT_EQ(document.blockCount(), 5);
+    EXPECT_EQ(document.toPlainText().size(), static_cast<qsizetype>(script.text.size()));
+    const QTextBlock bullet = document.findBlockByNumber(1);
+    EXPECT_DOUBLE_EQ(bullet.blockFormat().leftMargin(), 33);
+    EXPECT_DOUBLE_EQ(bullet.blockFormat().textIndent(), -33);
+    EXPECT_DOUBLE_EQ(bullet.blockFormat().bottomMargin(), 13.5);
+    EXPECT_DOUBLE_EQ(document.findBlockByNumber(1).blockFormat().lineHeight(), 118);
+    EXPECT_DOUBLE_EQ(document.findBlockByNumber(2).charFormat().font().pointSizeF(), 15);
+    EXPECT_EQ(document.findBlockByNumber(4).blockFormat().alignment(), Qt::AlignHCenter);
+    EXPECT_DOUBLE_EQ(document.findBlockByNumber(4).blockFormat().topMargin(), 30);
+}
+
+}  // namespace
