@@ -29,7 +29,11 @@ Rectangle {
 
     Component.onCompleted: showShortAddress()
     Connections {
+        // Qt 6.4's qmllint does not see that a web tab is a QObject (its base class is not a
+        // QML type).
+        // qmllint disable
         target: root.tab
+        // qmllint enable
         function onUrlChanged() { if (!input.activeFocus) root.showShortAddress() }
         function onAddressFocusRequestChanged() {
             root.overlayFocusWanted()
