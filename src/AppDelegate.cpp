@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "AppServices.h"
+#include "CaptureMonitor.h"
 #include "CaptureProtection.h"
 #include "NotesLibrary.h"
 #include "OverlayController.h"
@@ -23,13 +24,15 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_launched = true;
     m_services.protection().start();
     m_services.hotKeys().start();
+    m_services.captureMonitor().start();
     if (m_services.preferences().showOverlayAtLaunch()) {
         m_services.overlay().show();
     }
 }
 
 // Termination order: apps hidden for a share shown again, privacy curtain removed, notes
-// saved, tabs saved; last, pending user defaults reach the disk before the process ends.
+// saved, tabs saved; the capture monitor stops; last, pending user defaults reach the disk
+// before the process ends.
 void AppDelegate::applicationWillTerminate() {
     if (m_terminated) {
         return;
@@ -37,6 +40,8 @@ void AppDelegate::applicationWillTerminate() {
     m_terminated = true;
     m_services.notes().saveAll();
     m_services.tabs().saveSession();
+    // The capture source stops looking at the windows before they go.
+    m_services.captureMonitor().stop();
     m_services.platform().defaults.flush();
 }
 

@@ -1,6 +1,7 @@
 #include "AppServices.h"
 
 #include "AppDelegate.h"
+#include "CaptureMonitor.h"
 #include "CaptureProtection.h"
 #include "KeyEquivalents.h"
 #include "Navigator.h"
@@ -45,6 +46,8 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     m_web = std::make_unique<WebConfiguration>(WebConfiguration::standardStoragePath(),
                                                WebConfiguration::standardCachePath());
     m_webAddressFocus = std::make_unique<WebScreen::AddressFocus>();
+    m_captureMonitor = std::make_unique<CaptureMonitor>(platform.captureEvents, platform.clock, platform.scheduler,
+                                                        *m_protection);
     m_notes = std::make_unique<NotesLibrary>(
         NotesLibrary::Dependencies{platform.noteFiles, platform.scheduler, platform.clock, platform.defaults});
     // A page's new window opens as a tab after the current one; a page closing its window
@@ -90,12 +93,15 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     SharedInstance<FaviconStore>::set(m_favicons.get());
     SharedInstance<WebConfiguration>::set(m_web.get());
     SharedInstance<WebScreen::AddressFocus>::set(m_webAddressFocus.get());
+    SharedInstance<CaptureMonitor>::set(m_captureMonitor.get());
     SharedInstance<NotesLibrary>::set(m_notes.get());
     SharedInstance<TabStore>::set(m_tabs.get());
     SharedInstance<Teleprompter>::set(m_teleprompter.get());
 }
 
 AppServices::~AppServices() {
+    // The views go first: they read every service until they are gone.
+    m_overlay->closePanel();
     SharedInstance<Teleprompter>::set(nullptr);
     SharedInstance<TabStore>::set(nullptr);
     SharedInstance<NotesLibrary>::set(nullptr);
@@ -103,6 +109,7 @@ AppServices::~AppServices() {
     SharedInstance<WebConfiguration>::set(nullptr);
     SharedInstance<FaviconStore>::set(nullptr);
     SharedInstance<SitesStore>::set(nullptr);
+    SharedInstance<CaptureMonitor>::set(nullptr);
     SharedInstance<HotKeyCenter>::set(nullptr);
     SharedInstance<Navigator>::set(nullptr);
     SharedInstance<OverlayController>::set(nullptr);

@@ -30,6 +30,7 @@
 namespace mosk {
 
 class AppDelegate;
+class CaptureMonitor;
 class CaptureProtection;
 class HotKeyCenter;
 class KeyEquivalents;
@@ -70,6 +71,7 @@ public:
     OverlayController& overlay() { return *m_overlay; }
     Navigator& navigator() { return *m_navigator; }
     HotKeyCenter& hotKeys() { return *m_hotKeys; }
+    CaptureMonitor& captureMonitor() { return *m_captureMonitor; }
     NotesLibrary& notes() { return *m_notes; }
     TabStore& tabs() { return *m_tabs; }
     Teleprompter& teleprompter() { return *m_teleprompter; }
@@ -95,6 +97,7 @@ private:
     std::unique_ptr<FaviconStore> m_favicons;
     std::unique_ptr<WebConfiguration> m_web;
     std::unique_ptr<WebScreen::AddressFocus> m_webAddressFocus;
+    std::unique_ptr<CaptureMonitor> m_captureMonitor;
     std::unique_ptr<NotesLibrary> m_notes;
     std::unique_ptr<WebTabs> m_webTabs;
     std::unique_ptr<TabStore> m_tabs;

@@ -5,6 +5,7 @@
 #include "SingleInstance.h"
 #include "TerminationSignals.h"
 
+#include "fake/FakeCaptureEventSource.h"
 #include "fake/FakeDefaultsStore.h"
 #include "fake/FakeHotKeyGrabber.h"
 #include "fake/FakeKeyboardLayout.h"
@@ -13,12 +14,14 @@
 #include "fake/FakeWindowSystem.h"
 #include "files/DefaultsStoreJson.h"
 #include "files/NoteFilesPosix.h"
+#include "null/NullCaptureEventSource.h"
 #include "null/NullHotKeyGrabber.h"
 #include "null/NullKeyboardLayout.h"
 #include "null/NullScreens.h"
 #include "null/NullWindowSystem.h"
 #include "qt/ClockQt.h"
 #include "qt/SchedulerQt.h"
+#include "x11/CaptureEventSourceX11.h"
 #include "x11/HotKeyGrabberX11.h"
 #include "x11/KeyboardLayoutX11.h"
 #include "x11/ScreensX11.h"
@@ -49,13 +52,15 @@ struct Adapters {
     std::unique_ptr<mosk::HotKeyGrabber> hotKeyGrabber;
     std::unique_ptr<mosk::KeyboardLayout> keyboardLayout;
     std::unique_ptr<mosk::NoteFiles> noteFiles;
+    std::unique_ptr<mosk::CaptureEventSource> captureEvents;
     // Why the program runs without a facility, for the user; empty when nothing is missing.
     QString problem;
     // The name the unreadable settings file was kept under, if it could not be read.
     QString recoveredDefaults;
 
     mosk::Platform platform() const {
-        return {*windowSystem, *screens, *defaults, *scheduler, *clock, *hotKeyGrabber, *keyboardLayout, *noteFiles};
+        return {*windowSystem, *screens, *defaults, *scheduler, *clock, *hotKeyGrabber, *keyboardLayout, *noteFiles,
+                *captureEvents};
     }
 };
 
@@ -68,12 +73,14 @@ Adapters realAdapters() {
     if (x11) {
         adapters.hotKeyGrabber = std::make_unique<mosk::HotKeyGrabberX11>();
         adapters.keyboardLayout = std::make_unique<mosk::KeyboardLayoutX11>();
+        adapters.captureEvents = std::make_unique<mosk::CaptureEventSourceX11>();
     } else {
         adapters.problem = mosk::NullWindowSystem::problem();
         adapters.windowSystem = std::make_unique<mosk::NullWindowSystem>();
         adapters.screens = std::make_unique<mosk::NullScreens>();
         adapters.hotKeyGrabber = std::make_unique<mosk::NullHotKeyGrabber>();
         adapters.keyboardLayout = std::make_unique<mosk::NullKeyboardLayout>();
+        adapters.captureEvents = std::make_unique<mosk::NullCaptureEventSource>();
     }
     auto store = std::make_unique<mosk::DefaultsStoreJson>(mosk::DefaultsStoreJson::standardFilePath());
     adapters.recoveredDefaults = store->recoveredFileName();
@@ -102,6 +109,7 @@ Adapters fakeAdapters() {
     adapters.hotKeyGrabber = std::make_unique<mosk::FakeHotKeyGrabber>();
     adapters.keyboardLayout = std::make_unique<mosk::FakeKeyboardLayout>();
     adapters.noteFiles = std::make_unique<mosk::FakeNoteFiles>();
+    adapters.captureEvents = std::make_unique<mosk::FakeCaptureEventSource>();
     return adapters;
 }
 

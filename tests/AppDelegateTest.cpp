@@ -56,6 +56,24 @@ TEST_F(AppDelegateTest, WithShowAtLaunchOffTheOverlayWaitsForAReopen) {
     EXPECT_TRUE(controller.isVisible());
 }
 
+TEST_F(AppDelegateTest, LaunchStartsTheCaptureMonitorAfterTheHotKeysAndQuitStopsIt) {
+    int grabsWhenStarted = -1;
+    bool overlayShownBeforeStart = false;
+    QObject::connect(&captureMonitor, &CaptureMonitor::startedChanged, [&] {
+        grabsWhenStarted = hotKeyGrabber.grabCalls();
+        overlayShownBeforeStart = controller.isVisible();
+    });
+    delegate().applicationDidFinishLaunching();
+    EXPECT_TRUE(captureMonitor.isStarted());
+    EXPECT_TRUE(captureEvents.isStarted());
+    EXPECT_GT(grabsWhenStarted, 0) << "the monitor started before the shortcuts were registered";
+    EXPECT_FALSE(overlayShownBeforeStart) << "the overlay showed before the monitor started";
+    EXPECT_TRUE(captureEvents.watched().isEmpty()) << "nothing of the program is watched before the share windows";
+
+    delegate().applicationWillTerminate();
+    EXPECT_FALSE(captureEvents.isStarted());
+}
+
 TEST_F(AppDelegateTest, TerminationFlushesTheDefaultsOnce) {
     delegate().applicationWillTerminate();
     delegate().applicationWillTerminate();

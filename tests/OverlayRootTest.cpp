@@ -33,12 +33,13 @@ TEST_F(OverlayRoot, ShowsTheNavigatorsTopScreenAndTheToast) {
     ASSERT_NE(overlay.panel(), nullptr);
     QQuickItem* root = overlay.panel()->rootObject();
     ASSERT_NE(root, nullptr) << "the root view did not load";
-    EXPECT_EQ(propertyOf(root, "overlayRootView", "screenID").toString(), QStringLiteral("home"));
+    EXPECT_EQ(propertyOf(root, "overlayRootView", "topKind").toInt(), int(Navigator::Kind::Home));
     EXPECT_EQ(propertyOf(root, "logoGroup", "visible").toBool(), true);
 
     navigator.show(Navigator::Screen::settingsPage(Navigator::SettingsPage::Protection));
     EXPECT_EQ(propertyOf(root, "headerTitle", "text").toString(), QStringLiteral("Protection"));
-    EXPECT_EQ(propertyOf(root, "overlayRootView", "screenID").toString(), QStringLiteral("settingsPage:protection"));
+    EXPECT_EQ(propertyOf(root, "overlayRootView", "topKind").toInt(), int(Navigator::Kind::Page));
+    EXPECT_EQ(propertyOf(root, "overlayRootView", "topPage").toInt(), int(Navigator::SettingsPage::Protection));
 
     overlay.flash(QStringLiteral("display"), QStringLiteral("Only one display"));
     EXPECT_TRUE(propertyOf(root, "toastLayer", "shown").toBool());

@@ -1,5 +1,7 @@
 #include "HotKeyAction.h"
 
+#include <QCoreApplication>
+
 #include <array>
 
 namespace mosk {
@@ -16,6 +18,7 @@ struct ActionInfo {
     quint32 defaultKeyCode;  // 0: no default; else Ctrl+Alt and this X11 keycode
 };
 
+// The titles and details are translated where they are read (context "HotKeyAction").
 const char* const kScrollDetail = "Scroll notes or the current page without switching apps.";
 
 // In hot-key identifier order. Default keycodes are those of the US layout's keys: backslash
@@ -109,7 +112,7 @@ QString HotKeyAction::rawValue() const {
 }
 
 QString HotKeyAction::title() const {
-    return QString::fromUtf8(info(*this).title);
+    return QCoreApplication::translate("HotKeyAction", info(*this).title);
 }
 
 std::optional<QString> HotKeyAction::detail() const {
@@ -117,7 +120,7 @@ std::optional<QString> HotKeyAction::detail() const {
     if (detail == nullptr) {
         return std::nullopt;
     }
-    return QString::fromUtf8(detail);
+    return QCoreApplication::translate("HotKeyAction", detail);
 }
 
 HotKeyAction::Group HotKeyAction::group() const {

@@ -2,6 +2,8 @@
 
 #include "api/KeyboardLayout.h"
 
+#include "MoskCore/ShortcutRules.h"
+
 #include <QHash>
 
 #include <cmath>
@@ -11,17 +13,18 @@ namespace mosk {
 
 namespace {
 
-// X11 keycodes of the keys named below (evdev code + 8, the same on every PC keyboard).
+// X11 keycodes of the keys named below (evdev code + 8, the same on every PC keyboard); the
+// ones the recording rules name come from them.
+using ShortcutRules::kBackSpace;
+using ShortcutRules::kDelete;
+using ShortcutRules::kDown;
+using ShortcutRules::kEscape;
+using ShortcutRules::kLeft;
+using ShortcutRules::kRight;
+using ShortcutRules::kSpace;
+using ShortcutRules::kTab;
+using ShortcutRules::kUp;
 constexpr quint32 kReturn = 36;
-constexpr quint32 kTab = 23;
-constexpr quint32 kSpace = 65;
-constexpr quint32 kBackSpace = 22;
-constexpr quint32 kEscape = 9;
-constexpr quint32 kDelete = 119;
-constexpr quint32 kLeft = 113;
-constexpr quint32 kRight = 114;
-constexpr quint32 kUp = 111;
-constexpr quint32 kDown = 116;
 constexpr quint32 kHome = 110;
 constexpr quint32 kEnd = 115;
 constexpr quint32 kPageUp = 112;

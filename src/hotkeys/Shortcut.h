@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MoskCore/ShortcutRules.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QKeySequence>
@@ -22,11 +24,12 @@ class KeyboardLayout;
 // The naming functions take the keyboard layout that names ordinary keys; with no layout,
 // keys outside the fixed tables are named "#" and their keycode.
 struct Shortcut {
-    static constexpr quint32 kShift = 0x1;
-    static constexpr quint32 kControl = 0x4;
-    static constexpr quint32 kAlt = 0x8;
-    static constexpr quint32 kSuper = 0x40;
-    static constexpr quint32 kModifierMask = kShift | kControl | kAlt | kSuper;
+    // The X11 masks of the recording rules' modifiers.
+    static constexpr quint32 kShift = quint32(ShortcutRules::Modifier::Shift);
+    static constexpr quint32 kControl = quint32(ShortcutRules::Modifier::Ctrl);
+    static constexpr quint32 kAlt = quint32(ShortcutRules::Modifier::Alt);
+    static constexpr quint32 kSuper = quint32(ShortcutRules::Modifier::Super);
+    static constexpr quint32 kModifierMask = ShortcutRules::Modifiers::kKnownBits;
 
     quint32 keyCode = 0;
     quint32 modifierFlags = 0;

@@ -1,4 +1,5 @@
 import QtQuick
+import Mosk.Notes
 import Mosk.Settings
 import Mosk.Theme
 import Mosk.Presenting
@@ -9,15 +10,21 @@ import Mosk.Presenting
 // Present" with a way back to the editor.
 Item {
     id: root
-    required property string noteID
-    // The note's text ("" for a note that does not exist).
-    required property string noteText
+    // The presented note.
+    property string noteID
+    // Its text from the notes library ("" for a note that does not exist).
+    property string noteText
     readonly property bool hasText: noteText.trim().length > 0
     readonly property real fontSize: Preferences.presentFontSize
 
-    // "Edit Notes": the host moves the keyboard into the editor (the notes library's focus
-    // request) after the mode changed.
-    signal editNotesRequested
+    function readText() {
+        noteText = noteID.length > 0 ? NotesLibrary.text(noteID) : "";
+    }
+    onNoteIDChanged: readText()
+    Connections {
+        target: NotesLibrary
+        function onNotesChanged() { root.readText(); }
+    }
 
     component ReadingLine: Item {
         id: band
@@ -131,8 +138,9 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 title: qsTr("Edit Notes")
                 onClicked: {
+                    // The editor is shown and takes the keyboard.
                     Preferences.notesMode = Preferences.Edit;
-                    root.editNotesRequested();
+                    NotesLibrary.requestFocus();
                 }
             }
         }
@@ -182,7 +190,10 @@ Item {
             function onNoteIDChanged() { presenting.refresh(); }
             function onHasTextChanged() { presenting.refresh(); }
         }
-        Component.onCompleted: refresh()
+        Component.onCompleted: {
+            root.readText();
+            refresh();
+        }
 
         ReadingLine {
             objectName: "readingLine"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/CaptureEventSource.h"
+#include "SharedInstance.h"
 #include "api/Clock.h"
 
 #include <QHash>
@@ -54,6 +55,8 @@ public:
     CaptureMonitor(CaptureEventSource& source, Clock& clock, Scheduler& scheduler, CaptureProtection& protection,
                    QObject* parent = nullptr);
     ~CaptureMonitor() override;
+
+    static CaptureMonitor& shared() { return SharedInstance<CaptureMonitor>::get(); }
 
     // Starts the source once; when the source cannot observe anything, stays unstarted and a
     // later call tries again. With a sentinel source, places the sentinels and replaces them

@@ -2,6 +2,7 @@
 
 #include "api/DefaultsStore.h"
 #include "DefaultsKeys.h"
+#include "qt/ApplicationEvents.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -55,19 +56,13 @@ void CaptureProtection::start() {
         m_started = true;
         // Showing a window, or Qt making its native window, brings it to the wanted type
         // before its first frame.
-        qApp->installEventFilter(this);
+        connect(ApplicationEvents::instance(), &ApplicationEvents::windowReady, this, [this](QWindow* window) {
+            if (window->handle() != nullptr) {
+                apply(window);
+            }
+        });
     }
     applyToAllWindows();
-}
-
-bool CaptureProtection::eventFilter(QObject* watched, QEvent* event) {
-    if ((event->type() == QEvent::Show || event->type() == QEvent::PlatformSurface) && watched->isWindowType()) {
-        auto* window = static_cast<QWindow*>(watched);
-        if (window->handle() != nullptr) {
-            apply(window);
-        }
-    }
-    return false;
 }
 
 void CaptureProtection::applyToAllWindows() {

@@ -69,7 +69,6 @@ signals:
     void isEnabledChanged();
 
 private:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void forget(WindowId window);
 
     DefaultsStore& m_defaults;

@@ -69,7 +69,7 @@ public:
     void setPresentFontSize(double size);
     void setVoiceLocaleIdentifier(std::optional<QString> identifier);
     void setOpacity(double opacity);
-    // Also re-applies the appearance to the overlay (appearanceApplied), changed or not.
+    // Also re-applies the appearance to the overlay (appearanceAssigned), changed or not.
     void setAppearance(OverlayAppearance appearance);
     void setNotesFontSize(double size);
     void setNotesFont(NotesFont font);

@@ -11,7 +11,7 @@ Item {
     implicitWidth: row.implicitWidth + 24
     implicitHeight: row.implicitHeight + 12
     Accessible.role: Accessible.StaticText
-    Accessible.name: "Click-Through On"
+    Accessible.name: qsTr("Click-Through On")
 
     HandShadow {
         anchors.fill: parent
@@ -40,7 +40,7 @@ Item {
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: "Click-Through On"
+            text: qsTr("Click-Through On")
             font.pixelSize: 12
             font.weight: Font.Medium
             color: Theme.text

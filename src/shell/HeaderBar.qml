@@ -9,11 +9,9 @@ import Mosk.Shell
 // double click there toggles compact mode.
 Item {
     id: root
-    // Navigator (`stack`, `top`, `title`, `goBack()`, `show(name)`), overlay controller
-    // (`isCompact`, `isVisible`, `toggleCompact()`, `hide()`, `finishMouseDrag()`) and, when
-    // there is one, the tab store (`selectedTab`, `newNote()`).
-    property var navigator
-    property var controller
+    required property Navigator navigator
+    required property OverlayController controller
+    // The tab store (`selectedTab`, `newNote()`) when there is one.
     property var tabStore: null
     // Keeps the bottom hairline inside the panel's rounded corners when the bar is the whole panel.
     property real hairlineInset: 0
@@ -21,12 +19,9 @@ Item {
     property string compactShortcutText
     property string hideShortcutText
 
-    readonly property var stack: navigator ? navigator.stack : []
-    // The kind of the top screen ("settingsPage:general" is of the kind "settingsPage").
-    readonly property string topKind: stack.length > 0 ? String(stack[stack.length - 1]).split(":")[0] : "home"
-    readonly property bool deep: stack.length >= 2
-    readonly property bool showsSettings: stack.length === 0
-        || ["home", "share", "privateApps", "notes", "web", "tab"].indexOf(topKind) >= 0
+    readonly property int topKind: navigator.topKind
+    readonly property bool deep: navigator.depth >= 2
+    readonly property bool showsSettings: topKind !== Navigator.Kind.Settings && topKind !== Navigator.Kind.Page
     readonly property var selectedTab: tabStore ? tabStore.selectedTab : null
 
     implicitHeight: 44
@@ -35,8 +30,8 @@ Item {
     WindowDragArea {
         objectName: "headerDragArea"
         anchors.fill: parent
-        onDragStarted: if (root.controller) root.controller.finishMouseDrag()
-        onDoubleClicked: if (root.controller) root.controller.toggleCompact()
+        onDragStarted: root.controller.finishMouseDrag()
+        onDoubleClicked: root.controller.toggleCompact()
     }
 
     RowLayout {
@@ -48,7 +43,7 @@ Item {
         FlatIconButton {
             objectName: "backButton"
             visible: root.deep
-            title: "Back"
+            title: qsTr("Back")
             symbol: "chevron.left"
             onClicked: root.navigator.goBack()
         }
@@ -67,7 +62,7 @@ Item {
                 id: tabIcon
                 objectName: "headerTabIcon"
                 anchors.verticalCenter: parent.verticalCenter
-                visible: root.topKind === "tab" && root.selectedTab !== null && root.selectedTab !== undefined
+                visible: root.topKind === Navigator.Kind.Tab && root.selectedTab !== null && root.selectedTab !== undefined
                 tab: root.selectedTab
                 width: 16
                 height: 16
@@ -78,7 +73,7 @@ Item {
                 x: tabIcon.visible ? 22 : 0
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.max(0, Math.min(implicitWidth, titleGroup.width - x))
-                text: root.navigator ? root.navigator.title : ""
+                text: root.navigator.title
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
                 color: Theme.text
@@ -102,7 +97,7 @@ Item {
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
-                text: "Quib"
+                text: qsTr("Quib")
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
                 color: Theme.text
@@ -113,15 +108,15 @@ Item {
         }
         FlatIconButton {
             objectName: "newNoteButton"
-            visible: root.topKind === "notes"
-            title: "New Note"
+            visible: root.topKind === Navigator.Kind.Notes
+            title: qsTr("New Note")
             symbol: "square.and.pencil"
             onClicked: if (root.tabStore) root.tabStore.newNote()
         }
         FlatIconButton {
             objectName: "expandButton"
-            visible: root.controller ? root.controller.isCompact : false
-            title: "Expand"
+            visible: root.controller.isCompact
+            title: qsTr("Expand")
             symbol: "rectangle.expand.vertical"
             shortcutText: root.compactShortcutText
             onClicked: root.controller.toggleCompact()
@@ -129,13 +124,13 @@ Item {
         FlatIconButton {
             objectName: "settingsButton"
             visible: root.showsSettings
-            title: "Settings"
+            title: qsTr("Settings")
             symbol: "gearshape"
-            onClicked: root.navigator.show("settings")
+            onClicked: root.navigator.showScreen(Navigator.Kind.Settings)
         }
         FlatIconButton {
             objectName: "hideButton"
-            title: "Hide Quib"
+            title: qsTr("Hide Quib")
             symbol: "xmark"
             shortcutText: root.hideShortcutText
             onClicked: root.controller.hide()

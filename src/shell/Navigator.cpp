@@ -2,22 +2,21 @@
 
 #include "OverlayController.h"
 
+#include <QCoreApplication>
+
 namespace mosk {
 
 namespace {
-using Kind = Navigator::Screen::Kind;
+using Kind = Navigator::Kind;
 
-struct KindName {
+struct KindTitle {
     Kind kind;
-    const char* name;
     const char* title;
 };
-constexpr KindName kKinds[] = {
-    {Kind::Home, "home", "Quib"},       {Kind::Share, "share", "Share"},
-    {Kind::PrivateApps, "privateApps", "Private Apps & Windows"},
-    {Kind::Notes, "notes", "Notes"},    {Kind::Web, "web", "Web"},
-    {Kind::Settings, "settings", "Settings"}, {Kind::Tab, "tab", ""},
-    {Kind::SettingsPage, "settingsPage", ""},
+// Titles are translated where they are read (context "Navigator").
+constexpr KindTitle kKinds[] = {
+    {Kind::Home, "Quib"},         {Kind::Share, "Share"}, {Kind::PrivateApps, "Private Apps & Windows"},
+    {Kind::Notes, "Notes"},       {Kind::Web, "Web"},     {Kind::Settings, "Settings"},
 };
 
 struct PageName {
@@ -44,47 +43,22 @@ QString Navigator::name(SettingsPage page) {
     return {};
 }
 
+std::optional<Navigator::SettingsPage> Navigator::settingsPageNamed(QStringView name) {
+    for (const auto& entry : kPages) {
+        if (name == QLatin1String(entry.name)) {
+            return entry.page;
+        }
+    }
+    return std::nullopt;
+}
+
 QString Navigator::title(SettingsPage page) {
     for (const auto& entry : kPages) {
         if (entry.page == page) {
-            return QString::fromLatin1(entry.title);
+            return QCoreApplication::translate("Navigator", entry.title);
         }
     }
     return {};
-}
-
-QString Navigator::name(Screen screen) {
-    for (const auto& entry : kKinds) {
-        if (entry.kind == screen.kind) {
-            QString result = QString::fromLatin1(entry.name);
-            if (screen.kind == Kind::SettingsPage) {
-                result += QLatin1Char(':') + name(screen.page);
-            }
-            return result;
-        }
-    }
-    return {};
-}
-
-std::optional<Navigator::Screen> Navigator::fromName(const QString& text) {
-    const QString kindName = text.section(QLatin1Char(':'), 0, 0);
-    const QString pageName = text.section(QLatin1Char(':'), 1);
-    for (const auto& entry : kKinds) {
-        if (kindName != QLatin1String(entry.name)) {
-            continue;
-        }
-        if (entry.kind != Kind::SettingsPage) {
-            return pageName.isEmpty() && !text.contains(QLatin1Char(':')) ? std::optional<Screen>(Screen{entry.kind})
-                                                                          : std::nullopt;
-        }
-        for (const auto& page : kPages) {
-            if (pageName == QLatin1String(page.name)) {
-                return Screen::settingsPage(page.page);
-            }
-        }
-        return std::nullopt;
-    }
-    return std::nullopt;
 }
 
 QString Navigator::title() const {
@@ -92,12 +66,12 @@ QString Navigator::title() const {
     switch (screen.kind) {
     case Kind::Tab:
         return m_tabTitle;
-    case Kind::SettingsPage:
+    case Kind::Page:
         return title(screen.page);
     default:
         for (const auto& entry : kKinds) {
             if (entry.kind == screen.kind) {
-                return QString::fromUtf8(entry.title);
+                return QCoreApplication::translate("Navigator", entry.title);
             }
         }
         return {};
@@ -114,19 +88,6 @@ void Navigator::setTabTitle(const QString& title) {
     }
 }
 
-QStringList Navigator::stackNames() const {
-    QStringList names;
-    for (const auto& screen : m_stack) {
-        names << name(screen);
-    }
-    return names;
-}
-
-QString Navigator::topSettingsPageName() const {
-    const Screen screen = top();
-    return screen.kind == Kind::SettingsPage ? name(screen.page) : QString();
-}
-
 void Navigator::setDirection(double direction) {
     if (m_direction != direction) {
         m_direction = direction;
@@ -135,6 +96,7 @@ void Navigator::setDirection(double direction) {
 }
 
 void Navigator::stackDidChange() {
+    ++m_revision;
     emit stackChanged();
     emit titleChanged();
 }
@@ -185,24 +147,6 @@ void Navigator::toggle(Screen screen) {
         m_overlay.hide();
     } else {
         show(screen);
-    }
-}
-
-void Navigator::show(const QString& screenName) {
-    if (const auto screen = fromName(screenName)) {
-        show(*screen);
-    }
-}
-
-void Navigator::push(const QString& screenName) {
-    if (const auto screen = fromName(screenName)) {
-        push(*screen);
-    }
-}
-
-void Navigator::toggle(const QString& screenName) {
-    if (const auto screen = fromName(screenName)) {
-        toggle(*screen);
     }
 }
 

@@ -46,6 +46,10 @@ OverlayPanel* OverlayController::panel() const {
     return m_panel.get();
 }
 
+void OverlayController::closePanel() {
+    m_panel.reset();
+}
+
 QRectF OverlayController::panelFrame() const {
     return m_panel != nullptr ? QRectF(m_panel->geometry()) : QRectF();
 }
@@ -278,7 +282,7 @@ void OverlayController::adjustOpacity(double delta) {
     }
     const QLocale locale;
     flash(QStringLiteral("circle.lefthalf.filled"),
-          QStringLiteral("Opacity ") + locale.toString(qRound(value * 100)) + locale.percent());
+          tr("Opacity %1").arg(locale.toString(qRound(value * 100)) + locale.percent()));
 }
 
 void OverlayController::flash(const QString& symbol, const QString& text) {
@@ -404,7 +408,7 @@ void OverlayController::moveToNextDisplay() {
     }
     const QList<ScreenArea> screens = m_deps.screens.screens();
     if (screens.size() < 2) {
-        flash(QStringLiteral("display"), QStringLiteral("Only one display"));
+        flash(QStringLiteral("display"), tr("Only one display"));
         return;
     }
     const auto screen = panelOrCurrentScreen();

@@ -69,6 +69,8 @@ public:
     const std::optional<OverlayToast>& toast() const { return m_toast; }
     bool hasToast() const { return m_toast.has_value(); }
     OverlayPanel* panel() const;
+    // Destroys the panel with its views, before the services they show go away.
+    void closePanel();
 
     // Fades the overlay in (or brings it to the front when shown) without taking the keyboard.
     Q_INVOKABLE void show();

@@ -1,5 +1,7 @@
 import QtQuick
 import Mosk.Theme
+import Mosk.Settings
+import Mosk.Protection
 import Mosk.Shell
 
 // The whole content of the overlay panel: the header, the visible strip while capture
@@ -10,16 +12,11 @@ import Mosk.Shell
 // transparent, whatever was drawn there.
 Item {
     id: root
-    // Overlay controller: isVisible, isCompact, isClickThrough, hasToast, toast {symbol, text},
-    // toggleCompact(), hide(), flash(symbol, text), finishMouseDrag(), saveFrame().
-    property var controller
-    // Navigator: stack (screen names, "settingsPage:<page>" for a page), direction, title,
-    // show(name), goBack().
-    property var navigator
-    // Preferences: opacity (0.2 ... 1).
-    property var preferences
-    // Capture protection: isEnabled (writable).
-    property var protection
+    required property OverlayController controller
+    required property Navigator navigator
+    // Its opacity (0.2 ... 1) tints the panel.
+    required property Preferences preferences
+    required property CaptureProtection protection
     // Control Mode (isActive) and its guide; both absent until Control Mode is part of the build.
     property var controlMode: null
     property Component controlModeGuide: null
@@ -37,21 +34,21 @@ Item {
     property string compactShortcutText
     property string hideShortcutText
 
-    readonly property bool compact: controller ? controller.isCompact : false
+    readonly property bool compact: controller.isCompact
     readonly property bool controlModeActive: controlMode ? controlMode.isActive === true : false
     readonly property real cornerRadius: compact ? 22 : 16
     readonly property real borderWidth: controlModeActive ? 2 : (contrastIncreased ? 1 : 0.5)
     readonly property color borderColor: controlModeActive ? Theme.accent
         : (contrastIncreased ? Qt.rgba(Theme.text.r, Theme.text.g, Theme.text.b, 0.35) : Theme.hairline)
-    readonly property var stack: navigator ? navigator.stack : []
-    readonly property string topScreen: stack.length > 0 ? String(stack[stack.length - 1]) : "home"
-    readonly property string topKind: topScreen.split(":")[0]
+    readonly property int topKind: navigator.topKind
+    readonly property int topPage: navigator.topSettingsPage
     readonly property string selectedTabID: tabStore && tabStore.selectedID ? String(tabStore.selectedID).toUpperCase() : ""
     // One identity per screen, per settings page and per selected tab.
-    readonly property string screenID: topKind === "tab" ? "tab-" + selectedTabID : topScreen
-    readonly property bool showsStrip: !compact && protection !== undefined && protection !== null && !protection.isEnabled
-    readonly property bool showsToast: !compact && controller !== undefined && controller !== null && controller.hasToast === true
-    readonly property bool showsBadge: !compact && controller !== undefined && controller !== null && controller.isClickThrough === true
+    readonly property string screenID: topKind === Navigator.Kind.Tab ? "tab-" + selectedTabID
+        : topKind === Navigator.Kind.Page ? "page-" + topPage : "screen-" + topKind
+    readonly property bool showsStrip: !compact && !protection.isEnabled
+    readonly property bool showsToast: !compact && controller.hasToast
+    readonly property bool showsBadge: !compact && controller.isClickThrough
 
     // Critically damped springs, approximated by an ease-out of about the spring's settling time.
     function springDuration(response) { return Math.round(response * 1000 * 1.2) }
@@ -63,7 +60,7 @@ Item {
         radius: root.cornerRadius
         antialiasing: true
         color: Qt.rgba(Theme.panel.r, Theme.panel.g, Theme.panel.b,
-                       root.preferences ? Math.max(0.2, Math.min(1, root.preferences.opacity)) : 1)
+                       Math.max(0.2, Math.min(1, root.preferences.opacity)))
     }
 
     Column {
@@ -103,9 +100,10 @@ Item {
                 objectName: "screenHost"
                 anchors.fill: parent
                 screenID: root.screenID
-                screen: root.topScreen
-                direction: root.navigator ? root.navigator.direction : 1
-                stackKey: root.stack.join("/")
+                kind: root.topKind
+                page: root.topPage
+                direction: root.navigator.direction
+                stackRevision: root.navigator.revision
                 duration: root.springDuration(0.28)
                 tabStore: root.tabStore
                 shareSettings: root.shareSettings
@@ -159,7 +157,7 @@ Item {
         Behavior on opacity { NumberAnimation { duration: root.springDuration(0.2); easing.type: Easing.OutCubic } }
 
         // The toast on show, kept while the pill fades out after the controller has dropped it.
-        readonly property var current: root.controller && root.controller.hasToast ? root.controller.toast : null
+        readonly property var current: root.controller.hasToast ? root.controller.toast : null
         onCurrentChanged: remember()
         function remember() {
             if (current)

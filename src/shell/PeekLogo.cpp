@@ -119,6 +119,10 @@ void PeekLogo::paint(QPainter* painter)
     draw(*painter, Pose::at(m_seconds), std::min(width(), height()));
 }
 
+double PeekLogo::Pose::eyeHeight() const {
+    return std::max(8.0, (1 - blink) * 48);
+}
+
 void PeekLogo::draw(QPainter& painter, const Pose& pose, qreal side)
 {
     painter.save();
@@ -140,7 +144,7 @@ void PeekLogo::draw(QPainter& painter, const Pose& pose, qreal side)
     painter.setBrush(rgb(255, 194, 58));
     painter.drawEllipse(QRectF(c - 205, 225, 410, 410));
 
-    const double eyeHeight = std::max(8.0, (1 - pose.blink) * 48);
+    const double eyeHeight = pose.eyeHeight();
     painter.setBrush(ink);
     painter.drawEllipse(QRectF(c + 78 - 24, 390 - eyeHeight / 2, 48, eyeHeight));
     painter.drawEllipse(QRectF(c + 142 - 24, 390 - eyeHeight / 2, 48, eyeHeight));

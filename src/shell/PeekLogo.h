@@ -31,6 +31,8 @@ public:
 
         // The pose `seconds` after the clock's reference date (1 January 2001, 00:00 UTC).
         static Pose at(double seconds);
+        // Height of each eye in design units: 48 open, never below 8 (a shut eye is a bar).
+        double eyeHeight() const;
     };
 
     static constexpr double kLoopSeconds = 3.6;

@@ -1,15 +1,17 @@
 import QtQuick
 import Mosk.Shell
 
-// Shows the screen whose identity is `screenID`. When the identity changes, the old screen
-// fades out in place and a new one fades in while sliding from `direction` x 28 points;
-// when the identity changes without a change of the stack (another tab selected), the new
-// screen replaces the old one without animation.
+// Shows the screen whose identity is `screenID` (a navigator Kind `kind`, with `page` for a
+// settings page). When the identity changes, the old screen fades out in place and a new one
+// fades in while sliding from `direction` x 28 points; when the identity changes without a
+// change of the stack (`stackRevision`: another tab selected), the new screen replaces the
+// old one without animation.
 Item {
     id: host
     property string screenID
-    property string screen: "home"
-    property string stackKey
+    property int kind: Navigator.Kind.Home
+    property int page: Navigator.SettingsPage.General
+    property int stackRevision
     property real direction: 1
     property int duration: 336
     property var tabStore: null
@@ -18,7 +20,7 @@ Item {
 
     property Item current: null
     property string shownID
-    property string shownStackKey
+    property int shownStackRevision: -1
 
     // Qt 6.4's type information declares Qt.callLater as a plain value, not a method.
     // qmllint disable type
@@ -29,12 +31,13 @@ Item {
     function refresh() {
         if (current !== null && screenID === shownID)
             return
-        const animated = current !== null && stackKey !== shownStackKey
+        const animated = current !== null && stackRevision !== shownStackRevision
         const old = current
         shownID = screenID
-        shownStackKey = stackKey
+        shownStackRevision = stackRevision
         const next = screenView.createObject(host, {
-            screen: host.screen,
+            kind: host.kind,
+            page: host.page,
             selectedTab: host.tabStore ? host.tabStore.selectedTab : null,
             tabStore: host.tabStore,
             shareSettings: host.shareSettings,

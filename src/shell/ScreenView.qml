@@ -2,18 +2,18 @@ import QtQuick
 import Mosk.Shell
 import Mosk.Web as Web
 
-// One shown screen: the view for the navigator screen `screen`, with its enter and leave
+// One shown screen: the view for the navigator screen of `kind` (and `page` for a settings
+// page), with its enter and leave
 // transitions. A new ScreenView is made for every screen identity, so each screen starts with
 // fresh view state.
 Item {
     id: view
-    property string screen: "home"
+    property int kind: Navigator.Kind.Home
+    property int page: Navigator.SettingsPage.General
     property var shareSettings: null
     property var preferences: null
     property int duration: 336
 
-    readonly property string kind: screen.split(":")[0]
-    readonly property string page: screen.indexOf(":") >= 0 ? screen.split(":")[1] : ""
     // The tab selected when this screen was made. A screen is made for every identity, and a
     // tab's identity is its id, so this view never follows another selection: a view on its
     // way out keeps its own page.
@@ -54,13 +54,13 @@ Item {
         anchors.fill: parent
         sourceComponent: {
             switch (view.kind) {
-            case "settingsPage": return settingsPage
-            case "share": return share
-            case "privateApps": return privateApps
-            case "notes": return notes
-            case "web": return web
-            case "settings": return settings
-            case "tab":
+            case Navigator.Kind.Page: return settingsPage
+            case Navigator.Kind.Share: return share
+            case Navigator.Kind.PrivateApps: return privateApps
+            case Navigator.Kind.Notes: return notes
+            case Navigator.Kind.Web: return web
+            case Navigator.Kind.Settings: return settings
+            case Navigator.Kind.Tab:
                 if (!view.selectedTab)
                     return home
                 return view.selectedTab.kind === "note" ? noteTab : webTab

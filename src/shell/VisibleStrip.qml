@@ -3,23 +3,22 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Mosk.Theme
+import Mosk.Protection
+import Mosk.Shell
 
 // The red-tinted strip under the header while capture protection is off: the warning, and a
 // Hide button that turns protection on and says so in a toast.
 Rectangle {
     id: root
-    // Capture protection (`isEnabled`, writable) and the overlay controller (`flash`).
-    property var protection
-    property var controller
+    required property CaptureProtection protection
+    required property OverlayController controller
 
     implicitHeight: layout.implicitHeight + 16
     color: Qt.rgba(Theme.live.r, Theme.live.g, Theme.live.b, 0.12)
 
     function hide() {
-        if (root.protection)
-            root.protection.isEnabled = true
-        if (root.controller)
-            root.controller.flash("eye.slash", "Quib Is Hidden Again")
+        root.protection.isEnabled = true
+        root.controller.flash("eye.slash", qsTr("Quib Is Hidden Again"))
     }
 
     RowLayout {
@@ -32,7 +31,7 @@ Rectangle {
         Text {
             objectName: "stripMessage"
             Layout.fillWidth: true
-            text: "Others can see Quib in screen shares"
+            text: qsTr("Others can see Quib in screen shares")
             font.pixelSize: 12
             font.weight: Font.Medium
             color: Theme.live
@@ -44,11 +43,11 @@ Rectangle {
             Layout.leftMargin: 8
             implicitWidth: hideLabel.implicitWidth + 24
             implicitHeight: 24
-            Accessible.name: "Hide Quib from screen sharing"
+            Accessible.name: qsTr("Hide Quib from screen sharing")
             Accessible.role: Accessible.Button
             ToolTip.visible: hover.hovered
             ToolTip.delay: 600
-            ToolTip.text: "Leave Quib out of the Quib window and hide it during entire-screen shares"
+            ToolTip.text: qsTr("Leave Quib out of the Quib window and hide it during entire-screen shares")
 
             HoverHandler {
                 id: hover
@@ -67,7 +66,7 @@ Rectangle {
                 Text {
                     id: hideLabel
                     anchors.centerIn: parent
-                    text: "Hide"
+                    text: qsTr("Hide")
                     font.pixelSize: 12
                     font.weight: Font.DemiBold
                     color: "white"

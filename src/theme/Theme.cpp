@@ -1,5 +1,7 @@
 #include "Theme.h"
 
+#include "qt/ApplicationEvents.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -51,9 +53,10 @@ const std::array<Pair, 15>& palette()
 Theme::Theme(QObject* parent)
     : QObject(parent)
 {
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
         m_systemDark = isDarkPalette(QGuiApplication::palette());
-        app->installEventFilter(this);
+        connect(ApplicationEvents::instance(), &ApplicationEvents::paletteChanged, this,
+                [this] { setSystemDark(isDarkPalette(QGuiApplication::palette())); });
     }
 }
 
@@ -124,13 +127,6 @@ void Theme::update(Appearance appearance, bool systemDark)
         emit systemDarkChanged();
     if (wasDark != isDark())
         emit darkChanged();
-}
-
-bool Theme::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
-        setSystemDark(isDarkPalette(QGuiApplication::palette()));
-    return QObject::eventFilter(watched, event);
 }
 
 } // namespace mosk

@@ -115,7 +115,6 @@ signals:
     void darkChanged();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void update(Appearance appearance, bool systemDark);

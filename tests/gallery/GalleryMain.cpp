@@ -2,6 +2,7 @@
 // files, offscreen, so a person can look at them:
 //     MoskGallery <output folder>
 // HOME and XDG folders point at a private temporary folder for the run.
+#include "AppOnFakes.h"
 #include "Symbols.h"
 #include "Theme.h"
 
@@ -104,6 +105,31 @@ bool renderOverBackdrop(QQmlEngine& engine, const QUrl& scene, const QVariantMap
     return true;
 }
 
+// Puts the program's services (on fakes) into the state of an overlay scene.
+void prepareScene(mosk::test::AppOnFakes& app, const QString& scene)
+{
+    using Screen = mosk::Navigator::Screen;
+    app.screens.setScreens({{QStringLiteral("Display"), QRectF(0, 0, 1600, 1000), QRectF(0, 0, 1600, 1000)}});
+    app.screens.setReduceMotion(true);
+    app.controller.show();
+    app.protection.setEnabled(scene == QLatin1String("settingsPage") || scene == QLatin1String("compact"));
+    if (scene == QLatin1String("compact"))
+        app.controller.toggleCompact();
+    if (scene == QLatin1String("clickThrough"))
+        app.controller.setClickThrough(true);
+    if (scene == QLatin1String("toast"))
+        app.controller.flash(QStringLiteral("eye.slash"), QStringLiteral("Quib Is Hidden Again"));
+    if (scene == QLatin1String("narrow"))
+        app.controller.flash(QStringLiteral("display"),
+                             QStringLiteral("A toast whose text is much longer than the panel is wide stays on one line"));
+    if (scene == QLatin1String("settingsPage")) {
+        app.navigator.show(Screen{Screen::Kind::Settings});
+        app.navigator.push(Screen::settingsPage(mosk::Navigator::SettingsPage::Protection));
+    }
+    if (scene == QLatin1String("notes"))
+        app.navigator.show(Screen{Screen::Kind::Notes});
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -144,7 +170,12 @@ int main(int argc, char** argv)
                      {{QStringLiteral("symbolNames"), mosk::Symbols::names()}}, out.filePath(QStringLiteral("kit-%1.png").arg(suffix)));
         for (const char* scene : {"expanded", "compact", "toast", "clickThrough", "settingsPage", "notes", "narrow", "fullBleed"}) {
             const QString name = QString::fromLatin1(scene);
-            ok &= renderOverBackdrop(engine, QUrl(QStringLiteral("qrc:/gallery/OverlayGallery.qml")),
+            // Each scene on services of its own, seen by an engine of its own.
+            mosk::test::AppOnFakes app;
+            prepareScene(app, name);
+            QQmlEngine sceneEngine;
+            sceneEngine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+            ok &= renderOverBackdrop(sceneEngine, QUrl(QStringLiteral("qrc:/gallery/OverlayGallery.qml")),
                                      {{QStringLiteral("scene"), name}}, out.filePath(QStringLiteral("overlay-%1-%2.png").arg(name, suffix)));
         }
     }

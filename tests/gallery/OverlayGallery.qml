@@ -1,9 +1,10 @@
 import QtQuick
-import Mosk.Theme
 import Mosk.Shell
+import Mosk.Settings
+import Mosk.Protection
 
-// The overlay in one of its states (`scene`), on fake models, as the panel's window holds it
-// (the gallery lays it over a backdrop).
+// The overlay in one of its states (`scene`) on the program's services, which the gallery
+// puts in that state, as the panel's window holds it (the gallery lays it over a backdrop).
 Item {
     id: root
     property string scene: "expanded"
@@ -11,45 +12,13 @@ Item {
     width: scene === "narrow" ? 340 : 440
     height: compact ? 44 : 580
 
-    QtObject {
-        id: controller
-        property bool isVisible: true
-        property bool isCompact: root.compact
-        property bool isClickThrough: root.scene === "clickThrough"
-        property bool hasToast: root.scene === "toast" || root.scene === "narrow"
-        property var toast: root.scene === "narrow"
-            ? { symbol: "display", text: "A toast whose text is much longer than the panel is wide stays on one line" }
-            : { symbol: "eye.slash", text: "Quib Is Hidden Again" }
-        function toggleCompact() {}
-        function hide() {}
-        function flash(symbol, text) {}
-        function finishMouseDrag() {}
-    }
-    QtObject {
-        id: navigator
-        property var stack: root.scene === "settingsPage" ? ["home", "settings", "settingsPage:protection"]
-            : root.scene === "notes" ? ["home", "notes"] : ["home"]
-        property real direction: 1
-        property string title: root.scene === "settingsPage" ? "Protection" : root.scene === "notes" ? "Notes" : "Quib"
-        function show(name) {}
-        function goBack() {}
-    }
-    QtObject {
-        id: preferences
-        property real opacity: 0.9
-    }
-    QtObject {
-        id: protection
-        property bool isEnabled: root.scene === "settingsPage" || root.scene === "compact"
-    }
-
     OverlayRootView {
         id: overlay
         anchors.fill: parent
-        controller: controller
-        navigator: navigator
-        preferences: preferences
-        protection: protection
+        controller: OverlayController
+        navigator: Navigator
+        preferences: Preferences
+        protection: CaptureProtection
         clickThroughKeys: ["Ctrl", "Alt", "'"]
     }
 

@@ -3,6 +3,7 @@
 #include "FakeWebTab.h"
 #include "NotesLibrary.h"
 #include "AppOnFakes.h"
+#include "ScreenNames.h"
 #include "TabStore.h"
 #include "fake/FakeClock.h"
 #include "fake/FakeNoteFiles.h"
@@ -65,7 +66,7 @@ protected:
         }
         return parts.join(QLatin1Char(' '));
     }
-    QString stack() const { return navigator.property("stack").toStringList().join(QLatin1Char(' ')); }
+    QString stack() const { return stackText(navigator); }
     QJsonValue saved(const QString& key) const { return defaults.value(key); }
 
     FakeNoteFiles files;

@@ -1,6 +1,7 @@
 // The prompter and present views offscreen, on the real teleprompter over fakes of its
 // neighbours.
 #include "FakePrompterSurfaces.h"
+#include "NotesLibrary.h"
 #include "Preferences.h"
 #include "PrompterContainer.h"
 #include "ScriptDocument.h"
@@ -73,21 +74,10 @@ protected:
         }();
         Q_UNUSED(software);
         shell.screens.setReduceMotion(true);  // scrolls land at once
-        notes.insert(QStringLiteral("A"), wordsNote(400));
-        notes.insert(QStringLiteral("B"), wordsNote(40));
+        ids.insert(QStringLiteral("A"), library.createNote(wordsNote(400)));
+        ids.insert(QStringLiteral("B"), library.createNote(wordsNote(40)));
         shell.preferences.setPresentFontSize(30);
         shell.preferences.setNotesMode(mosk::Preferences::NotesMode::Present);
-        Teleprompter::Notes hooks{[this](const QString& id) -> std::optional<QString> {
-                                      if (!notes.contains(id)) {
-                                          return std::nullopt;
-                                      }
-                                      return notes.value(id);
-                                  },
-                                  [] { return std::optional<QString>(QStringLiteral("A")); }};
-        teleprompter = std::make_unique<Teleprompter>(Teleprompter::Dependencies{
-            shell.preferences, shell.defaults, shell.controller, shell.screens, clock, shell.scheduler,
-            hooks});
-        mosk::SharedInstance<Teleprompter>::set(teleprompter.get());
         teleprompter->setVoiceFollower(&voice);
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         window.resize(400, 500);
@@ -96,33 +86,27 @@ protected:
 
     ~PresentViewTest() override {
         root.reset();
-        mosk::SharedInstance<Teleprompter>::set(nullptr);
+        teleprompter->setVoiceFollower(nullptr);
     }
 
-    // A present view of `noteID` filling the window (or `height` high).
-    void showPresentView(const QString& noteID, double height = 500) {
+    // A present view of the note named `name` filling the window (or `height` high).
+    void showPresentView(const QString& name, double height = 500) {
         QQmlComponent component(&engine);
         component.setData(R"(
 import QtQuick
 import Mosk.Presenting
 PresentView {
     width: 400
-    property int editRequests: 0
-    onEditNotesRequested: editRequests++
 }
 )",
                           QUrl(QStringLiteral("qrc:/presentTest.qml")));
-        QVariantMap initial{{QStringLiteral("noteID"), noteID},
-                            {QStringLiteral("noteText"), notes.value(noteID)},
-                            {QStringLiteral("height"), height}};
+        QVariantMap initial{{QStringLiteral("noteID"), ids.value(name, name)}, {QStringLiteral("height"), height}};
         root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(initial)));
         ASSERT_TRUE(root) << component.errorString().toStdString();
         root->setParentItem(window.contentItem());
         QCoreApplication::processEvents();
     }
 
-    // By objectName through the object and the visual tree (a Repeater's items are visual
-    // children only).
     template <typename T = QQuickItem>
     static T* findIn(QObject* object, const QString& name) {
         if (object == nullptr) {
@@ -158,9 +142,10 @@ PresentView {
 
     mosk::test::AppOnFakes shell;
     mosk::FakeClock& clock = shell.clock;
+    mosk::NotesLibrary& library = shell.services.notes();
+    Teleprompter* teleprompter = &shell.services.teleprompter();
     mosk::test::FakeVoiceFollowing voice;
-    QHash<QString, QString> notes;
-    std::unique_ptr<Teleprompter> teleprompter;
+    QHash<QString, QString> ids;  // note name → identifier
     QQmlEngine engine;
     QQuickWindow window;
     std::unique_ptr<QQuickItem> root;
@@ -268,7 +253,7 @@ TEST_F(PresentViewTest, APrompterWithoutHeightRestoresItsPositionLater) {
     ASSERT_EQ(teleprompter->wordIndexAtReadingLine(), 120);
     root.reset();  // saves the position
     EXPECT_EQ(teleprompter->scrollView(), nullptr);
-    EXPECT_EQ(teleprompter->savedReadingPosition(QStringLiteral("A")), 120);
+    EXPECT_EQ(teleprompter->savedReadingPosition(ids.value(QStringLiteral("A"))), 120);
 
     showPresentView(QStringLiteral("A"), 0);
     EXPECT_EQ(contentY(), 0);  // not placed yet
@@ -279,14 +264,12 @@ TEST_F(PresentViewTest, APrompterWithoutHeightRestoresItsPositionLater) {
 TEST_F(PresentViewTest, SwitchingNotesKeepsEachReadingPosition) {
     showPresentView(QStringLiteral("A"));
     teleprompter->scrollToWord(64, false);
-    root->setProperty("noteText", notes.value(QStringLiteral("B")));
-    root->setProperty("noteID", QStringLiteral("B"));
+    root->setProperty("noteID", ids.value(QStringLiteral("B")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the old prompter
-    EXPECT_EQ(teleprompter->noteID(), QStringLiteral("B"));
+    EXPECT_EQ(teleprompter->noteID(), ids.value(QStringLiteral("B")));
     EXPECT_EQ(teleprompter->rendered().words.size(), 40u);
     EXPECT_EQ(contentY(), -129);
-    root->setProperty("noteText", notes.value(QStringLiteral("A")));
-    root->setProperty("noteID", QStringLiteral("A"));
+    root->setProperty("noteID", ids.value(QStringLiteral("A")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(teleprompter->wordIndexAtReadingLine(), 64);
 }
@@ -312,20 +295,19 @@ TEST_F(PresentViewTest, AutoScrollMovesTheText) {
 
 struct EmptyCase {
     const char* name;
-    QString noteID;
-    QString text;
+    std::optional<QString> text;  // none: no such note
 };
 
 TEST_F(PresentViewTest, NothingToPresentLeadsBackToTheEditor) {
-    for (const auto& c : {EmptyCase{"missing", QStringLiteral("gone"), QString()},
-                          EmptyCase{"empty", QStringLiteral("E"), QString()},
-                          EmptyCase{"blank", QStringLiteral("S"), QStringLiteral("  \n\t\n ")}}) {
-        notes.insert(c.noteID, c.text);
-        if (c.noteID == QStringLiteral("gone")) {
-            notes.remove(c.noteID);
+    for (const auto& c : {EmptyCase{"missing", std::nullopt}, EmptyCase{"empty", QString()},
+                          EmptyCase{"blank", QStringLiteral("  \n\t\n ")}}) {
+        if (c.text) {
+            ids.insert(QString::fromLatin1(c.name), library.createNote(*c.text));
         }
         shell.preferences.setNotesMode(mosk::Preferences::NotesMode::Present);
-        showPresentView(c.noteID);
+        const int focusRequest = library.focusRequest();
+        library.setPendingFocus(false);
+        showPresentView(QString::fromLatin1(c.name));
         auto* empty = find("nothingToPresent");
         ASSERT_NE(empty, nullptr) << c.name;
         EXPECT_TRUE(empty->isVisible()) << c.name;
@@ -334,8 +316,18 @@ TEST_F(PresentViewTest, NothingToPresentLeadsBackToTheEditor) {
         ASSERT_NE(button, nullptr);
         QMetaObject::invokeMethod(button, "clicked");
         EXPECT_EQ(shell.preferences.notesMode(), mosk::Preferences::NotesMode::Edit) << c.name;
-        EXPECT_EQ(root->property("editRequests").toInt(), 1) << c.name;
+        EXPECT_EQ(library.focusRequest(), focusRequest + 1) << c.name;
+        EXPECT_TRUE(library.pendingFocus()) << c.name;
     }
+}
+
+TEST_F(PresentViewTest, EditingTheNoteRendersItAgain) {
+    showPresentView(QStringLiteral("A"));
+    library.setText(QStringLiteral("Just three words"), ids.value(QStringLiteral("A")));
+    EXPECT_EQ(teleprompter->rendered().words.size(), 3u);
+    library.setText(QStringLiteral("  "), ids.value(QStringLiteral("A")));
+    EXPECT_TRUE(find("nothingToPresent")->isVisible());
+    EXPECT_EQ(teleprompter->scrollView(), nullptr);
 }
 
 TEST_F(PresentViewTest, ControlsFollowTheEngineAndTheFollower) {

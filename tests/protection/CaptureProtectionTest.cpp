@@ -89,16 +89,20 @@ TEST_F(CaptureProtectionTest, SwitchingAppliesTheSharingTypeToEveryWindowButTheE
     EXPECT_TRUE(protection.isCapturable(static_cast<WindowId>(curtain->winId())));
 }
 
+// With protection off the wanted type is ReadOnly, which no window has before the rule
+// reached it: an exempt window keeps None through switch changes, and gets ReadOnly only
+// once it has left the set and is shown again.
 TEST_F(CaptureProtectionTest, AWindowLeavingTheExemptSetGetsTheWantedTypeOnItsNextShow) {
     auto window = makeWindow();
     protection.start();
     protection.insertExempt(window.get());
     protection.setEnabled(false);
-    protection.setEnabled(true);
+    EXPECT_EQ(protection.sharingType(window.get()), Sharing::None) << "the switch changed an exempt window";
     protection.removeExempt(window.get());
-    EXPECT_EQ(protection.sharingType(window.get()), Sharing::None);
+    EXPECT_EQ(protection.sharingType(window.get()), Sharing::None) << "changed before its next show";
     window->show();
-    EXPECT_FALSE(protection.isCapturable(static_cast<WindowId>(window->winId())));
+    EXPECT_EQ(protection.sharingType(window.get()), Sharing::ReadOnly);
+    EXPECT_TRUE(protection.isCapturable(static_cast<WindowId>(window->winId())));
 }
 
 TEST_F(CaptureProtectionTest, ADestroyedWindowLeavesTheExemptSetSoAReusedIdIsNotExempt) {

@@ -45,8 +45,18 @@ INSTANTIATE_TEST_SUITE_P(Times, LogoPose,
 
 TEST(LogoPose, ShutEyesStayEightUnitsHigh)
 {
-    // The eye height is max(8, (1 - blink) x 48): a closed eye is a bar, never a line.
-    EXPECT_NEAR(PeekLogo::Pose::at(1.52).blink, 1.0, 1e-9);
+    // A closed eye is a bar, never a line: (1 - blink) x 48, at least 8.
+    struct Case {
+        double blink;
+        double height;
+    };
+    for (const Case c : {Case{0, 48}, Case{0.5, 24}, Case{0.8, 9.6}, Case{0.9, 8}, Case{1, 8}}) {
+        PeekLogo::Pose pose;
+        pose.blink = c.blink;
+        EXPECT_NEAR(pose.eyeHeight(), c.height, 1e-9) << "blink " << c.blink;
+    }
+    // Mid-blink of the loop the eyes are shut.
+    EXPECT_NEAR(PeekLogo::Pose::at(1.52).eyeHeight(), 8, 1e-9);
 }
 
 TEST(PeekLogoItem, StopsTickingWhileNotRunning)

@@ -1,3 +1,4 @@
+#include "ScreenNames.h"
 #include "ShellFixture.h"
 
 #include "QtPrinters.h"
@@ -9,12 +10,13 @@ namespace {
 
 using Screen = Navigator::Screen;
 using Kind = Screen::Kind;
+using test::screenNamed;
 
 class NavigatorTest : public test::ShellFixture {
 protected:
     NavigatorTest() { screens.setReduceMotion(true); }
     // The stack as names, e.g. "home settings".
-    QString stack() const { return navigator.property("stack").toStringList().join(QLatin1Char(' ')); }
+    QString stack() const { return test::stackText(navigator); }
     void setStack(std::initializer_list<Screen> screens) {
         navigator.show(Screen{});
         for (auto it = screens.begin() + 1; it != screens.end(); ++it) {
@@ -68,9 +70,9 @@ class Push : public NavigatorTest, public testing::WithParamInterface<PushCase> 
 TEST_P(Push, GoesOneLevelDeeperKeepingAtMostOneTab) {
     navigator.show(Screen{});
     for (std::size_t index = 1; index < GetParam().before.size(); ++index) {
-        navigator.push(*Navigator::fromName(QString::fromLatin1(GetParam().before[index])));
+        navigator.push(screenNamed(GetParam().before[index]));
     }
-    navigator.push(*Navigator::fromName(QString::fromLatin1(GetParam().pushed)));
+    navigator.push(screenNamed(GetParam().pushed));
     EXPECT_EQ(stack(), QString::fromLatin1(GetParam().after));
 }
 
@@ -141,7 +143,7 @@ class Title : public NavigatorTest, public testing::WithParamInterface<TitleCase
 
 TEST_P(Title, NamesTheTopScreen) {
     navigator.setTabTitle(QStringLiteral("Meeting notes"));
-    navigator.show(*Navigator::fromName(QString::fromLatin1(GetParam().screen)));
+    navigator.show(screenNamed(GetParam().screen));
     EXPECT_EQ(navigator.title(), QString::fromUtf8(GetParam().title));
 }
 
@@ -157,13 +159,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, Title,
                                          TitleCase{"protection", "settingsPage:protection", "Protection"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(NavigatorNames, RejectUnknownScreensAndPages) {
-    EXPECT_FALSE(Navigator::fromName(QStringLiteral("settingsPage:advanced")));
-    EXPECT_FALSE(Navigator::fromName(QStringLiteral("settingsPage")));
-    EXPECT_FALSE(Navigator::fromName(QStringLiteral("home:general")));
-    EXPECT_FALSE(Navigator::fromName(QStringLiteral("Home")));
-    EXPECT_EQ(Navigator::name(*Navigator::fromName(QStringLiteral("settingsPage:sharing"))),
-              QStringLiteral("settingsPage:sharing"));
+// Settings pages are stored by name: every page's name reads back as that page; other names
+// (another case, a screen's name, empty) are no page.
+TEST(NavigatorNames, SettingsPagesRoundTripAndUnknownNamesAreNone) {
+    using Page = Navigator::SettingsPage;
+    for (Page page : {Page::General, Page::Sharing, Page::Shortcuts, Page::Protection}) {
+        EXPECT_EQ(Navigator::settingsPageNamed(Navigator::name(page)), page) << Navigator::name(page).toStdString();
+    }
+    for (const char* name : {"advanced", "General", "settingsPage", "home", ""}) {
+        EXPECT_FALSE(Navigator::settingsPageNamed(QString::fromLatin1(name))) << name;
+    }
+}
+
+// What views read: the depth, the top screen's kind and page, and a revision that changes
+// with every change of the stack.
+TEST_F(NavigatorTest, ViewsReadTheTopAsTypedValues) {
+    const int before = navigator.revision();
+    navigator.show(Screen{Kind::Settings});
+    navigator.push(Screen::settingsPage(Navigator::SettingsPage::Shortcuts));
+    EXPECT_EQ(navigator.property("depth").toInt(), 3);
+    EXPECT_EQ(navigator.property("topKind").value<Navigator::Kind>(), Kind::Page);
+    EXPECT_EQ(navigator.property("topSettingsPage").value<Navigator::SettingsPage>(), Navigator::SettingsPage::Shortcuts);
+    EXPECT_GT(navigator.revision(), before);
+    QMetaObject::invokeMethod(&navigator, "goBack");
+    EXPECT_EQ(navigator.property("topKind").value<Navigator::Kind>(), Kind::Settings);
+    QMetaObject::invokeMethod(&navigator, "showScreen", Q_ARG(mosk::Navigator::Kind, Kind::Share));
+    EXPECT_EQ(stack(), QStringLiteral("home share"));
 }
 
 TEST_F(NavigatorTest, TheTabTitleIsEmptyWithoutATabStore) {

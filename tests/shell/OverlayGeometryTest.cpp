@@ -132,7 +132,7 @@ TEST_P(EdgeSnapped, PullsNearEdgesToTheirInsetLines) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, EdgeSnapped,
     testing::Values(FrameCase{"leftAt20Snaps", {20, 300, 400, 300}, {16, 300, 400, 300}},
-                    FrameCase{"leftAt40Stays", {40, 300, 400, 300}, {40, 300, 400, 300}},
+                    FrameCase{"distanceJustUnder24Snaps", {39.9, 300, 400, 300}, {16, 300, 400, 300}},
                     FrameCase{"distance24DoesNotSnap", {40, 300, 400, 300}, {40, 300, 400, 300}},
                     FrameCase{"beyondLeftSnaps", {-50, 300, 400, 300}, {16, 300, 400, 300}},
                     FrameCase{"rightNearSnaps", {1170, 300, 400, 300}, {1184, 300, 400, 300}},

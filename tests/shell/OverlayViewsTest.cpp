@@ -1,4 +1,5 @@
 #include "../theme/QmlHarness.h"
+#include "AppOnFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace mosk {
 namespace {
@@ -19,30 +21,14 @@ namespace {
 using test::findItem;
 using test::QmlHarness;
 
-// The root view on scriptable fakes of its models; each fake records the calls it gets.
-constexpr const char* kRootOnFakes = R"(
+// The root view on the composition root's services over the platform fakes; Control Mode
+// and the tab store are not part of the program yet, so scriptable stand-ins take their place.
+constexpr const char* kRootOnServices = R"(
 import Mosk.Shell
+import Mosk.Settings
+import Mosk.Protection
 Item {
     width: 440; height: 580
-    QtObject {
-        id: controller; objectName: "controller"
-        property bool isVisible: true; property bool isCompact: false; property bool isClickThrough: false
-        property bool hasToast: false; property var toast: ({ symbol: "display", text: "Only one display" })
-        property int toggles: 0; property int hides: 0; property var flashes: []
-        function toggleCompact() { toggles++ }
-        function hide() { hides++ }
-        function flash(symbol, text) { flashes = flashes.concat([symbol + "|" + text]) }
-        function finishMouseDrag() {}
-    }
-    QtObject {
-        id: navigator; objectName: "navigator"
-        property var stack: ["home"]; property real direction: 1; property string title: "Quib"
-        property var shown: []; property int backs: 0
-        function show(name) { shown = shown.concat([name]) }
-        function goBack() { backs++ }
-    }
-    QtObject { id: preferences; objectName: "preferences"; property real opacity: 0.9 }
-    QtObject { id: protection; objectName: "protection"; property bool isEnabled: true }
     QtObject { id: controlMode; objectName: "controlMode"; property bool isActive: false }
     QtObject {
         id: tabStore; objectName: "tabStore"
@@ -52,18 +38,24 @@ Item {
     OverlayRootView {
         objectName: "root"
         anchors.fill: parent
-        controller: controller; navigator: navigator; preferences: preferences
-        protection: protection; controlMode: controlMode; tabStore: tabStore
+        controller: OverlayController; navigator: Navigator; preferences: Preferences
+        protection: CaptureProtection; controlMode: controlMode; tabStore: tabStore
     }
 }
 )";
+
+using Screen = Navigator::Screen;
+using Kind = Navigator::Kind;
 
 class RootViewFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        m_app.screens.setScreens({{QStringLiteral("Display"), QRectF(0, 0, 1600, 1000), QRectF(0, 0, 1600, 1000)}});
+        m_app.screens.setReduceMotion(true);
+        m_app.controller.show();
         QString errors;
-        m_scene = m_qml.create(kRootOnFakes, &errors);
+        m_scene = m_qml.create(kRootOnServices, &errors);
         ASSERT_TRUE(m_scene) << errors.toStdString();
         m_view = findItem(m_scene, QStringLiteral("root"));
         ASSERT_TRUE(m_view);
@@ -83,7 +75,21 @@ protected:
         m_qml.settle(m_scene, QSize(440, 580));
         QCoreApplication::processEvents();
     }
+    void setCompact(bool compact)
+    {
+        if (m_app.controller.isCompact() != compact)
+            m_app.controller.toggleCompact();
+    }
+    // [home], then the screens given, as the user reaches them.
+    void setStack(std::initializer_list<Screen> screens)
+    {
+        m_app.navigator.show(Screen{});
+        for (const Screen& screen : screens)
+            m_app.navigator.push(screen);
+    }
+    void flashToast() { m_app.controller.flash(QStringLiteral("display"), QStringLiteral("Only one display")); }
 
+    test::AppOnFakes m_app;
     QmlHarness m_qml;
     QQuickItem* m_scene = nullptr;
     QQuickItem* m_view = nullptr;
@@ -112,10 +118,11 @@ class RootViewStates : public RootViewFixture, public ::testing::WithParamInterf
 TEST_P(RootViewStates, ShowsWhatTheStateAllows)
 {
     const StateCase& c = GetParam();
-    set("controller", "isCompact", c.compact);
-    set("controller", "isClickThrough", c.clickThrough);
-    set("controller", "hasToast", c.toast);
-    set("protection", "isEnabled", c.protectionOn);
+    m_app.controller.setClickThrough(c.clickThrough);
+    if (c.toast)
+        flashToast();
+    setCompact(c.compact);
+    m_app.protection.setEnabled(c.protectionOn);
     set("controlMode", "isActive", c.controlMode);
     settle();
 
@@ -196,29 +203,48 @@ TEST_F(RootViewFixture, ContentStaysInsideTheRoundedCorners)
 
 TEST_F(RootViewFixture, ToastRaisedWhileCompactShowsOnExpanding)
 {
-    set("controller", "isCompact", true);
-    set("controller", "hasToast", true);
+    setCompact(true);
+    flashToast();
+    settle();
     EXPECT_FALSE(get(item("toastLayer"), "shown").toBool());
-    set("controller", "isCompact", false);
+    setCompact(false);
     settle();
     EXPECT_TRUE(get(item("toastLayer"), "shown").toBool());
     EXPECT_EQ(get(item("toastText"), "text").toString(), QStringLiteral("Only one display"));
 }
 
+// A problem stays on the overlay while it lasts (not for a toast's moment) and goes with it.
+TEST_F(RootViewFixture, AProblemShowsUntilItIsGone)
+{
+    EXPECT_FALSE(item("problemLine")->isVisible());
+    ASSERT_TRUE(QQmlProperty::write(m_view, QStringLiteral("problem"), QStringLiteral("Notes could not be saved: No space left on device")));
+    settle();
+    ASSERT_TRUE(item("problemLine")->isVisible());
+    EXPECT_EQ(get(findItem(item("problemLine"), QStringLiteral("toastText")), "text").toString(),
+              QStringLiteral("Notes could not be saved: No space left on device"));
+    setCompact(true);
+    EXPECT_FALSE(item("problemLine")->isVisible());
+    setCompact(false);
+    ASSERT_TRUE(QQmlProperty::write(m_view, QStringLiteral("problem"), QString()));
+    EXPECT_FALSE(item("problemLine")->isVisible());
+}
+
 TEST_F(RootViewFixture, StripHideTurnsProtectionOnAndSaysSo)
 {
-    set("protection", "isEnabled", false);
+    m_app.protection.setEnabled(false);
     settle();
     ASSERT_TRUE(item("visibleStrip")->isVisible());
     QMetaObject::invokeMethod(item("stripHideButton"), "clicked");
-    EXPECT_TRUE(get(fake("protection"), "isEnabled").toBool());
-    EXPECT_EQ(get(fake("controller"), "flashes").toStringList(), QStringList{QStringLiteral("eye.slash|Quib Is Hidden Again")});
+    EXPECT_TRUE(m_app.protection.isEnabled());
+    ASSERT_TRUE(m_app.controller.toast());
+    EXPECT_EQ(m_app.controller.toast()->symbol, QStringLiteral("eye.slash"));
+    EXPECT_EQ(m_app.controller.toast()->text, QStringLiteral("Quib Is Hidden Again"));
     EXPECT_FALSE(item("visibleStrip")->isVisible());
 }
 
 TEST_F(RootViewFixture, TabScreenWithoutSelectionShowsHomeUnderItsOwnIdentity)
 {
-    set("navigator", "stack", QStringList{QStringLiteral("home"), QStringLiteral("tab")});
+    setStack({Screen{Kind::Tab}});
     settle();
     EXPECT_EQ(get(m_view, "screenID").toString(), QStringLiteral("tab-"));
     auto* host = item("screenHost");
@@ -229,23 +255,25 @@ TEST_F(RootViewFixture, TabScreenWithoutSelectionShowsHomeUnderItsOwnIdentity)
 
 TEST_F(RootViewFixture, EachSettingsPageHasItsOwnScreen)
 {
-    set("navigator", "stack", QStringList{QStringLiteral("home"), QStringLiteral("settings"), QStringLiteral("settingsPage:shortcuts")});
+    setStack({Screen{Kind::Settings}, Screen::settingsPage(Navigator::SettingsPage::Shortcuts)});
     settle();
     auto* current = qvariant_cast<QQuickItem*>(get(item("screenHost"), "current"));
     ASSERT_TRUE(current);
     auto* page = findItem(current, QStringLiteral("settingsPageView"));
     ASSERT_TRUE(page);
-    EXPECT_EQ(get(page, "page").toString(), QStringLiteral("shortcuts"));
-    set("navigator", "stack", QStringList{QStringLiteral("home"), QStringLiteral("settings"), QStringLiteral("settingsPage:general")});
+    EXPECT_EQ(get(page, "page").toInt(), int(Navigator::SettingsPage::Shortcuts));
+    EXPECT_EQ(get(page, "title").toString(), QStringLiteral("Shortcuts"));
+    m_app.navigator.back();
+    m_app.navigator.push(Screen::settingsPage(Navigator::SettingsPage::General));
     settle();
     auto* next = qvariant_cast<QQuickItem*>(get(item("screenHost"), "current"));
     EXPECT_NE(next, current);
-    EXPECT_EQ(get(findItem(next, QStringLiteral("settingsPageView")), "page").toString(), QStringLiteral("general"));
+    EXPECT_EQ(get(findItem(next, QStringLiteral("settingsPageView")), "page").toInt(), int(Navigator::SettingsPage::General));
 }
 
 TEST_F(RootViewFixture, AnotherTabWithTheSameStackReplacesTheScreenWithoutSliding)
 {
-    set("navigator", "stack", QStringList{QStringLiteral("home"), QStringLiteral("tab")});
+    setStack({Screen{Kind::Tab}});
     QVariantMap tab{{QStringLiteral("kind"), QStringLiteral("web")}, {QStringLiteral("id"), QStringLiteral("a")}};
     set("tabStore", "selectedTab", tab);
     set("tabStore", "selectedID", QStringLiteral("aaaa-1"));
@@ -264,7 +292,7 @@ TEST_F(RootViewFixture, AnotherTabWithTheSameStackReplacesTheScreenWithoutSlidin
 
 TEST_F(RootViewFixture, ALeavingTabScreenKeepsShowingItsOwnTab)
 {
-    set("navigator", "stack", QStringList{QStringLiteral("home"), QStringLiteral("tab")});
+    setStack({Screen{Kind::Tab}});
     set("tabStore", "selectedTab", QVariantMap{{QStringLiteral("kind"), QStringLiteral("web")}, {QStringLiteral("id"), QStringLiteral("a")}});
     set("tabStore", "selectedID", QStringLiteral("aaaa-1"));
     settle();
@@ -274,8 +302,7 @@ TEST_F(RootViewFixture, ALeavingTabScreenKeepsShowingItsOwnTab)
     // Closing the last tab: no tab is selected any more, and the navigator goes back home.
     set("tabStore", "selectedTab", QVariant());
     set("tabStore", "selectedID", QString());
-    set("navigator", "direction", -1);
-    set("navigator", "stack", QStringList{QStringLiteral("home")});
+    m_app.navigator.back();
     settle();
     ASSERT_TRUE(get(tabScreen, "leaving").toBool());
     auto* loader = findItem(tabScreen, QStringLiteral("screenLoader"));
@@ -288,7 +315,7 @@ TEST_F(RootViewFixture, ALeavingTabScreenKeepsShowingItsOwnTab)
 
 TEST_F(RootViewFixture, PushedScreenSlidesInFromTheRightAndBackFromTheLeft)
 {
-    set("navigator", "stack", QStringList{QStringLiteral("home"), QStringLiteral("notes")});
+    setStack({Screen{Kind::Notes}});
     settle();
     auto* pushed = qvariant_cast<QQuickItem*>(get(item("screenHost"), "current"));
     ASSERT_TRUE(pushed);
@@ -296,8 +323,7 @@ TEST_F(RootViewFixture, PushedScreenSlidesInFromTheRightAndBackFromTheLeft)
     EXPECT_GT(pushed->x(), 0);
     EXPECT_LE(pushed->x(), 28);
 
-    set("navigator", "direction", -1);
-    set("navigator", "stack", QStringList{QStringLiteral("home")});
+    m_app.navigator.back();
     settle();
     auto* back = qvariant_cast<QQuickItem*>(get(item("screenHost"), "current"));
     ASSERT_TRUE(back);
@@ -309,7 +335,7 @@ TEST_F(RootViewFixture, PushedScreenSlidesInFromTheRightAndBackFromTheLeft)
 
 struct HeaderCase {
     const char* name;
-    QStringList stack;
+    std::vector<Screen> stack;  // above home
     bool compact;
     std::set<std::string> buttons;
     bool logo;
@@ -322,8 +348,10 @@ class HeaderButtons : public RootViewFixture, public ::testing::WithParamInterfa
 TEST_P(HeaderButtons, FitTheScreenOnTop)
 {
     const HeaderCase& c = GetParam();
-    set("navigator", "stack", c.stack);
-    set("controller", "isCompact", c.compact);
+    m_app.navigator.show(Screen{});
+    for (const Screen& screen : c.stack)
+        m_app.navigator.push(screen);
+    setCompact(c.compact);
     settle();
     std::set<std::string> shown;
     for (const char* name : {"backButton", "newNoteButton", "expandButton", "settingsButton", "hideButton"}) {
@@ -335,36 +363,37 @@ TEST_P(HeaderButtons, FitTheScreenOnTop)
     EXPECT_EQ(item("titleGroup")->isVisible(), !c.logo);
 }
 
-const QStringList kHome{QStringLiteral("home")};
-
 INSTANTIATE_TEST_SUITE_P(Screens, HeaderButtons,
-    ::testing::Values(HeaderCase{"home", kHome, false, {"settingsButton", "hideButton"}, true},
-        HeaderCase{"emptyStack", {}, false, {"settingsButton", "hideButton"}, true},
-        HeaderCase{"notes", {QStringLiteral("home"), QStringLiteral("notes")}, false,
-            {"backButton", "newNoteButton", "settingsButton", "hideButton"}, false},
-        HeaderCase{"settingsList", {QStringLiteral("home"), QStringLiteral("settings")}, false, {"backButton", "hideButton"}, false},
-        HeaderCase{"settingsPage", {QStringLiteral("home"), QStringLiteral("settings"), QStringLiteral("settingsPage:general")}, false,
+    ::testing::Values(HeaderCase{"home", {}, false, {"settingsButton", "hideButton"}, true},
+        HeaderCase{"notes", {Screen{Kind::Notes}}, false, {"backButton", "newNoteButton", "settingsButton", "hideButton"}, false},
+        HeaderCase{"share", {Screen{Kind::Share}}, false, {"backButton", "settingsButton", "hideButton"}, false},
+        HeaderCase{"settingsList", {Screen{Kind::Settings}}, false, {"backButton", "hideButton"}, false},
+        HeaderCase{"settingsPage", {Screen{Kind::Settings}, Screen::settingsPage(Navigator::SettingsPage::General)}, false,
             {"backButton", "hideButton"}, false},
-        HeaderCase{"compactHome", kHome, true, {"expandButton", "settingsButton", "hideButton"}, true}),
+        HeaderCase{"compactHome", {}, true, {"expandButton", "settingsButton", "hideButton"}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RootViewFixture, HeaderButtonsCallTheirOperations)
 {
-    set("navigator", "stack", QStringList{QStringLiteral("home"), QStringLiteral("notes")});
-    set("navigator", "title", QStringLiteral("Notes"));
-    set("controller", "isCompact", true);
+    setStack({Screen{Kind::Notes}});
+    setCompact(true);
     settle();
     EXPECT_EQ(get(item("headerTitle"), "text").toString(), QStringLiteral("Notes"));
-    for (const char* name : {"backButton", "newNoteButton", "expandButton", "settingsButton", "hideButton"})
-        QMetaObject::invokeMethod(item(name), "clicked");
-    EXPECT_EQ(get(fake("navigator"), "backs").toInt(), 1);
+    const auto click = [&](const char* name) { QMetaObject::invokeMethod(item(name), "clicked"); };
+    click("newNoteButton");
     EXPECT_EQ(get(fake("tabStore"), "newNotes").toInt(), 1);
-    EXPECT_EQ(get(fake("controller"), "toggles").toInt(), 1);
-    EXPECT_EQ(get(fake("navigator"), "shown").toStringList(), QStringList{QStringLiteral("settings")});
-    EXPECT_EQ(get(fake("controller"), "hides").toInt(), 1);
+    click("backButton");
+    EXPECT_EQ(m_app.navigator.top(), Screen{});
+    click("expandButton");
+    EXPECT_FALSE(m_app.controller.isCompact());
+    click("settingsButton");
+    EXPECT_EQ(m_app.navigator.top(), Screen{Kind::Settings});
+    click("hideButton");
+    EXPECT_FALSE(m_app.controller.isVisible());
 }
 
-TEST_F(RootViewFixture, WithoutHotKeysTheTooltipsAreTheTitlesAndTheBadgeHasNoCaps)
+// The view names shortcuts only as it is given them (the overlay's root binds the hot keys).
+TEST_F(RootViewFixture, WithoutShortcutsGivenTheTooltipsAreTheTitlesAndTheBadgeHasNoCaps)
 {
     EXPECT_EQ(get(item("hideButton"), "helpText").toString(), QStringLiteral("Hide Quib"));
     EXPECT_FALSE(item("badgeKeys")->isVisible());

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "AppServices.h"
+#include "CaptureMonitor.h"
 #include "CaptureProtection.h"
 #include "KeyEquivalents.h"
 #include "Navigator.h"
 #include "OverlayController.h"
 #include "OverlayPanel.h"
 #include "Preferences.h"
+#include "fake/FakeCaptureEventSource.h"
 #include "fake/FakeClock.h"
 #include "fake/FakeDefaultsStore.h"
 #include "fake/FakeHotKeyGrabber.h"
@@ -24,7 +26,10 @@ namespace mosk::test {
 struct FakePlatform {
     FakePlatform() { scheduler.setClock(&clock); }
 
-    Platform platform() { return {windowSystem, screens, defaults, scheduler, clock, hotKeyGrabber, keyboardLayout, noteFiles}; }
+    Platform platform() {
+        return {windowSystem, screens, defaults, scheduler, clock, hotKeyGrabber, keyboardLayout, noteFiles,
+                captureEvents};
+    }
 
     FakeWindowSystem windowSystem;
     FakeScreens screens;
@@ -34,6 +39,7 @@ struct FakePlatform {
     FakeHotKeyGrabber hotKeyGrabber;
     FakeKeyboardLayout keyboardLayout;
     FakeNoteFiles noteFiles;
+    FakeCaptureEventSource captureEvents;
 };
 
 // The program's composition root on the fakes, as main builds it on the real platform; by
@@ -47,6 +53,7 @@ struct AppOnFakes : FakePlatform {
     OverlayController& controller = services.overlay();
     Navigator& navigator = services.navigator();
     HotKeyCenter& hotKeys = services.hotKeys();
+    CaptureMonitor& captureMonitor = services.captureMonitor();
 };
 
 }  // namespace mosk::test

@@ -1,5 +1,7 @@
 #include "Theme.h"
 
+#include <QGuiApplication>
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -119,6 +121,24 @@ INSTANTIATE_TEST_SUITE_P(Desktop, ThemeDarkPalette,
         PaletteCase{"adwaitaDark", rgb(0x353535), rgb(0xEEEEEC), true},
         PaletteCase{"greyOnGrey", rgb(0x808080), rgb(0x808080), false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The desktop switching its palette reaches the theme through the application's events.
+TEST(ThemeSystemDark, FollowsTheApplicationPalette)
+{
+    Theme& theme = Theme::shared();
+    const QPalette original = QGuiApplication::palette();
+    QPalette dark = original;
+    dark.setColor(QPalette::Window, rgb(0x31363B));
+    dark.setColor(QPalette::WindowText, rgb(0xEFF0F1));
+    QPalette light = original;
+    light.setColor(QPalette::Window, rgb(0xEFEFEF));
+    light.setColor(QPalette::WindowText, rgb(0x000000));
+    QGuiApplication::setPalette(dark);
+    EXPECT_TRUE(theme.isSystemDark());
+    QGuiApplication::setPalette(light);
+    EXPECT_FALSE(theme.isSystemDark());
+    QGuiApplication::setPalette(original);
+}
 
 struct LightenCase {
     const char* name;

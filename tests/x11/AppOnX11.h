@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppServices.h"
+#include "CaptureMonitor.h"
 #include "CaptureProtection.h"
 #include "Navigator.h"
 #include "OverlayController.h"
@@ -15,6 +16,7 @@
 #include "null/NullWindowSystem.h"
 #include "qt/ClockQt.h"
 #include "qt/SchedulerQt.h"
+#include "x11/CaptureEventSourceX11.h"
 #include "x11/ScreensX11.h"
 #include "x11/WindowSystemX11.h"
 
@@ -49,7 +51,8 @@ struct X11Platform {
     }
 
     Platform platform() {
-        return {*windowSystem, *screens, defaults, *scheduler, clock, *hotKeyGrabber, keyboardLayout, noteFiles};
+        return {*windowSystem, *screens, defaults, *scheduler, clock, *hotKeyGrabber, keyboardLayout, noteFiles,
+                captureEvents};
     }
 
     bool isOnX11 = false;
@@ -61,6 +64,7 @@ struct X11Platform {
     std::unique_ptr<HotKeyGrabber> hotKeyGrabber;
     NullKeyboardLayout keyboardLayout;
     FakeNoteFiles noteFiles;
+    CaptureEventSourceX11 captureEvents;
 };
 
 // The program's composition root on X11, as main builds it.
@@ -73,6 +77,7 @@ struct AppOnX11 : X11Platform {
     OverlayController& controller = services.overlay();
     Navigator& navigator = services.navigator();
     HotKeyCenter& hotKeys = services.hotKeys();
+    CaptureMonitor& captureMonitor = services.captureMonitor();
 };
 
 }  // namespace mosk::test

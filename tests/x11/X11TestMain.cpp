@@ -32,6 +32,12 @@ int main(int argc, char** argv) {
     session.makeDefault();
     mosk::test::g_session = &session;
     qputenv("QT_QPA_PLATFORM", "xcb");
+    // The program draws with Qt Quick's software renderer (see main.cpp); so do its window tests.
+    // With OpenGL, Mesa's driver is unloaded at exit and leaves allocations the leak checker
+    // cannot attribute.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) {
+        qputenv("QT_QUICK_BACKEND", "software");
+    }
     QGuiApplication app(argc, argv);
     const int result = RUN_ALL_TESTS();
     mosk::test::g_session = nullptr;

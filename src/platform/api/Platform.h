@@ -2,6 +2,7 @@
 
 namespace mosk {
 
+class CaptureEventSource;
 class Clock;
 class DefaultsStore;
 class HotKeyGrabber;
@@ -23,6 +24,7 @@ struct Platform {
     HotKeyGrabber& hotKeyGrabber;
     KeyboardLayout& keyboardLayout;
     NoteFiles& noteFiles;
+    CaptureEventSource& captureEvents;
 };
 
 }  // namespace mosk

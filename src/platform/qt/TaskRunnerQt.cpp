@@ -2,23 +2,32 @@
 
 namespace mosk {
 
-void TaskRunnerWorker::perform(TaskRunner::Id id, const TaskRunner::Task& task, const Cancellation& cancellation) {
-    if (cancellation.isCancelled()) {
+void TaskRunnerWorker::performNext() {
+    TaskRunnerQt::Queued next;
+    {
+        std::lock_guard lock(m_runner->m_mutex);
+        if (m_runner->m_queued.empty()) {
+            return;
+        }
+        next = std::move(m_runner->m_queued.front());
+        m_runner->m_queued.pop_front();
+    }
+    if (next.cancellation.isCancelled()) {
         return;
     }
-    TaskRunner::Delivery delivery = task(cancellation);
-    if (!cancellation.isCancelled() && delivery) {
-        emit finished(id, delivery);
+    TaskRunner::Delivery delivery = next.task(next.cancellation);
+    if (next.cancellation.isCancelled() || !delivery) {
+        return;
     }
+    std::lock_guard lock(m_runner->m_mutex);
+    m_runner->m_finished.push_back({next.id, std::move(delivery)});
+    QMetaObject::invokeMethod(m_runner, "deliverFinished", Qt::QueuedConnection);
 }
 
 TaskRunnerQt::TaskRunnerQt(const QString& threadName, QObject* parent) : QObject(parent) {
     m_thread.setObjectName(threadName);
-    m_worker = new TaskRunnerWorker;
+    m_worker = new TaskRunnerWorker(this);
     m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    // Cross-thread connection: Qt queues the signal to this object's (the main) thread.
-    connect(m_worker, &TaskRunnerWorker::finished, this, &TaskRunnerQt::deliver, Qt::QueuedConnection);
     m_thread.start();
 }
 
@@ -29,15 +38,21 @@ TaskRunnerQt::~TaskRunnerQt() {
     m_wanted.clear();
     m_thread.quit();
     m_thread.wait();
+    // The worker's last touch of this runner was under the mutex; taking it once more orders
+    // that before the worker is destroyed here, on the main thread, now that its thread ended.
+    { std::lock_guard lock(m_mutex); }
+    delete m_worker;
 }
 
 TaskRunner::Id TaskRunnerQt::run(Task task) {
     const Id id = m_nextId++;
     Cancellation cancellation;
     m_wanted.emplace(id, cancellation);
-    QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker, id, task = std::move(task), cancellation] { worker->perform(id, task, cancellation); },
-        Qt::QueuedConnection);
+    {
+        std::lock_guard lock(m_mutex);
+        m_queued.push_back({id, std::move(task), cancellation});
+    }
+    QMetaObject::invokeMethod(m_worker, "performNext", Qt::QueuedConnection);
     return id;
 }
 
@@ -48,10 +63,17 @@ void TaskRunnerQt::cancel(Id id) {
     }
 }
 
-void TaskRunnerQt::deliver(Id id, const Delivery& delivery) {
-    // A task cancelled after its worker emitted is no longer in the wanted set.
-    if (m_wanted.erase(id) == 1) {
-        delivery();
+void TaskRunnerQt::deliverFinished() {
+    std::deque<Finished> finished;
+    {
+        std::lock_guard lock(m_mutex);
+        finished.swap(m_finished);
+    }
+    for (Finished& result : finished) {
+        // A task cancelled after its worker finished is no longer in the wanted set.
+        if (m_wanted.erase(result.id) == 1) {
+            result.delivery();
+        }
     }
 }
 

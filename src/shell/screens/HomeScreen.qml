@@ -4,7 +4,7 @@ import Mosk.Theme
 // The overlay's home screen.
 ScreenPlaceholder {
 
-    title: "Quib"
+    title: qsTr("Quib")
     symbol: "square.grid.2x2"
     tint: Theme.accent
 }

@@ -4,7 +4,7 @@ import Mosk.Theme
 // The notes list.
 ScreenPlaceholder {
 
-    title: "Notes"
+    title: qsTr("Notes")
     symbol: "note.text"
     tint: Theme.noteYellow
 }

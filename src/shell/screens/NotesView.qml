@@ -5,7 +5,7 @@ import Mosk.Theme
 ScreenPlaceholder {
     property string noteID
     property var preferences: null
-    title: "Note"
+    title: qsTr("Note")
     symbol: "note.text"
     tint: Theme.noteYellow
 }

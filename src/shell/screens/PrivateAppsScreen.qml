@@ -4,7 +4,7 @@ import Mosk.Theme
 // The editor of private apps and windows; `settings` is the shared share settings.
 ScreenPlaceholder {
     property var settings: null
-    title: "Private Apps & Windows"
+    title: qsTr("Private Apps & Windows")
     symbol: "lock.shield"
     tint: Theme.live
 }

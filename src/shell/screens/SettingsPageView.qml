@@ -1,11 +1,11 @@
 import QtQuick
 import Mosk.Theme
+import Mosk.Shell
 
-// One settings pane: `page` is general, sharing, shortcuts or protection.
+// One settings pane: `page` is a Navigator.SettingsPage.
 ScreenPlaceholder {
-    property string page
-    readonly property var titles: ({ general: "General", sharing: "Sharing", shortcuts: "Shortcuts", protection: "Protection" })
-    title: titles[page] || page
+    property int page: Navigator.SettingsPage.General
+    title: Navigator.settingsPageTitle(page)
     symbol: "gearshape"
     tint: "#8E8E93"
 }

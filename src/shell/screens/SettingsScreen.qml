@@ -4,7 +4,7 @@ import Mosk.Theme
 // The settings list.
 ScreenPlaceholder {
 
-    title: "Settings"
+    title: qsTr("Settings")
     symbol: "gearshape"
     tint: "#8E8E93"
 }

@@ -4,7 +4,7 @@ import Mosk.Theme
 // The share screen; `settings` is the shared share settings.
 ScreenPlaceholder {
     property var settings: null
-    title: "Share"
+    title: qsTr("Share")
     symbol: "rectangle.on.rectangle"
     tint: Theme.on
 }
