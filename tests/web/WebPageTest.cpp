@@ -142,6 +142,12 @@ TEST_F(WebPageTest, ALinkToANewWindowClickedOpensItsPageInANewTab) {
         opened.reset(other);
         show(*other);
     });
+    ASSERT_TRUE(waitUntil([&] { return window.isExposed(); })) << "the window was never shown";
+    ASSERT_TRUE(waitUntil([&] {
+        return evaluate(*tab, QStringLiteral("document.elementFromPoint(400, 300) !== null && "
+                                             "document.elementFromPoint(400, 300).tagName === 'A'")) == QVariant(true);
+    })) << "the link was never laid out under the click";
+    QTest::mouseMove(&window, QPoint(400, 300));
     QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(400, 300));
     ASSERT_TRUE(waitUntil([&] { return opened != nullptr; })) << "no new tab for the clicked link";
     EXPECT_TRUE(waitUntil([&] { return opened->title() == QStringLiteral("Other"); }));
