@@ -8,6 +8,10 @@
 #include "NotesLibrary.h"
 #include "OverlayController.h"
 #include "Preferences.h"
+#include "ScreenContext.h"
+#include "QuickNote.h"
+#include "ShownNotes.h"
+#include "ShareToast.h"
 #include "SharedInstance.h"
 #include "TabStore.h"
 #include "WebTabBase.h"
@@ -20,6 +24,8 @@
 #include "web/WebTabs.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
 #include <QtQml/qqmlextensionplugin.h>
 
 // The web start screen and web tab view (module Mosk.Web).
@@ -27,6 +33,7 @@ Q_IMPORT_QML_PLUGIN(Mosk_WebPlugin)
 
 // The overlay's root view shows the notes and the tab strip (module Mosk.Notes).
 Q_IMPORT_QML_PLUGIN(Mosk_NotesPlugin)
+Q_IMPORT_QML_PLUGIN(Mosk_NoteEditorPlugin)
 
 namespace mosk {
 AppServices::AppServices(const Platform& platform, Options options) : m_platform(platform) {
@@ -62,6 +69,15 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
                      [this] { m_navigator->setTabTitle(m_tabs->selectedTitle()); });
     QObject::connect(m_overlay.get(), &OverlayController::focusContentRequested, m_tabs.get(),
                      &TabStore::focusSelectedContent);
+    m_shareToast = std::make_unique<ShareToast>(ShareToast::Dependencies{
+        platform.scheduler, platform.screens, platform.windowSystem, *m_protection, options.toastView});
+    m_shownNotes = std::make_unique<ShownNotes>(*m_notes, *m_tabs, *m_preferences);
+    m_screenContext = std::make_unique<ScreenContext>(ScreenContext::Dependencies{
+        platform.screenGrabber, platform.textRecognizer, *m_overlay, platform.screens, *m_protection, *m_shownNotes,
+        *m_shareToast, QString()});
+    m_quickNote = std::make_unique<QuickNote>(QuickNote::Dependencies{
+        *m_shownNotes, platform.defaults, platform.scheduler, platform.screens, platform.windowSystem, *m_protection,
+        [] { return QDateTime::currentDateTime(); }, options.quickNoteView, QString()});
     m_teleprompter = std::make_unique<Teleprompter>(Teleprompter::Dependencies{
         *m_preferences, platform.defaults, *m_overlay, platform.screens, platform.clock, platform.scheduler,
         Teleprompter::Notes{[this](const QString& id) -> std::optional<QString> {
@@ -82,6 +98,16 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
                                 return NotesLibrary::idText(*noteID);
                             }}});
     QObject::connect(m_tabs.get(), &TabStore::noteScrollRequested, m_teleprompter.get(), &Teleprompter::scrollPages);
+    // Keys of the View menu that reach the notes: New Note, and the zoom steps.
+    m_keyEquivalents->add(QKeyCombination(Qt::ControlModifier, Qt::Key_N), [this] {
+        m_tabs->newNote();
+        m_overlay->focus(true);
+    });
+    m_keyEquivalents->add(QKeyCombination(Qt::ControlModifier, Qt::Key_Equal), [this] { zoom(1); });
+    m_keyEquivalents->add(QKeyCombination(Qt::ControlModifier, Qt::Key_Plus), [this] { zoom(1); });
+    m_keyEquivalents->add(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Plus), [this] { zoom(1); });
+    m_keyEquivalents->add(QKeyCombination(Qt::ControlModifier, Qt::Key_Minus), [this] { zoom(-1); });
+    m_keyEquivalents->add(QKeyCombination(Qt::ControlModifier, Qt::Key_0), [this] { zoom(0); });
     m_delegate = std::make_unique<AppDelegate>(*this);
 
     SharedInstance<Preferences>::set(m_preferences.get());
@@ -96,12 +122,18 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     SharedInstance<CaptureMonitor>::set(m_captureMonitor.get());
     SharedInstance<NotesLibrary>::set(m_notes.get());
     SharedInstance<TabStore>::set(m_tabs.get());
+    SharedInstance<ScreenContext>::set(m_screenContext.get());
+    SharedInstance<QuickNote>::set(m_quickNote.get());
+    SharedInstance<NoteAccess>::set(m_shownNotes.get());
     SharedInstance<Teleprompter>::set(m_teleprompter.get());
 }
 
 AppServices::~AppServices() {
     // The views go first: they read every service until they are gone.
     m_overlay->closePanel();
+    SharedInstance<NoteAccess>::set(nullptr);
+    SharedInstance<QuickNote>::set(nullptr);
+    SharedInstance<ScreenContext>::set(nullptr);
     SharedInstance<Teleprompter>::set(nullptr);
     SharedInstance<TabStore>::set(nullptr);
     SharedInstance<NotesLibrary>::set(nullptr);
@@ -116,6 +148,19 @@ AppServices::~AppServices() {
     SharedInstance<CaptureProtection>::set(nullptr);
     SharedInstance<Preferences>::set(nullptr);
     // The members go in reverse order of their making.
+}
+
+void AppServices::zoom(int step) {
+    const std::optional<OverlayTab> tab = m_tabs->selectedTab();
+    if (tab && !tab->isNote()) {
+        // Web pages zoom themselves; that comes with the web subsystem.
+        return;
+    }
+    if (tab && m_preferences->notesMode() == Preferences::NotesMode::Present) {
+        m_preferences->setPresentFontSize(step == 0 ? 30.0 : std::clamp(m_preferences->presentFontSize() + 2.0 * step, 16.0, 72.0));
+    } else {
+        m_preferences->setNotesFontSize(step == 0 ? 18.0 : std::clamp(m_preferences->notesFontSize() + 2.0 * step, 12.0, 48.0));
+    }
 }
 
 void AppServices::perform(HotKeyAction action) {
@@ -189,6 +234,19 @@ void AppServices::perform(HotKeyAction action) {
     case A::ShareCheck:
         m_navigator->toggle(Navigator::Screen{Navigator::Screen::Kind::Share});
         break;
+    case A::AddScreenshot:
+        m_screenContext->capture(ScreenContext::Mode::Screen);
+        break;
+    case A::CopyText:
+        m_screenContext->captureText();
+        break;
+    case A::QuickNote:
+        if (m_quickNote->isPanelVisible()) {
+            m_quickNote->hide();
+        } else {
+            m_quickNote->show();
+        }
+        break;
     case A::Teleprompter:
         m_teleprompter->toggleFromKeyboard();
         break;
@@ -217,9 +275,6 @@ void AppServices::perform(HotKeyAction action) {
         break;
     // The features of these actions are not part of the program yet.
     case A::ControlMode:
-    case A::AddScreenshot:
-    case A::CopyText:
-    case A::QuickNote:
     case A::VoiceFollow:
     case A::PrivacyCurtain:
         break;

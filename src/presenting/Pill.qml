@@ -10,7 +10,7 @@ Rectangle {
     implicitWidth: row.implicitWidth + 24
     implicitHeight: row.implicitHeight + 12
     radius: height / 2
-    color: Qt.rgba(Theme.surface.r, Theme.surface.g, Theme.surface.b, 0.92)
+    color: Theme.surface
     border.width: 0.5
     border.color: Qt.rgba(Theme.text.r, Theme.text.g, Theme.text.b, 0.1)
 

@@ -17,7 +17,7 @@ Rectangle {
     implicitWidth: row.implicitWidth + 12
     implicitHeight: 34
     radius: height / 2
-    color: Qt.rgba(Theme.surface.r, Theme.surface.g, Theme.surface.b, 0.92)
+    color: Theme.surface
     border.width: 0.5
     border.color: Qt.rgba(Theme.text.r, Theme.text.g, Theme.text.b, 0.1)
     Accessible.role: Accessible.Grouping

@@ -151,6 +151,12 @@ Item {
         anchors.fill: parent
         visible: root.hasText
 
+        // Below the reading band, the fades and the controls.
+        Item {
+            id: prompterHost
+            anchors.fill: parent
+        }
+
         // One prompter per note: another note makes a new one. The old one lets go (and keeps
         // its reading position) before the new one connects.
         property PrompterTextView prompter: null
@@ -166,7 +172,7 @@ Item {
             }
             if (wanted.length === 0)
                 return;
-            const next = prompterComponent.createObject(presenting, {
+            const next = prompterComponent.createObject(prompterHost, {
                 noteID: wanted,
                 fontSize: root.fontSize,
                 noteText: root.noteText,

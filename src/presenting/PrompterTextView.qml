@@ -1,13 +1,15 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Mosk.Theme
+import Mosk.Shell
 import Mosk.Presenting
 
 // The prompter: the presented note's text, read-only and transparent, scrolled by the
 // teleprompter. It lends its scroll and text surfaces to the teleprompter while it exists.
 // Keys without modifiers: Space plays or pauses, Esc pauses (and stops voice following), Home
 // goes to the top, Page Up/Down scroll 0.8 of a page, Up/Down two lines. A click takes the
-// keyboard; while voice following is on it also jumps to the clicked word.
+// keyboard (the overlay takes it without raising itself); while voice following is on it also
+// jumps to the clicked word.
 FocusScope {
     id: root
     required property string noteID
@@ -72,6 +74,7 @@ FocusScope {
 
             TapHandler {
                 onTapped: (eventPoint, button) => {
+                    OverlayController.focus(false);
                     text.forceActiveFocus();
                     container.handleClick(eventPoint.position);
                 }

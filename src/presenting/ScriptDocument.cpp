@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -41,9 +42,17 @@ QColor color(RenderedScript::Color role, const ScriptPalette& palette) {
     return palette.label;
 }
 
+// Sizes are in points as the views use them: logical pixels (font.pixelSize in QML), not
+// typographic points, which Qt scales by the screen's logical DPI.
+double typographicPoints(double size) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen != nullptr ? screen->logicalDotsPerInchY() : 96.0;
+    return size * 72.0 / (dpi > 0 ? dpi : 96.0);
+}
+
 QTextCharFormat charFormat(const RenderedScript::StyleRun& run, const ScriptPalette& palette) {
     QFont font = palette.fontFamily.isEmpty() ? QGuiApplication::font() : QFont(palette.fontFamily);
-    font.setPointSizeF(run.font.size);
+    font.setPointSizeF(typographicPoints(run.font.size));
     font.setWeight(weight(run.font.weight));
     font.setItalic(run.font.italic);
     if (run.kern != 0) {

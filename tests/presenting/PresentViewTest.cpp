@@ -12,7 +12,9 @@
 
 #include "MoskCore/ScriptRenderer.h"
 
+#include <QGuiApplication>
 #include <QHash>
+#include <QScreen>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlProperty>
@@ -429,7 +431,10 @@ TEST(ScriptDocumentTest, BlocksCarryTheParagraphStyles) {
     EXPECT_DOUBLE_EQ(bullet.blockFormat().textIndent(), -33);
     EXPECT_DOUBLE_EQ(bullet.blockFormat().bottomMargin(), 13.5);
     EXPECT_DOUBLE_EQ(document.findBlockByNumber(1).blockFormat().lineHeight(), 118);
-    EXPECT_DOUBLE_EQ(document.findBlockByNumber(2).charFormat().font().pointSizeF(), 15);
+    // 15 logical pixels: the blank line is half the body size.
+    EXPECT_NEAR(document.findBlockByNumber(2).charFormat().font().pointSizeF() *
+                    QGuiApplication::primaryScreen()->logicalDotsPerInchY() / 72.0,
+                15, 0.01);
     EXPECT_EQ(document.findBlockByNumber(4).blockFormat().alignment(), Qt::AlignHCenter);
     EXPECT_DOUBLE_EQ(document.findBlockByNumber(4).blockFormat().topMargin(), 30);
 }
