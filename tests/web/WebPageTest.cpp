@@ -133,8 +133,9 @@ TEST_F(WebPageTest, MessageBoxScriptCases) {
 }
 
 TEST_F(WebPageTest, ALinkToANewWindowClickedOpensItsPageInANewTab) {
-    server.page("/links", "<html><body style='margin:0'><a href='/other' target='_blank' "
-                          "style='display:block;width:800px;height:600px'>open</a></body></html>");
+    server.page("/links", "<html><body style='margin:0' onmousemove=\"document.title='pointer'\">"
+                          "<a href='/other' target='_blank' style='display:block;width:800px;height:600px'>open</a>"
+                          "</body></html>");
     server.page("/other", "<html><head><title>Other</title></head><body>other</body></html>");
     auto tab = open(QStringLiteral("/links"));
     std::unique_ptr<WebTab> opened;
@@ -142,12 +143,13 @@ TEST_F(WebPageTest, ALinkToANewWindowClickedOpensItsPageInANewTab) {
         opened.reset(other);
         show(*other);
     });
-    ASSERT_TRUE(waitUntil([&] { return window.isExposed(); })) << "the window was never shown";
+    // Chromium drops input until the page's view is ready for it: the pointer moves until the
+    // page has seen it, then clicks.
+    int step = 0;
     ASSERT_TRUE(waitUntil([&] {
-        return evaluate(*tab, QStringLiteral("document.elementFromPoint(400, 300) !== null && "
-                                             "document.elementFromPoint(400, 300).tagName === 'A'")) == QVariant(true);
-    })) << "the link was never laid out under the click";
-    QTest::mouseMove(&window, QPoint(400, 300));
+        QTest::mouseMove(&window, QPoint(400 + (step++ % 2), 300));
+        return tab->title() == QStringLiteral("pointer");
+    })) << "the page never saw the pointer";
     QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(400, 300));
     ASSERT_TRUE(waitUntil([&] { return opened != nullptr; })) << "no new tab for the clicked link";
     EXPECT_TRUE(waitUntil([&] { return opened->title() == QStringLiteral("Other"); }));
