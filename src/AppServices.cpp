@@ -15,10 +15,14 @@
 #include "hotkeys/HotKeyCenter.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
 #include <QtQml/qqmlextensionplugin.h>
 
-// The overlay's root view shows the notes and the tab strip (module Mosk.Notes).
+// The overlay's root view shows the notes and the tab strip (module Mosk.Notes) and the
+// note editor (module Mosk.NoteEditor).
 Q_IMPORT_QML_PLUGIN(Mosk_NotesPlugin)
+Q_IMPORT_QML_PLUGIN(Mosk_NoteEditorPlugin)
 
 namespace mosk {
 namespace {
@@ -75,6 +79,16 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
                                 return NotesLibrary::idText(*noteID);
                             }}});
     QObject::connect(m_tabs.get(), &TabStore::noteScrollRequested, m_teleprompter.get(), &Teleprompter::scrollPages);
+    // Keys of the View menu that reach the notes: New Note, and the zoom steps.
+    m_keyEquivalents->add(QKeyCombination(Qt::ControlModifier, Qt::Key_N), [this] {
+        m_tabs->newNote();
+        m_overlay->focus(true);
+    });
+    m_keyEquivalents->add(QKeyCombination(Qt::ControlModifier, Qt::Key_Equal), [this] { zoom(1); });
+    m_keyEquivalents->add(QKeyCombination(Qt::ControlModifier, Qt::Key_Plus), [this] { zoom(1); });
+    m_keyEquivalents->add(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Plus), [this] { zoom(1); });
+    m_keyEquivalents->add(QKeyCombination(Qt::ControlModifier, Qt::Key_Minus), [this] { zoom(-1); });
+    m_keyEquivalents->add(QKeyCombination(Qt::ControlModifier, Qt::Key_0), [this] { zoom(0); });
     m_delegate = std::make_unique<AppDelegate>(*this);
 
     SharedInstance<Preferences>::set(m_preferences.get());
@@ -101,6 +115,19 @@ AppServices::~AppServices() {
     SharedInstance<CaptureProtection>::set(nullptr);
     SharedInstance<Preferences>::set(nullptr);
     // The members go in reverse order of their making.
+}
+
+void AppServices::zoom(int step) {
+    const std::optional<OverlayTab> tab = m_tabs->selectedTab();
+    if (tab && !tab->isNote()) {
+        // Web pages zoom themselves; that comes with the web subsystem.
+        return;
+    }
+    if (tab && m_preferences->notesMode() == Preferences::NotesMode::Present) {
+        m_preferences->setPresentFontSize(step == 0 ? 30.0 : std::clamp(m_preferences->presentFontSize() + 2.0 * step, 16.0, 72.0));
+    } else {
+        m_preferences->setNotesFontSize(step == 0 ? 18.0 : std::clamp(m_preferences->notesFontSize() + 2.0 * step, 12.0, 48.0));
+    }
 }
 
 void AppServices::perform(HotKeyAction action) {

@@ -71,6 +71,10 @@ public:
     Teleprompter& teleprompter() { return *m_teleprompter; }
     AppDelegate& delegate() { return *m_delegate; }
 
+    // The View menu's zoom step (+1, -1, 0 for the actual size): the selected note tab's font,
+    // the presentation's while it is presented, the editor's with no tab selected.
+    void zoom(int step);
+
     // Carries a global action out on the features it drives; an action whose feature is not
     // part of the program does nothing.
     void perform(HotKeyAction action);

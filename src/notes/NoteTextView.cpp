@@ -397,7 +397,8 @@ bool NoteTextView::handleKey(QKeyEvent* event)
         m_cursor.deleteChar();
         return true;
     }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->text() == QStringLiteral("\n")
+        || event->text() == QStringLiteral("\r")) {
         if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
             return false;
         m_cursor.insertBlock();
@@ -468,6 +469,7 @@ void NoteTextView::inputMethodEvent(QInputMethodEvent* event)
 
 void NoteTextView::mousePressEvent(QMouseEvent* event)
 {
+    emit pressed();
     forceActiveFocus(Qt::MouseFocusReason);
     const int position = positionAt(event->position());
     m_wordAnchorStart = m_wordAnchorEnd = -1;

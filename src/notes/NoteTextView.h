@@ -7,9 +7,16 @@
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
-class QTextDocument;
+#include <QTextDocument>
 
 namespace mosk {
+
+// QML knows the text document only as the type of NoteTextView.document.
+struct TextDocumentForeign {
+    Q_GADGET
+    QML_FOREIGN(QTextDocument)
+    QML_ANONYMOUS
+};
 
 class NoteLayout;
 
@@ -95,6 +102,8 @@ signals:
     void contentHeightChanged();
     void readOnlyChanged();
     void cursorPositionChanged();
+    // The user pressed a mouse button on the text (the window should take the keyboard).
+    void pressed();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -5,6 +5,8 @@ import Mosk.Protection
 import Mosk.HotKeys
 import Mosk.Theme
 import Mosk.Notes
+import Mosk.NoteEditor as NoteEditor
+import Mosk.Presenting as Presenting
 
 // The overlay panel's content: the root view on the process's shared services. The palette
 // follows the panel's appearance (the "appearance" preference, or the desktop).
@@ -33,5 +35,36 @@ Item {
         protection: CaptureProtection
         tabStore: TabStore
         problem: NotesLibrary.problem
+        noteTabView: noteTab
     }
+
+    // Qt 6.4's qmllint reports every id of this file read inside a Component as unqualified,
+    // though QML resolves it through the component's creation context.
+    // qmllint disable unqualified
+    Component {
+        id: noteTab
+        NoteEditor.NotesView {
+            id: noteTabView
+            objectName: "notesView"
+            preferences: Preferences
+            library: NotesLibrary
+            active: TabStore.selectedNoteID.toUpperCase() === noteTabView.noteID.toUpperCase()
+            teleprompter: Presenting.Teleprompter
+            presentView: presentComponent
+            onTextPressed: OverlayController.focus(false)
+        }
+    }
+
+    // The present view of a note tab; the note tab view's loader holds the note.
+    Component {
+        id: presentComponent
+        Presenting.PresentView {
+            objectName: "presentView"
+            // The loader that shows it holds the note (the parent's type is only known there).
+            // qmllint disable type
+            noteID: parent ? parent.noteID : ""
+            // qmllint enable type
+        }
+    }
+    // qmllint enable unqualified
 }

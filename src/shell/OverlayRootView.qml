@@ -22,6 +22,8 @@ Item {
     property Component controlModeGuide: null
     // The tab store (selectedTab, selectedID, newNote()) and the shared share settings, when present.
     property var tabStore: null
+    // The view of a note tab (see ScreenView.noteTabView).
+    property Component noteTabView: null
     property var shareSettings: null
     // A problem the user must know about while it lasts (notes that could not be saved);
     // empty for none.
@@ -108,6 +110,7 @@ Item {
                 tabStore: root.tabStore
                 shareSettings: root.shareSettings
                 preferences: root.preferences
+                noteTabView: root.noteTabView
             }
 
             Loader {

@@ -17,6 +17,7 @@ Item {
     property var tabStore: null
     property var shareSettings: null
     property var preferences: null
+    property Component noteTabView: null
 
     property Item current: null
     property string shownID
@@ -41,6 +42,7 @@ Item {
             selectedTab: host.tabStore ? host.tabStore.selectedTab : null,
             shareSettings: host.shareSettings,
             preferences: host.preferences,
+            noteTabView: host.noteTabView,
             duration: host.duration
         })
         next.width = Qt.binding(() => host.width)

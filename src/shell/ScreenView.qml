@@ -11,6 +11,9 @@ Item {
     property int page: Navigator.SettingsPage.General
     property var shareSettings: null
     property var preferences: null
+    // The view of a note tab, given by the program (a component whose item has `noteID`);
+    // the stand-in below when absent.
+    property Component noteTabView: null
     property int duration: 336
 
     // The tab selected when this screen was made. A screen is made for every identity, and a
@@ -49,6 +52,12 @@ Item {
     Loader {
         objectName: "screenLoader"
         anchors.fill: parent
+        // The note tab view given by the program learns its note here; this view never
+        // follows another selection.
+        onLoaded: {
+            if (view.noteTabView && sourceComponent === view.noteTabView)
+                item.noteID = String(view.selectedTab.noteID)
+        }
         sourceComponent: {
             switch (view.kind) {
             case Navigator.Kind.Page: return settingsPage
@@ -60,7 +69,9 @@ Item {
             case Navigator.Kind.Tab:
                 if (!view.selectedTab)
                     return home
-                return view.selectedTab.kind === "note" ? noteTab : webTab
+                if (view.selectedTab.kind !== "note")
+                    return webTab
+                return view.noteTabView ? view.noteTabView : noteTab
             default: return home
             }
         }

@@ -1,0 +1,292 @@
+#include "NoteEditor.h"
+
+#include "NotesLibrary.h"
+#include "Theme.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace mosk {
+
+NoteEditor::NoteEditor(QObject* parent)
+    : QObject(parent)
+{
+    updateFont();
+    connect(&Theme::shared(), &Theme::darkChanged, this, &NoteEditor::updatePalette);
+}
+
+NoteEditor::~NoteEditor() = default;
+
+void NoteEditor::setDocument(QTextDocument* document)
+{
+    if (document == m_document)
+        return;
+    if (m_contentsConnection)
+        disconnect(m_contentsConnection);
+    m_styler.reset();
+    m_document = document;
+    emit documentChanged();
+    attach();
+}
+
+void NoteEditor::setLibrary(NotesLibrary* library)
+{
+    if (library == m_library)
+        return;
+    if (m_library)
+        disconnect(m_library, nullptr, this, nullptr);
+    m_library = library;
+    if (m_library) {
+        connect(m_library, &NotesLibrary::notesChanged, this, &NoteEditor::onNotesChanged);
+        connect(m_library, &NotesLibrary::focusRequestChanged, this, &NoteEditor::onFocusRequestChanged);
+    }
+    emit libraryChanged();
+    attach();
+}
+
+void NoteEditor::setNoteID(const QString& id)
+{
+    if (id == m_noteID)
+        return;
+    m_noteID = id;
+    emit noteIDChanged();
+    attach();
+}
+
+void NoteEditor::setActive(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    emit activeChanged();
+    // A request raised before this editor became the selected tab's is its to honour.
+    if (m_active && m_library && textDocument() && m_complete && !m_noteID.isEmpty() && m_library->pendingFocus()) {
+        m_lastFocusRequest = m_library->focusRequest();
+        m_library->setPendingFocus(false);
+        takeFocusSoon();
+    }
+}
+
+void NoteEditor::setFontSize(double size)
+{
+    if (size == m_fontSize)
+        return;
+    m_fontSize = size;
+    updateFont();
+}
+
+void NoteEditor::setMonospaced(bool monospaced)
+{
+    if (monospaced == m_monospaced)
+        return;
+    m_monospaced = monospaced;
+    updateFont();
+}
+
+void NoteEditor::setFindText(const QString& text)
+{
+    if (text == m_findText)
+        return;
+    m_findText = text;
+    emit findTextChanged();
+    updateMatches();
+}
+
+void NoteEditor::componentComplete()
+{
+    m_complete = true;
+    attach();
+}
+
+QString NoteEditor::text() const
+{
+    const QTextDocument* document = textDocument();
+    if (!document)
+        return {};
+    QString text = document->toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    text.replace(QChar::LineSeparator, u'\n');
+    return text;
+}
+
+void NoteEditor::attach()
+{
+    QTextDocument* document = textDocument();
+    if (!m_complete || !document || !m_library || m_noteID.isEmpty())
+        return;
+    if (!m_styler) {
+        m_styler = std::make_unique<MarkupStyler>(nullptr, m_font, MarkupStyler::Palette{});
+        updatePalette();
+        m_styler->setDocument(document);
+        m_contentsConnection = connect(document, &QTextDocument::contentsChange, this, &NoteEditor::onContentsChange);
+    }
+    load();
+    m_lastFocusRequest = m_library->focusRequest();
+    if (m_active && m_library->pendingFocus()) {
+        m_library->setPendingFocus(false);
+        takeFocusSoon();
+    }
+}
+
+void NoteEditor::load()
+{
+    QTextDocument* document = textDocument();
+    const QString text = m_library->text(m_noteID);
+    // A new note replaces the document whole, outside the undo history: the history of
+    // another note's text means nothing here.
+    m_applying = true;
+    document->setUndoRedoEnabled(false);
+    QTextCursor cursor(document);
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    cursor.setBlockFormat(MarkupStyler::blockFormat());
+    cursor.insertText(text);
+    document->setUndoRedoEnabled(true);
+    m_applying = false;
+    updateMissing();
+    updateEmpty();
+    updateMatches();
+}
+
+void NoteEditor::onContentsChange(int /*position*/, int removed, int added)
+{
+    if (m_applying || !m_library || (removed == 0 && added == 0))
+        return;
+    updateEmpty();
+    if (m_noteMissing)
+        return;
+    m_pushing = true;
+    m_library->setText(text(), m_noteID);
+    m_pushing = false;
+    updateMatches();
+}
+
+void NoteEditor::onNotesChanged()
+{
+    updateMissing();
+    if (m_pushing || m_noteMissing || !textDocument())
+        return;
+    const QString libraryText = m_library->text(m_noteID);
+    if (libraryText != text())
+        merge(libraryText);
+}
+
+void NoteEditor::merge(const QString& replacement)
+{
+    const QString current = text();
+    const qsizetype shorter = std::min(current.size(), replacement.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && current[prefix] == replacement[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix
+           && current[current.size() - 1 - suffix] == replacement[replacement.size() - 1 - suffix])
+        ++suffix;
+
+    m_applying = true;
+    QTextCursor cursor(textDocument());
+    cursor.beginEditBlock();
+    cursor.setPosition(static_cast<int>(prefix));
+    cursor.setPosition(static_cast<int>(current.size() - suffix), QTextCursor::KeepAnchor);
+    cursor.insertText(replacement.mid(prefix, replacement.size() - suffix - prefix));
+    cursor.endEditBlock();
+    m_applying = false;
+    updateEmpty();
+    updateMatches();
+}
+
+void NoteEditor::onFocusRequestChanged()
+{
+    if (!m_library || !textDocument() || m_library->focusRequest() == m_lastFocusRequest)
+        return;
+    m_lastFocusRequest = m_library->focusRequest();
+    if (!m_active)
+        return;
+    m_library->setPendingFocus(false);
+    takeFocusSoon();
+}
+
+void NoteEditor::takeFocusSoon()
+{
+    // The text field may not be in its window yet when the editor is made.
+    QMetaObject::invokeMethod(this, &NoteEditor::focusRequested, Qt::QueuedConnection);
+}
+
+void NoteEditor::updateFont()
+{
+    QFont font = m_monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QGuiApplication::font();
+    font.setPixelSize(std::max(1, qRound(m_fontSize)));
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    if (font == m_font && font.pointSizeF() == m_font.pointSizeF())
+        return;
+    m_font = font;
+    if (m_styler) {
+        m_applying = true;
+        m_styler->setBaseFont(m_font);
+        m_applying = false;
+    }
+    emit fontChanged();
+}
+
+void NoteEditor::updatePalette()
+{
+    if (!m_styler)
+        return;
+    const Theme& theme = Theme::shared();
+    QColor highlight = theme.noteYellow();
+    highlight.setAlphaF(0.3f);
+    m_styler->setPalette({theme.text(), theme.tertiaryText(), theme.secondaryText(), highlight});
+}
+
+void NoteEditor::updateEmpty()
+{
+    const QTextDocument* document = textDocument();
+    const bool empty = !document || document->characterCount() <= 1;
+    if (empty == m_empty)
+        return;
+    m_empty = empty;
+    emit emptyChanged();
+}
+
+void NoteEditor::updateMissing()
+{
+    const bool missing = m_library && m_complete && !m_noteID.isEmpty() && !m_library->contains(m_noteID);
+    if (missing == m_noteMissing)
+        return;
+    m_noteMissing = missing;
+    emit noteMissingChanged();
+}
+
+void NoteEditor::updateMatches()
+{
+    const int count = m_findText.isEmpty() ? 0 : static_cast<int>(text().count(m_findText, Qt::CaseInsensitive));
+    if (count == m_matchCount)
+        return;
+    m_matchCount = count;
+    emit matchesChanged();
+}
+
+bool NoteEditor::findNext(int selectionStart, int selectionEnd, bool backward)
+{
+    QTextDocument* document = textDocument();
+    if (!document || m_findText.isEmpty())
+        return false;
+    const QTextDocument::FindFlags flags = backward ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+    QTextCursor from(document);
+    from.setPosition(std::clamp(backward ? selectionStart : selectionEnd, 0, document->characterCount() - 1));
+    QTextCursor found = document->find(m_findText, from, flags);
+    if (found.isNull()) {
+        from.movePosition(backward ? QTextCursor::End : QTextCursor::Start);
+        found = document->find(m_findText, from, flags);
+    }
+    if (found.isNull())
+        return false;
+    emit selectRequested(found.selectionStart(), found.selectionEnd());
+    return true;
+}
+
+} // namespace mosk

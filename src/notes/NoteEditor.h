@@ -1,0 +1,138 @@
+#pragma once
+
+#include "MarkupStyler.h"
+#include "NotesLibrary.h"
+
+#include <QFont>
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QString>
+#include <QTextDocument>
+#include <QtQml/qqmlregistration.h>
+
+namespace mosk {
+
+// The note editor's model: binds the text document of the editor's text view to one note of
+// the library. Every user edit (typing, paste, cut, undo, redo) goes to the library at once; a
+// change of the note made elsewhere (Quick Note, copied text) is merged into the document as
+// the smallest edit that turns one text into the other, so the caret stays where it was when
+// the change lies after it. The markup styler restyles only the lines an edit touches.
+//
+// The base font follows `fontSize` (logical pixels, rounded) and `monospaced`; the colours follow the
+// theme's appearance. A focus request of the library is honoured once, on the next turn of
+// the event loop (`focusRequested`).
+//
+// When the note behind the editor is deleted (or never existed), the editor does not let the
+// user type into nothing: `noteMissing` turns true, the view becomes read-only and says why;
+// the text stays visible so it can still be copied.
+//
+// Main thread only. The library and the document are not owned.
+class NoteEditor : public QObject, public QQmlParserStatus
+{
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(QTextDocument* document READ document WRITE setDocument NOTIFY documentChanged)
+    Q_PROPERTY(mosk::NotesLibrary* library READ library WRITE setLibrary NOTIFY libraryChanged)
+    Q_PROPERTY(QString noteID READ noteID WRITE setNoteID NOTIFY noteIDChanged)
+    Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
+    Q_PROPERTY(double fontSize READ fontSize WRITE setFontSize NOTIFY fontChanged)
+    Q_PROPERTY(bool monospaced READ isMonospaced WRITE setMonospaced NOTIFY fontChanged)
+    Q_PROPERTY(QFont font READ font NOTIFY fontChanged)
+    Q_PROPERTY(bool empty READ isEmpty NOTIFY emptyChanged)
+    Q_PROPERTY(bool noteMissing READ isNoteMissing NOTIFY noteMissingChanged)
+    Q_PROPERTY(QString findText READ findText WRITE setFindText NOTIFY findTextChanged)
+    Q_PROPERTY(int matchCount READ matchCount NOTIFY matchesChanged)
+
+public:
+    explicit NoteEditor(QObject* parent = nullptr);
+    ~NoteEditor() override;
+
+    QTextDocument* document() const { return m_document; }
+    void setDocument(QTextDocument* document);
+    NotesLibrary* library() const { return m_library; }
+    void setLibrary(NotesLibrary* library);
+    const QString& noteID() const { return m_noteID; }
+    void setNoteID(const QString& id);
+    // Only an active editor honours focus requests: one whose tab is still selected (an
+    // editor on its way off screen leaves the request to the next one).
+    bool isActive() const { return m_active; }
+    void setActive(bool active);
+    double fontSize() const { return m_fontSize; }
+    void setFontSize(double size);
+    bool isMonospaced() const { return m_monospaced; }
+    void setMonospaced(bool monospaced);
+    const QFont& font() const { return m_font; }
+    bool isEmpty() const { return m_empty; }
+    bool isNoteMissing() const { return m_noteMissing; }
+    const QString& findText() const { return m_findText; }
+    void setFindText(const QString& text);
+    int matchCount() const { return m_matchCount; }
+
+    // The document's text as the library stores it (line feeds between lines).
+    QString text() const;
+    const MarkupStyler* styler() const { return m_styler.get(); }
+
+    // Selects the next (or previous) match of `findText` after (before) the selection from
+    // `selectionStart` to `selectionEnd`, wrapping around the note; emits `selectRequested`.
+    // False when there is no match.
+    Q_INVOKABLE bool findNext(int selectionStart, int selectionEnd, bool backward);
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+signals:
+    void documentChanged();
+    void libraryChanged();
+    void noteIDChanged();
+    void activeChanged();
+    void fontChanged();
+    void emptyChanged();
+    void noteMissingChanged();
+    void findTextChanged();
+    void matchesChanged();
+    // The view takes keyboard focus into the text.
+    void focusRequested();
+    // The view selects this range of the text (a find result).
+    void selectRequested(int start, int end);
+
+private:
+    QTextDocument* textDocument() const { return m_document; }
+    void attach();
+    void load();
+    void onContentsChange(int position, int removed, int added);
+    void onNotesChanged();
+    void onFocusRequestChanged();
+    void takeFocusSoon();
+    void updateFont();
+    void updatePalette();
+    void updateEmpty();
+    void updateMissing();
+    void updateMatches();
+    // Turns the document's text into `text` with one edit of the part that differs.
+    void merge(const QString& text);
+
+    QPointer<QTextDocument> m_document;
+    QPointer<NotesLibrary> m_library;
+    QString m_noteID;
+    bool m_active = true;
+    double m_fontSize = 18;
+    bool m_monospaced = false;
+    QFont m_font;
+    bool m_empty = true;
+    bool m_noteMissing = false;
+    QString m_findText;
+    int m_matchCount = 0;
+    bool m_complete = false;
+    // True while this editor changes the document itself (load, merge): such changes are
+    // not user edits.
+    bool m_applying = false;
+    // True while a user edit is pushed into the library.
+    bool m_pushing = false;
+    int m_lastFocusRequest = 0;
+    std::unique_ptr<MarkupStyler> m_styler;
+    QMetaObject::Connection m_contentsConnection;
+};
+
+} // namespace mosk

@@ -1,0 +1,55 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Mosk.Theme
+
+// The bar over a note tab: Edit | Present and, while editing, Copy Text from Area and the
+// formatting help. 40 high, a hairline along its bottom.
+Item {
+    id: root
+    required property bool editing
+    property var screenContext: null
+    // The user chose a mode.
+    signal modeChosen(bool present)
+
+    implicitHeight: 40
+    height: 40
+
+    ThemedSegmented {
+        objectName: "modeSegments"
+        anchors.left: parent.left
+        anchors.leftMargin: 10
+        anchors.verticalCenter: parent.verticalCenter
+        options: [{ value: false, title: qsTr("Edit") }, { value: true, title: qsTr("Present") }]
+        selection: !root.editing
+        onActivated: value => root.modeChosen(value)
+        Accessible.name: qsTr("Notes Mode")
+        ToolTip.visible: modeHover.hovered
+        ToolTip.delay: 600
+        ToolTip.text: qsTr("Edit your notes, or present them as a teleprompter")
+        HoverHandler { id: modeHover }
+    }
+
+    Row {
+        anchors.right: parent.right
+        anchors.rightMargin: 10
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 8
+        visible: root.editing
+
+        CopyTextButton {
+            objectName: "copyTextButton"
+            screenContext: root.screenContext
+        }
+        FormatHelpButton {
+            objectName: "formatHelpButton"
+        }
+    }
+
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 0.5
+        color: Theme.hairline
+    }
+}

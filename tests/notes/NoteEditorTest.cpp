@@ -1,0 +1,361 @@
+#include "NoteEditor.h"
+#include "NoteTextView.h"
+#include "NotesLibrary.h"
+#include "fake/FakeClock.h"
+#include "fake/FakeDefaultsStore.h"
+#include "fake/FakeNoteFiles.h"
+#include "fake/FakeScheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace mosk {
+namespace {
+
+// Finds a descendant by objectName through the object tree and the visual tree.
+template <typename T = QQuickItem>
+T* findItem(QObject* root, const QString& name)
+{
+    if (!root)
+        return nullptr;
+    if (T* found = root->findChild<T*>(name))
+        return found;
+    if (auto* item = qobject_cast<QQuickItem*>(root)) {
+        for (QQuickItem* child : item->childItems()) {
+            if (child->objectName() == name)
+                if (T* typed = qobject_cast<T*>(child))
+                    return typed;
+            if (T* found = findItem<T>(child, name))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+// Runs the event loop until `done` holds, or fails saying what it waited for.
+::testing::AssertionResult waitFor(const std::function<bool()>& done, const char* what)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return ::testing::AssertionFailure() << "timed out waiting for " << what;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A notes library on in-memory files, and QML views of it in an offscreen window.
+class EditorFixture : public ::testing::Test {
+protected:
+    EditorFixture()
+    {
+        scheduler.setClock(&clock);
+        library = std::make_unique<NotesLibrary>(NotesLibrary::Dependencies{files, scheduler, clock, defaults});
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        window.resize(400, 500);
+    }
+
+    // Builds `body` (QML) with `library` in its context; the root item fills the window.
+    QQuickItem* create(const QByteArray& body)
+    {
+        engine.rootContext()->setContextProperty(QStringLiteral("notesLibrary"), library.get());
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Mosk.NoteEditor\n" + body, QUrl(QStringLiteral("qrc:/test.qml")));
+        root.reset(component.create());
+        EXPECT_TRUE(root) << component.errorString().toStdString();
+        auto* item = qobject_cast<QQuickItem*>(root.get());
+        if (item) {
+            item->setParentItem(window.contentItem());
+            item->setSize(window.size());
+        }
+        return item;
+    }
+
+    QQuickItem* editorView(const QString& id)
+    {
+        return create(QByteArrayLiteral("EditorView { noteID: \"") + id.toUtf8()
+                      + "\"; library: notesLibrary; fontSize: 18; monospaced: false }");
+    }
+    NoteEditor* editor() { return findItem<NoteEditor>(root.get(), QStringLiteral("noteEditor")); }
+    NoteTextView* textView() { return findItem<NoteTextView>(root.get(), QStringLiteral("noteText")); }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
+    {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+        // Through the window, so that a key the focused item leaves reaches its parents.
+        QCoreApplication::sendEvent(&window, &event);
+    }
+    void type(const QString& text)
+    {
+        for (const QChar c : text)
+            press(Qt::Key_unknown, Qt::NoModifier, QString(c));
+    }
+
+    FakeNoteFiles files;
+    FakeClock clock;
+    FakeScheduler scheduler;
+    FakeDefaultsStore defaults;
+    std::unique_ptr<NotesLibrary> library;
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QObject> root;
+};
+
+TEST_F(EditorFixture, NewNoteShowsThePlaceholderAndTakesFocusOnItsRequest)
+{
+    const QString id = NotesLibrary::idText(library->create(QString()));
+    library->requestFocus();
+    editorView(id);
+    window.show();
+    auto* placeholder = findItem(root.get(), QStringLiteral("placeholder"));
+    ASSERT_TRUE(placeholder);
+    EXPECT_TRUE(placeholder->isVisible());
+    EXPECT_FALSE(library->pendingFocus());
+    EXPECT_TRUE(waitFor([&] { return textView()->hasActiveFocus(); }, "the text view to take focus"));
+
+    type(QStringLiteral("H"));
+    EXPECT_FALSE(placeholder->isVisible());
+    EXPECT_EQ(library->text(id), QStringLiteral("H"));
+}
+
+TEST_F(EditorFixture, FocusRequestWhileShownIsHonouredOnce)
+{
+    const QString id = NotesLibrary::idText(library->create(QStringLiteral("text")));
+    editorView(id);
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(textView()->hasActiveFocus());
+    library->requestFocus();
+    EXPECT_FALSE(library->pendingFocus());
+    EXPECT_TRUE(waitFor([&] { return textView()->hasActiveFocus(); }, "the text view to take focus"));
+}
+
+// A new note's tab replaces the tab on screen: the editor of the tab that is no longer
+// selected leaves the request to the new note's editor.
+TEST_F(EditorFixture, EditorOfATabNoLongerSelectedLeavesTheRequestToTheNextOne)
+{
+    const QString old = NotesLibrary::idText(library->create(QStringLiteral("old")));
+    editorView(old);
+    window.show();
+    QCoreApplication::processEvents();
+    root->setProperty("active", false);
+    library->requestFocus();
+    EXPECT_TRUE(library->pendingFocus());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(textView()->hasActiveFocus());
+}
+
+TEST_F(EditorFixture, OutsideAppendAppearsStyledAndKeepsTheCaret)
+{
+    const QString id = NotesLibrary::idText(library->create(QStringLiteral("# Notes\nfirst")));
+    editorView(id);
+    textView()->setCursorPosition(3);
+    library->setText(QStringLiteral("# Notes\nfirst\n- **copied** text"), id);
+    EXPECT_EQ(editor()->text(), QStringLiteral("# Notes\nfirst\n- **copied** text"));
+    EXPECT_EQ(textView()->cursorPosition(), 3);
+    const QTextBlock last = textView()->document()->lastBlock();
+    bool bold = false;
+    for (const QTextLayout::FormatRange& range : last.layout()->formats())
+        bold = bold || (range.start == 4 && range.length == 6 && range.format.font().weight() == QFont::Bold);
+    EXPECT_TRUE(bold) << "the appended bold word is not styled";
+}
+
+TEST_F(EditorFixture, TypingAndUndoReachTheLibrary)
+{
+    const QString id = NotesLibrary::idText(library->create(QStringLiteral("Hello")));
+    editorView(id);
+    window.show();
+    textView()->forceActiveFocus();
+    textView()->setCursorPosition(5);
+    type(QStringLiteral(" there"));
+    EXPECT_EQ(library->text(id), QStringLiteral("Hello there"));
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(library->text(id), QStringLiteral("Hello"));
+    press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(library->text(id), QStringLiteral("Hello there"));
+}
+
+TEST_F(EditorFixture, SwitchingNotesLoadsTheOtherNoteWithAFreshHistory)
+{
+    const QString first = NotesLibrary::idText(library->create(QStringLiteral("first")));
+    const QString second = NotesLibrary::idText(library->create(QString()));
+    editorView(first);
+    window.show();
+    textView()->forceActiveFocus();
+    textView()->setCursorPosition(5);
+    type(QStringLiteral("!"));
+    root->setProperty("noteID", second);
+    EXPECT_EQ(editor()->text(), QString());
+    EXPECT_TRUE(findItem(root.get(), QStringLiteral("placeholder"))->isVisible());
+    EXPECT_EQ(textView()->document()->availableUndoSteps(), 0);
+    EXPECT_EQ(library->text(first), QStringLiteral("first!"));
+    EXPECT_EQ(library->text(second), QString());
+}
+
+TEST_F(EditorFixture, FontChangeKeepsTheCaretAndRestyles)
+{
+    const QString id = NotesLibrary::idText(library->create(QStringLiteral("# Title\nbody text")));
+    editorView(id);
+    textView()->select(9, 13);
+    root->setProperty("fontSize", 30);
+    EXPECT_EQ(textView()->selectionStart(), 9);
+    EXPECT_EQ(textView()->selectionEnd(), 13);
+    EXPECT_EQ(textView()->font().pixelSize(), 30);
+    const QTextBlock heading = textView()->document()->begin();
+    EXPECT_EQ(heading.layout()->formats().constFirst().format.font().pixelSize(), 39);
+}
+
+// When the note behind the editor is deleted, typing must not vanish: the editor turns
+// read-only, says why, and keeps the text so it can be copied.
+TEST_F(EditorFixture, DeletedNoteTurnsTheEditorReadOnly)
+{
+    const Uuid uuid = library->create(QStringLiteral("keep this"));
+    const QString id = NotesLibrary::idText(uuid);
+    editorView(id);
+    window.show();
+    textView()->forceActiveFocus();
+    library->deleteNote(uuid);
+    EXPECT_TRUE(editor()->isNoteMissing());
+    EXPECT_TRUE(textView()->isReadOnly());
+    EXPECT_TRUE(findItem(root.get(), QStringLiteral("missingNotice"))->isVisible());
+    type(QStringLiteral("lost?"));
+    EXPECT_EQ(editor()->text(), QStringLiteral("keep this"));
+    EXPECT_FALSE(library->contains(id));
+    EXPECT_FALSE(findItem(root.get(), QStringLiteral("placeholder"))->isVisible());
+}
+
+TEST_F(EditorFixture, FindSelectsMatchesInTurnAndWrapsAround)
+{
+    const QString id = NotesLibrary::idText(library->create(QStringLiteral("one Two\nthree two\ntwo")));
+    editorView(id);
+    window.show();
+    textView()->forceActiveFocus();
+    press(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(findItem(root.get(), QStringLiteral("findBar"))->isVisible());
+    type(QStringLiteral("two"));
+    EXPECT_EQ(editor()->matchCount(), 3);
+    press(Qt::Key_Return);
+    EXPECT_EQ(textView()->selectionStart(), 4);
+    press(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(textView()->selectionStart(), 14);
+    press(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(textView()->selectionStart(), 18);
+    press(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(textView()->selectionStart(), 4);
+    press(Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(textView()->selectionStart(), 18);
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(findItem(root.get(), QStringLiteral("findBar"))->isVisible());
+    EXPECT_TRUE(textView()->hasActiveFocus());
+
+    textView()->select(0, 3);
+    press(Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(editor()->findText(), QStringLiteral("one"));
+    EXPECT_EQ(editor()->text(), QStringLiteral("one Two\nthree two\ntwo"));
+}
+
+// The note tab view on stand-ins for the preferences, the teleprompter and the voice follower.
+class NotesViewFixture : public EditorFixture {
+protected:
+    QQuickItem* notesView(int mode, bool followerActive)
+    {
+        const QString id = NotesLibrary::idText(library->create(QStringLiteral("note")));
+        return create(QByteArrayLiteral(R"(
+            Item {
+                property alias view: view
+                property alias preferences: preferences
+                property alias teleprompter: teleprompter
+                property alias follower: follower
+                QtObject { id: preferences; property int notesMode: )") + QByteArray::number(mode) + R"(
+                           property real notesFontSize: 18; property int notesFont: 0 }
+                QtObject { id: teleprompter; property int pauses: 0; function pause() { pauses++ } }
+                QtObject { id: follower; property bool active: )" + (followerActive ? "true" : "false") + R"(
+                           property int stops: 0; function stop() { stops++; active = false } }
+                NotesView {
+                    id: view
+                    anchors.fill: parent
+                    noteID: ")" + id.toUtf8() + R"("
+                    preferences: preferences
+                    library: notesLibrary
+                    teleprompter: teleprompter
+                    voiceFollower: follower
+                }
+            })");
+    }
+    QObject* child(const char* name) { return root->property(name).value<QObject*>(); }
+    bool buttonsShown()
+    {
+        auto* copy = findItem(root.get(), QStringLiteral("copyTextButton"));
+        auto* format = findItem(root.get(), QStringLiteral("formatHelpButton"));
+        return copy && format && copy->isVisible() && format->isVisible();
+    }
+};
+
+TEST_F(NotesViewFixture, ButtonsOnlyWhileEditing)
+{
+    notesView(1, false);
+    EXPECT_FALSE(buttonsShown());
+    EXPECT_TRUE(findItem(root.get(), QStringLiteral("presentPlaceholder")));
+    EXPECT_FALSE(findItem(root.get(), QStringLiteral("editorView")));
+    child("preferences")->setProperty("notesMode", 0);
+    EXPECT_TRUE(buttonsShown());
+    EXPECT_TRUE(findItem(root.get(), QStringLiteral("editorView")));
+}
+
+struct ModeChange {
+    const char* name;
+    int from;
+    int to;
+    bool followerActive;
+    int pauses;
+    int stops;
+};
+
+void PrintTo(const ModeChange& c, std::ostream* out) { *out << c.name; }
+
+class NotesViewModeChange : public NotesViewFixture, public ::testing::WithParamInterface<ModeChange> {};
+
+TEST_P(NotesViewModeChange, PausesAndStopsOnlyWhenSwitchingToEdit)
+{
+    const ModeChange& c = GetParam();
+    notesView(c.from, c.followerActive);
+    child("preferences")->setProperty("notesMode", c.to);
+    EXPECT_EQ(child("teleprompter")->property("pauses").toInt(), c.pauses);
+    EXPECT_EQ(child("follower")->property("stops").toInt(), c.stops);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, NotesViewModeChange,
+    ::testing::Values(ModeChange{"presentToEditWhileListening", 1, 0, true, 1, 1},
+        ModeChange{"presentToEditWithFailedFollower", 1, 0, false, 1, 0},
+        ModeChange{"editToPresent", 0, 1, true, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NotesViewFixture, FormatHelpListsTheFiveRowsInOrder)
+{
+    notesView(0, false);
+    auto* rows = findItem(root.get(), QStringLiteral("formatRows"));
+    ASSERT_TRUE(rows);
+    QStringList texts;
+    for (QQuickItem* cell : rows->childItems())
+        if (cell->property("text").isValid())
+            texts << cell->property("text").toString();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("# Heading"), QStringLiteral("Section heading"), QStringLiteral("**bold**"),
+                         QStringLiteral("Emphasis"), QStringLiteral("==highlight=="), QStringLiteral("Highlighter"),
+                         QStringLiteral("[PAUSE]"), QStringLiteral("Cue — shown, never read"), QStringLiteral("- point"),
+                         QStringLiteral("Bullet")}));
+}
+
+} // namespace
+} // namespace mosk
