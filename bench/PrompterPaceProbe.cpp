@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
     mosk::ClockQt clock;
     const mosk::Platform fake = fakes.platform();
     mosk::AppServices services({fake.windowSystem, fake.screens, fake.defaults, scheduler, clock, fake.hotKeyGrabber,
-                                fake.keyboardLayout, fake.noteFiles, fake.captureEvents},
+                                fake.keyboardLayout, fake.noteFiles, fake.captureEvents, fake.screenGrabber,
+                                fake.textRecognizer},
                                {});
     mosk::Teleprompter& teleprompter = services.teleprompter();
     const QString id = services.notes().createNote(longNote());

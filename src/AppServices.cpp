@@ -8,6 +8,10 @@
 #include "NotesLibrary.h"
 #include "OverlayController.h"
 #include "Preferences.h"
+#include "ScreenContext.h"
+#include "QuickNote.h"
+#include "ShownNotes.h"
+#include "ShareToast.h"
 #include "SharedInstance.h"
 #include "TabStore.h"
 #include "WebTabBase.h"
@@ -59,6 +63,15 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
                      [this] { m_navigator->setTabTitle(m_tabs->selectedTitle()); });
     QObject::connect(m_overlay.get(), &OverlayController::focusContentRequested, m_tabs.get(),
                      &TabStore::focusSelectedContent);
+    m_shareToast = std::make_unique<ShareToast>(ShareToast::Dependencies{
+        platform.scheduler, platform.screens, platform.windowSystem, *m_protection, options.toastView});
+    m_shownNotes = std::make_unique<ShownNotes>(*m_notes, *m_tabs, *m_preferences);
+    m_screenContext = std::make_unique<ScreenContext>(ScreenContext::Dependencies{
+        platform.screenGrabber, platform.textRecognizer, *m_overlay, platform.screens, *m_protection, *m_shownNotes,
+        *m_shareToast, QString()});
+    m_quickNote = std::make_unique<QuickNote>(QuickNote::Dependencies{
+        *m_shownNotes, platform.defaults, platform.scheduler, platform.screens, platform.windowSystem, *m_protection,
+        [] { return QDateTime::currentDateTime(); }, options.quickNoteView, QString()});
     m_teleprompter = std::make_unique<Teleprompter>(Teleprompter::Dependencies{
         *m_preferences, platform.defaults, *m_overlay, platform.screens, platform.clock, platform.scheduler,
         Teleprompter::Notes{[this](const QString& id) -> std::optional<QString> {
@@ -99,12 +112,18 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     SharedInstance<CaptureMonitor>::set(m_captureMonitor.get());
     SharedInstance<NotesLibrary>::set(m_notes.get());
     SharedInstance<TabStore>::set(m_tabs.get());
+    SharedInstance<ScreenContext>::set(m_screenContext.get());
+    SharedInstance<QuickNote>::set(m_quickNote.get());
+    SharedInstance<NoteAccess>::set(m_shownNotes.get());
     SharedInstance<Teleprompter>::set(m_teleprompter.get());
 }
 
 AppServices::~AppServices() {
     // The views go first: they read every service until they are gone.
     m_overlay->closePanel();
+    SharedInstance<NoteAccess>::set(nullptr);
+    SharedInstance<QuickNote>::set(nullptr);
+    SharedInstance<ScreenContext>::set(nullptr);
     SharedInstance<Teleprompter>::set(nullptr);
     SharedInstance<TabStore>::set(nullptr);
     SharedInstance<NotesLibrary>::set(nullptr);
@@ -201,6 +220,19 @@ void AppServices::perform(HotKeyAction action) {
     case A::ShareCheck:
         m_navigator->toggle(Navigator::Screen{Navigator::Screen::Kind::Share});
         break;
+    case A::AddScreenshot:
+        m_screenContext->capture(ScreenContext::Mode::Screen);
+        break;
+    case A::CopyText:
+        m_screenContext->captureText();
+        break;
+    case A::QuickNote:
+        if (m_quickNote->isPanelVisible()) {
+            m_quickNote->hide();
+        } else {
+            m_quickNote->show();
+        }
+        break;
     case A::Teleprompter:
         m_teleprompter->toggleFromKeyboard();
         break;
@@ -229,9 +261,6 @@ void AppServices::perform(HotKeyAction action) {
         break;
     // The features of these actions are not part of the program yet.
     case A::ControlMode:
-    case A::AddScreenshot:
-    case A::CopyText:
-    case A::QuickNote:
     case A::VoiceFollow:
     case A::PrivacyCurtain:
         break;

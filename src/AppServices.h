@@ -38,6 +38,10 @@ class Navigator;
 class NotesLibrary;
 class OverlayController;
 class Preferences;
+class QuickNote;
+class ScreenContext;
+class ShareToast;
+class ShownNotes;
 class TabStore;
 class WebTabFactory;
 class Teleprompter;
@@ -49,6 +53,9 @@ public:
         QUrl rootView;
         // MOSK_ALLOW_CAPTURE is exactly "1": capture protection starts off for this run.
         bool environmentAllowsCapture = false;
+        // The toast panel's and the Quick Note panel's views; empty shows none.
+        QUrl toastView = {};
+        QUrl quickNoteView = {};
     };
 
     // The adapters are not owned and must outlive the services. Main thread only; one
@@ -68,6 +75,9 @@ public:
     CaptureMonitor& captureMonitor() { return *m_captureMonitor; }
     NotesLibrary& notes() { return *m_notes; }
     TabStore& tabs() { return *m_tabs; }
+    ShareToast& shareToast() { return *m_shareToast; }
+    ScreenContext& screenContext() { return *m_screenContext; }
+    QuickNote& quickNote() { return *m_quickNote; }
     Teleprompter& teleprompter() { return *m_teleprompter; }
     AppDelegate& delegate() { return *m_delegate; }
 
@@ -91,6 +101,10 @@ private:
     std::unique_ptr<NotesLibrary> m_notes;
     std::unique_ptr<WebTabFactory> m_webTabs;
     std::unique_ptr<TabStore> m_tabs;
+    std::unique_ptr<ShareToast> m_shareToast;
+    std::unique_ptr<ShownNotes> m_shownNotes;
+    std::unique_ptr<ScreenContext> m_screenContext;
+    std::unique_ptr<QuickNote> m_quickNote;
     std::unique_ptr<Teleprompter> m_teleprompter;
     std::unique_ptr<AppDelegate> m_delegate;
 };

@@ -1,6 +1,8 @@
 #include "AppDelegate.h"
 #include "AppServices.h"
 #include "OverlayController.h"
+#include "QuickNote.h"
+#include "ShareToast.h"
 #include "SingleInstance.h"
 #include "TerminationSignals.h"
 
@@ -8,21 +10,27 @@
 #include "fake/FakeDefaultsStore.h"
 #include "fake/FakeHotKeyGrabber.h"
 #include "fake/FakeKeyboardLayout.h"
+#include "fake/FakeScreenGrabber.h"
 #include "fake/FakeNoteFiles.h"
 #include "fake/FakeScreens.h"
+#include "fake/FakeTextRecognizer.h"
 #include "fake/FakeWindowSystem.h"
 #include "files/DefaultsStoreJson.h"
 #include "files/NoteFilesPosix.h"
 #include "null/NullCaptureEventSource.h"
 #include "null/NullHotKeyGrabber.h"
 #include "null/NullKeyboardLayout.h"
+#include "null/NullScreenGrabber.h"
 #include "null/NullScreens.h"
+#include "null/NullTextRecognizer.h"
 #include "null/NullWindowSystem.h"
+#include "ocr/TextRecognizerTesseract.h"
 #include "qt/ClockQt.h"
 #include "qt/SchedulerQt.h"
 #include "x11/CaptureEventSourceX11.h"
 #include "x11/HotKeyGrabberX11.h"
 #include "x11/KeyboardLayoutX11.h"
+#include "x11/ScreenGrabberX11.h"
 #include "x11/ScreensX11.h"
 #include "x11/WindowSystemX11.h"
 
@@ -37,6 +45,7 @@
 
 Q_IMPORT_QML_PLUGIN(Mosk_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Mosk_HotKeysPlugin)
+Q_IMPORT_QML_PLUGIN(Mosk_ScreenContextPlugin)
 Q_IMPORT_QML_PLUGIN(Mosk_PresentingPlugin)
 
 namespace {
@@ -50,6 +59,8 @@ struct Adapters {
     std::unique_ptr<mosk::Clock> clock;
     std::unique_ptr<mosk::HotKeyGrabber> hotKeyGrabber;
     std::unique_ptr<mosk::KeyboardLayout> keyboardLayout;
+    std::unique_ptr<mosk::ScreenGrabber> screenGrabber;
+    std::unique_ptr<mosk::TextRecognizer> textRecognizer;
     std::unique_ptr<mosk::NoteFiles> noteFiles;
     std::unique_ptr<mosk::CaptureEventSource> captureEvents;
     // Why the program runs without a facility, for the user; empty when nothing is missing.
@@ -58,8 +69,8 @@ struct Adapters {
     QString recoveredDefaults;
 
     mosk::Platform platform() const {
-        return {*windowSystem, *screens, *defaults, *scheduler, *clock, *hotKeyGrabber, *keyboardLayout, *noteFiles,
-                *captureEvents};
+        return {*windowSystem,   *screens,   *defaults,      *scheduler,     *clock,         *hotKeyGrabber,
+                *keyboardLayout, *noteFiles, *captureEvents, *screenGrabber, *textRecognizer};
     }
 };
 
@@ -72,6 +83,7 @@ Adapters realAdapters() {
     if (x11) {
         adapters.hotKeyGrabber = std::make_unique<mosk::HotKeyGrabberX11>();
         adapters.keyboardLayout = std::make_unique<mosk::KeyboardLayoutX11>();
+        adapters.screenGrabber = mosk::ScreenGrabberX11::create();
         adapters.captureEvents = std::make_unique<mosk::CaptureEventSourceX11>();
     } else {
         adapters.problem = mosk::NullWindowSystem::problem();
@@ -80,6 +92,14 @@ Adapters realAdapters() {
         adapters.hotKeyGrabber = std::make_unique<mosk::NullHotKeyGrabber>();
         adapters.keyboardLayout = std::make_unique<mosk::NullKeyboardLayout>();
         adapters.captureEvents = std::make_unique<mosk::NullCaptureEventSource>();
+    }
+    if (adapters.screenGrabber == nullptr) {
+        adapters.screenGrabber = std::make_unique<mosk::NullScreenGrabber>();
+    }
+    if (const QString folder = mosk::TextRecognizerTesseract::modelFolder(); !folder.isEmpty()) {
+        adapters.textRecognizer = std::make_unique<mosk::TextRecognizerTesseract>();
+    } else {
+        adapters.textRecognizer = std::make_unique<mosk::NullTextRecognizer>(mosk::TextRecognizerTesseract::missingModel());
     }
     auto store = std::make_unique<mosk::DefaultsStoreJson>(mosk::DefaultsStoreJson::standardFilePath());
     adapters.recoveredDefaults = store->recoveredFileName();
@@ -107,6 +127,12 @@ Adapters fakeAdapters() {
     adapters.clock = std::make_unique<mosk::ClockQt>();
     adapters.hotKeyGrabber = std::make_unique<mosk::FakeHotKeyGrabber>();
     adapters.keyboardLayout = std::make_unique<mosk::FakeKeyboardLayout>();
+    auto screenGrabber = std::make_unique<mosk::FakeScreenGrabber>();
+    screenGrabber->setFinishesByItself(true);
+    adapters.screenGrabber = std::move(screenGrabber);
+    auto textRecognizer = std::make_unique<mosk::FakeTextRecognizer>();
+    textRecognizer->setFinishesByItself(true);
+    adapters.textRecognizer = std::move(textRecognizer);
     adapters.noteFiles = std::make_unique<mosk::FakeNoteFiles>();
     adapters.captureEvents = std::make_unique<mosk::FakeCaptureEventSource>();
     return adapters;
@@ -148,7 +174,8 @@ int main(int argc, char* argv[]) {
                      qPrintable(QGuiApplication::platformName()));
     }
     mosk::AppServices services(adapters.platform(),
-                               {mosk::OverlayController::kRootView, qgetenv("MOSK_ALLOW_CAPTURE") == "1"});
+                               {mosk::OverlayController::kRootView, qgetenv("MOSK_ALLOW_CAPTURE") == "1",
+                                mosk::ShareToast::kView, mosk::QuickNote::kView});
     mosk::AppDelegate& delegate = services.delegate();
 
     mosk::TerminationSignals terminationSignals;

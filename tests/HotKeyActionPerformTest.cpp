@@ -1,4 +1,7 @@
 #include "AppOnFakes.h"
+#include "AreaSelection.h"
+#include "QuickNote.h"
+#include "ScreenContext.h"
 #include "OverlayGeometry.h"
 #include "hotkeys/HotKeyAction.h"
 
@@ -161,6 +164,39 @@ TEST_F(HotKeyActionPerform, AFiredShortcutReachesTheRoot) {
     ASSERT_TRUE(shortcut.has_value());
     ASSERT_TRUE(hotKeyGrabber.press(shortcut->keyCode, shortcut->modifierFlags));
     EXPECT_TRUE(controller.isVisible());
+}
+
+}  // namespace
+}  // namespace mosk
+
+namespace mosk {
+namespace {
+
+TEST_F(HotKeyActionPerform, ScreenshotAndCopyTextStartTheScreenContext) {
+    perform(A::AddScreenshot);
+    EXPECT_TRUE(services.screenContext().isCapturing());
+    EXPECT_EQ(screenGrabber.lastArea(), kScreen.toRect());
+    ASSERT_TRUE(screenGrabber.finishNext());
+    EXPECT_EQ(toastText(), QStringLiteral("Screenshot copied — paste with Ctrl+V"));
+    EXPECT_FALSE(services.screenContext().isCapturing());
+
+    perform(A::CopyText);
+    EXPECT_TRUE(services.screenContext().isCapturing());
+    ASSERT_TRUE(screenGrabber.finishNext());
+    EXPECT_TRUE(services.screenContext().areaSelection().isActive());
+    services.screenContext().areaSelection().cancel();
+    EXPECT_FALSE(services.screenContext().isCapturing());
+}
+
+TEST_F(HotKeyActionPerform, QuickNoteOpensThePanelAndHidesItKeepingTheText) {
+    perform(A::QuickNote);
+    QuickNote& quickNote = services.quickNote();
+    ASSERT_TRUE(quickNote.isPanelVisible());
+    quickNote.setText(QStringLiteral("half"));
+    perform(A::QuickNote);
+    EXPECT_FALSE(quickNote.isPanelVisible());
+    EXPECT_EQ(quickNote.text(), QStringLiteral("half"));
+    EXPECT_FALSE(controller.isVisible());
 }
 
 }  // namespace

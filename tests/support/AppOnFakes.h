@@ -15,7 +15,9 @@
 #include "fake/FakeKeyboardLayout.h"
 #include "fake/FakeNoteFiles.h"
 #include "fake/FakeScheduler.h"
+#include "fake/FakeScreenGrabber.h"
 #include "fake/FakeScreens.h"
+#include "fake/FakeTextRecognizer.h"
 #include "fake/FakeWindowSystem.h"
 #include "hotkeys/HotKeyCenter.h"
 
@@ -27,8 +29,8 @@ struct FakePlatform {
     FakePlatform() { scheduler.setClock(&clock); }
 
     Platform platform() {
-        return {windowSystem, screens, defaults, scheduler, clock, hotKeyGrabber, keyboardLayout, noteFiles,
-                captureEvents};
+        return {windowSystem,   screens,   defaults,      scheduler,     clock,         hotKeyGrabber,
+                keyboardLayout, noteFiles, captureEvents, screenGrabber, textRecognizer};
     }
 
     FakeWindowSystem windowSystem;
@@ -38,6 +40,8 @@ struct FakePlatform {
     FakeScheduler scheduler;
     FakeHotKeyGrabber hotKeyGrabber;
     FakeKeyboardLayout keyboardLayout;
+    FakeScreenGrabber screenGrabber;
+    FakeTextRecognizer textRecognizer;
     FakeNoteFiles noteFiles;
     FakeCaptureEventSource captureEvents;
 };

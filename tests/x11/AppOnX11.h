@@ -8,6 +8,8 @@
 #include "OverlayPanel.h"
 #include "Preferences.h"
 #include "fake/FakeDefaultsStore.h"
+#include "fake/FakeScreenGrabber.h"
+#include "fake/FakeTextRecognizer.h"
 #include "fake/FakeNoteFiles.h"
 #include "hotkeys/HotKeyCenter.h"
 #include "null/NullHotKeyGrabber.h"
@@ -51,8 +53,8 @@ struct X11Platform {
     }
 
     Platform platform() {
-        return {*windowSystem, *screens, defaults, *scheduler, clock, *hotKeyGrabber, keyboardLayout, noteFiles,
-                captureEvents};
+        return {*windowSystem,  *screens,  defaults,      *scheduler,    clock,         *hotKeyGrabber,
+                keyboardLayout, noteFiles, captureEvents, screenGrabber, textRecognizer};
     }
 
     bool isOnX11 = false;
@@ -63,6 +65,8 @@ struct X11Platform {
     ClockQt clock;
     std::unique_ptr<HotKeyGrabber> hotKeyGrabber;
     NullKeyboardLayout keyboardLayout;
+    FakeScreenGrabber screenGrabber;
+    FakeTextRecognizer textRecognizer;
     FakeNoteFiles noteFiles;
     CaptureEventSourceX11 captureEvents;
 };

@@ -9,7 +9,9 @@ class HotKeyGrabber;
 class KeyboardLayout;
 class NoteFiles;
 class Scheduler;
+class ScreenGrabber;
 class Screens;
+class TextRecognizer;
 class WindowSystem;
 
 // The adapters the application's services run on, one per platform facility: the real ones
@@ -25,6 +27,8 @@ struct Platform {
     KeyboardLayout& keyboardLayout;
     NoteFiles& noteFiles;
     CaptureEventSource& captureEvents;
+    ScreenGrabber& screenGrabber;
+    TextRecognizer& textRecognizer;
 };
 
 }  // namespace mosk

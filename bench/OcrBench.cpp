@@ -1,0 +1,99 @@
+// Text recognition with tesseract: a 600x200 area of printed text once the model is loaded,
+// the first use (model load included), and a full 1920x1080 area of text.
+#include "ocr/TextRecognizerTesseract.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFont>
+#include <QGuiApplication>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+using mosk::TextRecognizer;
+
+QImage printedText(QSize size, int lines) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(20);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    for (int line = 0; line < lines; ++line) {
+        painter.drawText(20, 40 + line * 34,
+                         QStringLiteral("Line %1: quarterly revenue grew by twelve percent in the north").arg(line + 1));
+    }
+    return image;
+}
+
+QList<mosk::RecognizedText> recognize(TextRecognizer& recognizer, const QImage& image) {
+    QEventLoop loop;
+    QList<mosk::RecognizedText> result;
+    const auto id = recognizer.recognize(image);
+    auto connection = QObject::connect(&recognizer, &TextRecognizer::recognized,
+                                       [&](TextRecognizer::RequestId done, const QList<mosk::RecognizedText>& lines) {
+                                           if (done == id) {
+                                               result = lines;
+                                               loop.quit();
+                                           }
+                                       });
+    loop.exec();
+    QObject::disconnect(connection);
+    return result;
+}
+
+mosk::TextRecognizerTesseract& warmRecognizer() {
+    static mosk::TextRecognizerTesseract recognizer;
+    static bool warmed = [] {
+        recognize(recognizer, printedText(QSize(600, 200), 4));
+        return true;
+    }();
+    (void)warmed;
+    return recognizer;
+}
+
+void BM_FirstUse600x200(benchmark::State& state) {
+    const QImage image = printedText(QSize(600, 200), 4);
+    for (auto _ : state) {
+        mosk::TextRecognizerTesseract fresh;
+        benchmark::DoNotOptimize(recognize(fresh, image));
+    }
+}
+BENCHMARK(BM_FirstUse600x200)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
+
+void BM_Warm600x200(benchmark::State& state) {
+    auto& recognizer = warmRecognizer();
+    const QImage image = printedText(QSize(600, 200), 4);
+    for (auto _ : state) {
+        const auto lines = recognize(recognizer, image);
+        if (lines.size() != 4) {
+            state.SkipWithError("wrong number of lines");
+        }
+    }
+}
+BENCHMARK(BM_Warm600x200)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime();
+
+void BM_Warm1920x1080(benchmark::State& state) {
+    auto& recognizer = warmRecognizer();
+    const QImage image = printedText(QSize(1920, 1080), 30);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(recognize(recognizer, image));
+    }
+}
+BENCHMARK(BM_Warm1920x1080)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

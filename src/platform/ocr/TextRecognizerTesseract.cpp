@@ -1,0 +1,160 @@
+#include "TextRecognizerTesseract.h"
+
+#include "qt/TaskRunnerQt.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <omp.h>
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+#include <memory>
+
+namespace mosk {
+
+namespace {
+
+bool isMostlyDark(const QImage& gray) {
+    qint64 sum = 0;
+    for (int y = 0; y < gray.height(); ++y) {
+        const uchar* line = gray.constScanLine(y);
+        for (int x = 0; x < gray.width(); ++x) {
+            sum += line[x];
+        }
+    }
+    return sum < qint64(128) * gray.width() * gray.height();
+}
+
+}  // namespace
+
+class TextRecognizerTesseract::Engine {
+public:
+    explicit Engine(QString modelFolder) : m_modelFolder(std::move(modelFolder)) {}
+
+    QList<RecognizedText> recognize(const QImage& source) {
+        if (source.isNull() || source.width() < 3 || source.height() < 3 || !load()) {
+            return {};
+        }
+        // Screen text is small and sharp: at one and a half times its size the model keeps the
+        // punctuation of 11-pixel text, at little cost. Areas of a 4K screen are read as they are.
+        const double scale = qint64(source.width()) * source.height() <= 4'000'000 ? 1.5 : 1.0;
+        QImage image = source.convertToFormat(QImage::Format_Grayscale8);
+        if (isMostlyDark(image)) {
+            image.invertPixels();  // light text on a dark theme reads as dark on light
+        }
+        if (scale != 1) {
+            image = image.scaled((QSizeF(image.size()) * scale).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+        m_api.SetImage(image.constBits(), image.width(), image.height(), 1, static_cast<int>(image.bytesPerLine()));
+        m_api.SetSourceResolution(qRound(96 * scale));
+        QList<RecognizedText> lines;
+        if (m_api.Recognize(nullptr) == 0) {
+            std::unique_ptr<tesseract::ResultIterator> iterator(m_api.GetIterator());
+            constexpr auto level = tesseract::RIL_TEXTLINE;
+            if (iterator != nullptr && !iterator->Empty(level)) {
+                do {
+                    std::unique_ptr<char[]> text(iterator->GetUTF8Text(level));
+                    int left = 0, top = 0, right = 0, bottom = 0;
+                    if (text == nullptr || !iterator->BoundingBox(level, &left, &top, &right, &bottom)) {
+                        continue;
+                    }
+                    const double width = image.width();
+                    const double height = image.height();
+                    lines.append({QString::fromUtf8(text.get()).trimmed(),
+                                  QRectF(left / width, top / height, (right - left) / width, (bottom - top) / height)});
+                } while (iterator->Next(level));
+            }
+        }
+        m_api.Clear();
+        return lines;
+    }
+
+private:
+    bool load() {
+        if (!m_tried) {
+            m_tried = true;
+            // The engine's OpenMP teams spin while they wait for each other: beside other busy
+            // programs one thread reads a screen area many times faster than a team does. Its
+            // loops ask for their team size explicitly; only dynamic adjustment bounds that.
+            omp_set_dynamic(1);
+            omp_set_num_threads(1);
+            const QByteArray folder = QDir(m_modelFolder).absolutePath().toLocal8Bit();
+            m_loaded = !m_modelFolder.isEmpty() &&
+                       m_api.Init(folder.constData(), "eng", tesseract::OEM_LSTM_ONLY) == 0;
+            if (m_loaded) {
+                m_api.SetPageSegMode(tesseract::PSM_AUTO);
+                // The engine would read every doubtful line a second time inverted, in case it
+                // is light on dark; images are turned dark on light before (see recognize()).
+                m_api.SetVariable("tessedit_do_invert", "0");
+            }
+        }
+        return m_loaded;
+    }
+
+    QString m_modelFolder;
+    tesseract::TessBaseAPI m_api;
+    bool m_tried = false;
+    bool m_loaded = false;
+};
+
+QString TextRecognizerTesseract::modelFolder() {
+    QStringList candidates;
+    if (const QByteArray prefix = qgetenv("TESSDATA_PREFIX"); !prefix.isEmpty()) {
+        candidates << QString::fromLocal8Bit(prefix);
+    }
+    candidates << QStringLiteral("/usr/share/tesseract-ocr/5/tessdata")
+               << QStringLiteral("/usr/share/tesseract-ocr/4.00/tessdata")
+               << QStringLiteral("/usr/share/tessdata");
+    for (const QString& folder : candidates) {
+        if (QFileInfo::exists(folder + QStringLiteral("/eng.traineddata"))) {
+            return folder;
+        }
+    }
+    return {};
+}
+
+QString TextRecognizerTesseract::missingModel() {
+    return tr("Text recognition needs the English language data of tesseract (the package tesseract-ocr-eng).");
+}
+
+TextRecognizerTesseract::TextRecognizerTesseract(std::unique_ptr<TaskRunner> runner, QObject* parent)
+    : TextRecognizer(parent), m_runner(std::move(runner)) {
+    const QString folder = modelFolder();
+    if (folder.isEmpty()) {
+        m_problem = missingModel();
+    }
+    m_engine = std::make_shared<Engine>(folder);
+    if (m_runner == nullptr) {
+        m_runner = std::make_unique<TaskRunnerQt>(QStringLiteral("text recognition"));
+    }
+}
+
+TextRecognizerTesseract::~TextRecognizerTesseract() {
+    // The runner goes first: it waits for the running task, which still uses the engine.
+    m_runner.reset();
+}
+
+TextRecognizer::RequestId TextRecognizerTesseract::recognize(const QImage& image) {
+    const RequestId id = m_nextId++;
+    m_waiting.insert(id, m_runner->run([this, engine = m_engine, id, image](const Cancellation& cancellation) -> TaskRunner::Delivery {
+        QList<RecognizedText> lines = engine->recognize(image);
+        if (cancellation.isCancelled()) {
+            return {};
+        }
+        return [this, id, lines = std::move(lines)] {
+            m_waiting.remove(id);
+            emit recognized(id, lines);
+        };
+    }));
+    return id;
+}
+
+void TextRecognizerTesseract::cancel(RequestId id) {
+    if (auto found = m_waiting.find(id); found != m_waiting.end()) {
+        m_runner->cancel(found.value());
+        m_waiting.erase(found);
+    }
+}
+
+}  // namespace mosk

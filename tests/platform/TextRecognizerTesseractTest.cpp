@@ -1,0 +1,89 @@
+#include "ocr/TextRecognizerTesseract.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFont>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace mosk {
+namespace {
+
+// Dark text on a light background, the way a slide or a dialog shows it.
+QImage printedText(const QStringList& lines, QSize size = QSize(600, 200)) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(24);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    int y = 60;
+    for (const QString& line : lines) {
+        painter.drawText(30, y, line);
+        y += 50;
+    }
+    return image;
+}
+
+std::optional<QList<RecognizedText>> recognize(TextRecognizer& recognizer, const QImage& image) {
+    std::optional<QList<RecognizedText>> result;
+    const auto id = recognizer.recognize(image);
+    QObject::connect(&recognizer, &TextRecognizer::recognized,
+                     [&](TextRecognizer::RequestId done, const QList<RecognizedText>& lines) {
+                         if (done == id) {
+                             result = lines;
+                         }
+                     });
+    QDeadlineTimer deadline(60000);
+    while (!result && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return result;
+}
+
+TEST(TextRecognizerTesseract, ReadsTwoPrintedLinesInOrderWithTheirBoxes) {
+    TextRecognizerTesseract recognizer;
+    ASSERT_TRUE(recognizer.problem().isEmpty()) << recognizer.problem().toStdString();
+    const auto lines = recognize(recognizer, printedText({QStringLiteral("Quarterly revenue grew"),
+                                                         QStringLiteral("Next steps for launch")}));
+    ASSERT_TRUE(lines.has_value()) << "no result within a minute";
+    ASSERT_EQ(lines->size(), 2);
+    EXPECT_EQ(lines->at(0).text, QStringLiteral("Quarterly revenue grew"));
+    EXPECT_EQ(lines->at(1).text, QStringLiteral("Next steps for launch"));
+    // Normalised boxes, top edge downwards: the first line above the second, inside the image.
+    EXPECT_LT(lines->at(0).box.top(), lines->at(1).box.top());
+    for (const auto& line : *lines) {
+        EXPECT_GE(line.box.left(), 0.0);
+        EXPECT_LE(line.box.right(), 1.0);
+        EXPECT_GT(line.box.height(), 0.05);
+        EXPECT_LT(line.box.height(), 0.3);
+    }
+}
+
+TEST(TextRecognizerTesseract, AnEmptyAreaAndATinyOneGiveNoLines) {
+    TextRecognizerTesseract recognizer;
+    const auto empty = recognize(recognizer, printedText({}));
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_TRUE(empty->isEmpty());
+    const auto tiny = recognize(recognizer, printedText({}, QSize(2, 2)));
+    ASSERT_TRUE(tiny.has_value());
+    EXPECT_TRUE(tiny->isEmpty());
+}
+
+TEST(TextRecognizerTesseract, ACancelledRequestIsNotDeliveredAndTheNextOneIs) {
+    TextRecognizerTesseract recognizer;
+    int delivered = 0;
+    QObject::connect(&recognizer, &TextRecognizer::recognized, [&] { ++delivered; });
+    const auto cancelled = recognizer.recognize(printedText({QStringLiteral("Never read")}));
+    recognizer.cancel(cancelled);
+    const auto lines = recognize(recognizer, printedText({QStringLiteral("Read this")}));
+    ASSERT_TRUE(lines.has_value());
+    EXPECT_EQ(delivered, 1);
+}
+
+}  // namespace
+}  // namespace mosk
