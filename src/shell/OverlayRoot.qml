@@ -7,6 +7,7 @@ import Mosk.Theme
 import Mosk.Notes
 import Mosk.NoteEditor as NoteEditor
 import Mosk.Presenting as Presenting
+import Mosk.ScreenContext as ScreenContext
 
 // The overlay panel's content: the root view on the process's shared services. The palette
 // follows the panel's appearance (the "appearance" preference, or the desktop).
@@ -36,6 +37,14 @@ Item {
         tabStore: TabStore
         problem: NotesLibrary.problem
         noteTabView: noteTab
+        notesScreen: notesScreenComponent
+    }
+
+    Component {
+        id: notesScreenComponent
+        ScreenContext.NotesScreen {
+            objectName: "notesScreen"
+        }
     }
 
     // Qt 6.4's qmllint reports every id of this file read inside a Component as unqualified,
