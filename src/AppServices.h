@@ -51,6 +51,9 @@ class WebConfiguration;
 namespace WebScreen {
 class AddressFocus;
 }
+class TeleprompterVoicePrompter;
+class VoiceFollower;
+class VoiceFollowingAdapter;
 
 class AppServices {
 public:
@@ -89,6 +92,7 @@ public:
     FaviconStore& favicons() { return *m_favicons; }
     WebConfiguration& web() { return *m_web; }
     WebScreen::AddressFocus& webAddressFocus() { return *m_webAddressFocus; }
+    VoiceFollower& voiceFollower() { return *m_voiceFollower; }
     AppDelegate& delegate() { return *m_delegate; }
 
     // The View menu's zoom step (+1, -1, 0 for the actual size): the selected note tab's font,
@@ -120,6 +124,9 @@ private:
     std::unique_ptr<ScreenContext> m_screenContext;
     std::unique_ptr<QuickNote> m_quickNote;
     std::unique_ptr<Teleprompter> m_teleprompter;
+    std::unique_ptr<TeleprompterVoicePrompter> m_voicePrompter;
+    std::unique_ptr<VoiceFollower> m_voiceFollower;
+    std::unique_ptr<VoiceFollowingAdapter> m_voiceFollowing;
     std::unique_ptr<AppDelegate> m_delegate;
 };
 

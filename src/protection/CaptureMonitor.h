@@ -1,7 +1,7 @@
 #pragma once
 
-#include "api/CaptureEventSource.h"
 #include "SharedInstance.h"
+#include "api/CaptureEventSource.h"
 #include "api/Clock.h"
 
 #include <QHash>
