@@ -7,6 +7,7 @@ import Mosk.Theme
 import Mosk.Notes
 import Mosk.NoteEditor as NoteEditor
 import Mosk.Presenting as Presenting
+import Mosk.ScreenContext
 import Mosk.ScreenContext as ScreenContext
 
 // The overlay panel's content: the root view on the process's shared services. The palette
@@ -59,6 +60,7 @@ Item {
             library: NotesLibrary
             active: TabStore.selectedNoteID.toUpperCase() === noteTabView.noteID.toUpperCase()
             teleprompter: Presenting.Teleprompter
+            screenContext: ScreenContext
             presentView: presentComponent
             onTextPressed: OverlayController.focus(false)
         }
