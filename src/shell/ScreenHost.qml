@@ -18,6 +18,7 @@ Item {
     property var shareSettings: null
     property var preferences: null
     property Component noteTabView: null
+    property Component notesScreen: null
 
     property Item current: null
     property string shownID
@@ -40,9 +41,11 @@ Item {
             kind: host.kind,
             page: host.page,
             selectedTab: host.tabStore ? host.tabStore.selectedTab : null,
+            tabStore: host.tabStore,
             shareSettings: host.shareSettings,
             preferences: host.preferences,
             noteTabView: host.noteTabView,
+            notesScreen: host.notesScreen,
             duration: host.duration
         })
         next.width = Qt.binding(() => host.width)

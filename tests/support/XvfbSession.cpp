@@ -159,50 +159,37 @@ bool hasCompositor(xcb_connection_t* connection, xcb_screen_t*) {
     return found;
 }
 
-// Whether the window manager manages new windows yet: maps a small probe window and waits
-// until the manager lists it in _NET_CLIENT_LIST. A manager announces itself on the root
-// before it is done starting, and a window mapped meanwhile may stay unmanaged and unmapped
-// (seen with openbox on a loaded machine): the probe is mapped anew every half second.
-bool managesNewWindows(const std::string& display, std::chrono::milliseconds timeout) {
+// openbox announces itself (_NET_SUPPORTING_WM_CHECK) before it handles map requests, and drops
+// one that arrives in between: a test's first window could then stay unmapped. A probe window is
+// mapped (asked again every half second) until the window manager has mapped it.
+bool windowManagerMapsWindows(const std::string& display, std::chrono::milliseconds timeout) {
     xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
-    if (xcb_connection_has_error(connection) != 0) {
-        xcb_disconnect(connection);
-        return false;
+    bool mapped = false;
+    if (xcb_connection_has_error(connection) == 0) {
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        const xcb_window_t probe = xcb_generate_id(connection);
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 10, 10, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        const auto deadline = Clock::now() + timeout;
+        auto nextRequest = Clock::now();
+        while (!mapped && Clock::now() < deadline) {
+            if (Clock::now() >= nextRequest) {
+                xcb_map_window(connection, probe);
+                nextRequest = Clock::now() + std::chrono::milliseconds(500);
+            }
+            auto* reply = xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, probe),
+                                                          nullptr);
+            mapped = reply != nullptr && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(reply);
+            if (!mapped) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        xcb_destroy_window(connection, probe);
+        xcb_flush(connection);
     }
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const xcb_window_t probe = xcb_generate_id(connection);
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 10, 10, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-    xcb_map_window(connection, probe);
-    xcb_flush(connection);
-    const xcb_atom_t clientList = internAtom(connection, "_NET_CLIENT_LIST");
-    const auto deadline = Clock::now() + timeout;
-    auto nextMap = Clock::now() + std::chrono::milliseconds(500);
-    bool managed = false;
-    while (!managed && Clock::now() < deadline) {
-        if (Clock::now() >= nextMap) {
-            xcb_unmap_window(connection, probe);
-            xcb_map_window(connection, probe);
-            xcb_flush(connection);
-            nextMap = Clock::now() + std::chrono::milliseconds(500);
-        }
-        auto* reply = xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, screen->root, clientList, XCB_ATOM_WINDOW, 0, 1024),
-            nullptr);
-        if (reply != nullptr) {
-            const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
-            const int count = xcb_get_property_value_length(reply) / 4;
-            managed = std::find(windows, windows + count, probe) != windows + count;
-        }
-        std::free(reply);
-        if (!managed) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
-    xcb_destroy_window(connection, probe);
-    xcb_flush(connection);
     xcb_disconnect(connection);
-    return managed;
+    return mapped;
 }
 
 }  // namespace
@@ -289,9 +276,12 @@ XvfbSession::XvfbSession(Options options) {
             spawn({"fluxbox"});
             break;
         }
-        if (!waitOnServer(m_display, std::chrono::seconds(20), hasWindowManager) ||
-            !managesNewWindows(m_display, std::chrono::seconds(20))) {
+        if (!waitOnServer(m_display, std::chrono::seconds(20), hasWindowManager)) {
             m_error = std::string(nameOf(options.which)) + " did not start";
+            return;
+        }
+        if (!windowManagerMapsWindows(m_display, std::chrono::seconds(20))) {
+            m_error = std::string(nameOf(options.which)) + " never mapped a window";
             return;
         }
     }
