@@ -58,6 +58,11 @@ protected:
         return found.exitCode == 0 && !found.output.empty();
     }
 
+    bool visibleWindowNamedQuib() const {
+        const auto found = test::g_session->run({"xdotool", "search", "--onlyvisible", "--name", "^Quib$"});
+        return found.exitCode == 0 && !found.output.empty();
+    }
+
     void startFirst() {
         prepare(first);
         first.start();
@@ -79,6 +84,11 @@ protected:
 TEST_F(Launch, ShowsTheOverlayAtLaunchByDefault) {
     startFirst();
     EXPECT_TRUE(MOSK_WAIT_FOR_MS(10000, overlayIsVisible()));
+}
+
+TEST_F(Launch, ThePanelIsFoundByItsName) {
+    startFirst();
+    EXPECT_TRUE(MOSK_WAIT_FOR_MS(10000, visibleWindowNamedQuib()));
 }
 
 TEST_F(Launch, ASecondLaunchShowsTheHiddenOverlayAndExits) {
