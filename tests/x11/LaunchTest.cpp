@@ -49,6 +49,8 @@ protected:
         environment.insert("XDG_RUNTIME_DIR", folder.filePath("runtime"));
         process.setProcessEnvironment(environment);
         process.setProgram(QStringLiteral(QUIB_EXECUTABLE));
+        // As a program started from a terminal finds it, even when this test runs under nohup.
+        process.setChildProcessModifier([] { ::signal(SIGHUP, SIG_DFL); });
     }
 
     bool socketExists() const { return QFile::exists(folder.filePath(QStringLiteral("runtime/quib.socket"))); }
@@ -132,7 +134,8 @@ TEST_P(Terminate, QuitsNormallyAndKeepsTheSettings) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Terminate,
-                         testing::Values(SignalCase{"sigterm", SIGTERM}, SignalCase{"sigint", SIGINT}),
+                         testing::Values(SignalCase{"sigterm", SIGTERM}, SignalCase{"sigint", SIGINT},
+                                         SignalCase{"sighup", SIGHUP}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Launch, OnTheFakePlatformItShowsTheOverlayAndLeavesTheSettingsFileAlone) {
