@@ -16,6 +16,8 @@
 #include "TabStore.h"
 #include "WebTabBase.h"
 #include "Teleprompter.h"
+#include "VoiceFollower.h"
+#include "VoiceFollowingAdapter.h"
 #include "hotkeys/HotKeyCenter.h"
 
 #include <QCoreApplication>
@@ -92,6 +94,11 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
                                 return NotesLibrary::idText(*noteID);
                             }}});
     QObject::connect(m_tabs.get(), &TabStore::noteScrollRequested, m_teleprompter.get(), &Teleprompter::scrollPages);
+    m_voicePrompter = std::make_unique<TeleprompterVoicePrompter>(*m_teleprompter);
+    m_voiceFollower = std::make_unique<VoiceFollower>(*m_voicePrompter, platform.speechRecognizer, platform.microphone,
+                                                      [this] { return m_preferences->voiceLocaleIdentifier().value_or(QString()); });
+    m_voiceFollowing = std::make_unique<VoiceFollowingAdapter>(*m_voiceFollower, platform.speechRecognizer);
+    m_teleprompter->setVoiceFollower(m_voiceFollowing.get());
     // Keys of the View menu that reach the notes: New Note, and the zoom steps.
     m_keyEquivalents->add(QKeyCombination(Qt::ControlModifier, Qt::Key_N), [this] {
         m_tabs->newNote();
@@ -236,6 +243,9 @@ void AppServices::perform(HotKeyAction action) {
     case A::Teleprompter:
         m_teleprompter->toggleFromKeyboard();
         break;
+    case A::VoiceFollow:
+        m_voiceFollower->toggle();
+        break;
     case A::PreviousTab:
     case A::NextTab:
         m_tabs->selectNext(action.value() == A::PreviousTab ? -1 : 1);
@@ -261,7 +271,6 @@ void AppServices::perform(HotKeyAction action) {
         break;
     // The features of these actions are not part of the program yet.
     case A::ControlMode:
-    case A::VoiceFollow:
     case A::PrivacyCurtain:
         break;
     }

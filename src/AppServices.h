@@ -45,6 +45,9 @@ class ShownNotes;
 class TabStore;
 class WebTabFactory;
 class Teleprompter;
+class TeleprompterVoicePrompter;
+class VoiceFollower;
+class VoiceFollowingAdapter;
 
 class AppServices {
 public:
@@ -79,6 +82,7 @@ public:
     ScreenContext& screenContext() { return *m_screenContext; }
     QuickNote& quickNote() { return *m_quickNote; }
     Teleprompter& teleprompter() { return *m_teleprompter; }
+    VoiceFollower& voiceFollower() { return *m_voiceFollower; }
     AppDelegate& delegate() { return *m_delegate; }
 
     // The View menu's zoom step (+1, -1, 0 for the actual size): the selected note tab's font,
@@ -106,6 +110,9 @@ private:
     std::unique_ptr<ScreenContext> m_screenContext;
     std::unique_ptr<QuickNote> m_quickNote;
     std::unique_ptr<Teleprompter> m_teleprompter;
+    std::unique_ptr<TeleprompterVoicePrompter> m_voicePrompter;
+    std::unique_ptr<VoiceFollower> m_voiceFollower;
+    std::unique_ptr<VoiceFollowingAdapter> m_voiceFollowing;
     std::unique_ptr<AppDelegate> m_delegate;
 };
 

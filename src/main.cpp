@@ -17,16 +17,21 @@
 #include "fake/FakeWindowSystem.h"
 #include "files/DefaultsStoreJson.h"
 #include "files/NoteFilesPosix.h"
+#include "null/NullAudioInput.h"
 #include "null/NullCaptureEventSource.h"
 #include "null/NullHotKeyGrabber.h"
 #include "null/NullKeyboardLayout.h"
 #include "null/NullScreenGrabber.h"
 #include "null/NullScreens.h"
+#include "null/NullSpeechRecognizer.h"
 #include "null/NullTextRecognizer.h"
 #include "null/NullWindowSystem.h"
 #include "ocr/TextRecognizerTesseract.h"
+#include "pulse/AudioInputPulse.h"
 #include "qt/ClockQt.h"
 #include "qt/SchedulerQt.h"
+#include "qt/TaskRunnerQt.h"
+#include "speech/SpeechRecognizerPocketsphinx.h"
 #include "x11/CaptureEventSourceX11.h"
 #include "x11/HotKeyGrabberX11.h"
 #include "x11/KeyboardLayoutX11.h"
@@ -63,6 +68,8 @@ struct Adapters {
     std::unique_ptr<mosk::TextRecognizer> textRecognizer;
     std::unique_ptr<mosk::NoteFiles> noteFiles;
     std::unique_ptr<mosk::CaptureEventSource> captureEvents;
+    std::unique_ptr<mosk::SpeechRecognizer> speechRecognizer;
+    std::unique_ptr<mosk::AudioInput> microphone;
     // Why the program runs without a facility, for the user; empty when nothing is missing.
     QString problem;
     // The name the unreadable settings file was kept under, if it could not be read.
@@ -70,7 +77,8 @@ struct Adapters {
 
     mosk::Platform platform() const {
         return {*windowSystem,   *screens,   *defaults,      *scheduler,     *clock,         *hotKeyGrabber,
-                *keyboardLayout, *noteFiles, *captureEvents, *screenGrabber, *textRecognizer};
+                *keyboardLayout, *noteFiles, *captureEvents, *screenGrabber, *textRecognizer,
+                *speechRecognizer, *microphone};
     }
 };
 
@@ -107,6 +115,10 @@ Adapters realAdapters() {
     adapters.scheduler = std::make_unique<mosk::SchedulerQt>();
     adapters.clock = std::make_unique<mosk::ClockQt>();
     adapters.noteFiles = std::make_unique<mosk::NoteFilesPosix>(mosk::NoteFilesPosix::standardRootPath());
+    adapters.speechRecognizer = std::make_unique<mosk::SpeechRecognizerPocketsphinx>(
+        std::make_unique<mosk::TaskRunnerQt>(QStringLiteral("speech")));
+    adapters.microphone =
+        std::make_unique<mosk::AudioInputPulse>(std::make_unique<mosk::TaskRunnerQt>(QStringLiteral("microphone")));
     return adapters;
 }
 
@@ -135,6 +147,10 @@ Adapters fakeAdapters() {
     adapters.textRecognizer = std::move(textRecognizer);
     adapters.noteFiles = std::make_unique<mosk::FakeNoteFiles>();
     adapters.captureEvents = std::make_unique<mosk::FakeCaptureEventSource>();
+    // The speech fakes answer only when a test tells them to; here Follow My Voice says plainly
+    // that it is unavailable instead.
+    adapters.speechRecognizer = std::make_unique<mosk::NullSpeechRecognizer>();
+    adapters.microphone = std::make_unique<mosk::NullAudioInput>();
     return adapters;
 }
 

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         EffectCase{A::QuickNote, false, ""},
         EffectCase{A::PresentNotes, true, "Open a note first"},
         EffectCase{A::Teleprompter, true, "Open a note with some text first"},
-        EffectCase{A::VoiceFollow, true, ""},
+        EffectCase{A::VoiceFollow, true, "Open a note with some text first"},
         EffectCase{A::ShareCheck, true, ""},
         EffectCase{A::PrivacyCurtain, false, ""}),
     [](const auto& info) { return info.param.action.rawValue().toStdString(); });

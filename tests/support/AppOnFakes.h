@@ -8,6 +8,7 @@
 #include "OverlayController.h"
 #include "OverlayPanel.h"
 #include "Preferences.h"
+#include "fake/FakeAudioInput.h"
 #include "fake/FakeCaptureEventSource.h"
 #include "fake/FakeClock.h"
 #include "fake/FakeDefaultsStore.h"
@@ -17,6 +18,7 @@
 #include "fake/FakeScheduler.h"
 #include "fake/FakeScreenGrabber.h"
 #include "fake/FakeScreens.h"
+#include "fake/FakeSpeechRecognizer.h"
 #include "fake/FakeTextRecognizer.h"
 #include "fake/FakeWindowSystem.h"
 #include "hotkeys/HotKeyCenter.h"
@@ -30,7 +32,8 @@ struct FakePlatform {
 
     Platform platform() {
         return {windowSystem,   screens,   defaults,      scheduler,     clock,         hotKeyGrabber,
-                keyboardLayout, noteFiles, captureEvents, screenGrabber, textRecognizer};
+                keyboardLayout, noteFiles, captureEvents, screenGrabber, textRecognizer,
+                speechRecognizer, microphone};
     }
 
     FakeWindowSystem windowSystem;
@@ -44,6 +47,8 @@ struct FakePlatform {
     FakeTextRecognizer textRecognizer;
     FakeNoteFiles noteFiles;
     FakeCaptureEventSource captureEvents;
+    FakeSpeechRecognizer speechRecognizer;
+    FakeAudioInput microphone;
 };
 
 // The program's composition root on the fakes, as main builds it on the real platform; by

@@ -7,10 +7,12 @@
 #include "OverlayController.h"
 #include "OverlayPanel.h"
 #include "Preferences.h"
+#include "fake/FakeAudioInput.h"
 #include "fake/FakeDefaultsStore.h"
 #include "fake/FakeScreenGrabber.h"
 #include "fake/FakeTextRecognizer.h"
 #include "fake/FakeNoteFiles.h"
+#include "fake/FakeSpeechRecognizer.h"
 #include "hotkeys/HotKeyCenter.h"
 #include "null/NullHotKeyGrabber.h"
 #include "null/NullKeyboardLayout.h"
@@ -54,7 +56,8 @@ struct X11Platform {
 
     Platform platform() {
         return {*windowSystem,  *screens,  defaults,      *scheduler,    clock,         *hotKeyGrabber,
-                keyboardLayout, noteFiles, captureEvents, screenGrabber, textRecognizer};
+                keyboardLayout, noteFiles, captureEvents, screenGrabber, textRecognizer,
+                speechRecognizer, microphone};
     }
 
     bool isOnX11 = false;
@@ -69,6 +72,8 @@ struct X11Platform {
     FakeTextRecognizer textRecognizer;
     FakeNoteFiles noteFiles;
     CaptureEventSourceX11 captureEvents;
+    FakeSpeechRecognizer speechRecognizer;
+    FakeAudioInput microphone;
 };
 
 // The program's composition root on X11, as main builds it.

@@ -2,6 +2,7 @@
 
 namespace mosk {
 
+class AudioInput;
 class CaptureEventSource;
 class Clock;
 class DefaultsStore;
@@ -11,6 +12,7 @@ class NoteFiles;
 class Scheduler;
 class ScreenGrabber;
 class Screens;
+class SpeechRecognizer;
 class TextRecognizer;
 class WindowSystem;
 
@@ -29,6 +31,8 @@ struct Platform {
     CaptureEventSource& captureEvents;
     ScreenGrabber& screenGrabber;
     TextRecognizer& textRecognizer;
+    SpeechRecognizer& speechRecognizer;
+    AudioInput& microphone;
 };
 
 }  // namespace mosk
