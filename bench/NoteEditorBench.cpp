@@ -7,7 +7,13 @@
 // and read-back cost the same at any note length). For comparison, the same keystroke in
 // Qt Quick's own TextEdit, and with the whole text restyled after each key.
 #include "MarkupStyler.h"
+#include "NoteEditor.h"
 #include "NoteTextView.h"
+#include "NotesLibrary.h"
+#include "fake/FakeClock.h"
+#include "fake/FakeDefaultsStore.h"
+#include "fake/FakeNoteFiles.h"
+#include "fake/FakeScheduler.h"
 
 #include <benchmark/benchmark.h>
 
@@ -140,6 +146,40 @@ void BM_KeystrokeWholeTextRestyle(benchmark::State& state) { textViewKeystroke<M
 BENCHMARK(BM_Keystroke)->Arg(17'000)->Arg(68'000)->Arg(340'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeystrokeWithFrame)->Arg(17'000)->Arg(68'000)->Arg(340'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeystrokeWholeTextRestyle)->Arg(17'000)->Arg(68'000)->Arg(340'000)->Unit(benchmark::kMillisecond);
+
+// The whole path of a key in the editor of a note: edit, style, lay out, and the note's new
+// text handed to the notes library (in memory; the library writes the file later).
+void BM_KeystrokeIntoTheLibrary(benchmark::State& state)
+{
+    mosk::FakeNoteFiles files;
+    mosk::FakeClock clock;
+    mosk::FakeScheduler scheduler;
+    mosk::FakeDefaultsStore defaults;
+    scheduler.setClock(&clock);
+    mosk::NotesLibrary library({files, scheduler, clock, defaults});
+    const QString id = library.createNote(syntheticNote(state.range(0)));
+    QQuickWindow window;
+    window.resize(600, 800);
+    auto* view = new mosk::NoteTextView(window.contentItem());
+    view->setSize(QSizeF(600, 800));
+    mosk::NoteEditor editor;
+    editor.classBegin();
+    editor.setDocument(view->document());
+    editor.setLibrary(&library);
+    editor.setNoteID(id);
+    editor.componentComplete();
+    view->setFont(editor.font());
+    view->forceActiveFocus();
+    view->setCursorPosition(middleOf(*view->document()));
+    bool insert = true;
+    for (auto _ : state) {
+        press(view, insert);
+        insert = !insert;
+    }
+    if (library.text(id) != editor.text())
+        state.SkipWithError("the library does not hold the editor's text");
+}
+BENCHMARK(BM_KeystrokeIntoTheLibrary)->Arg(17'000)->Arg(68'000)->Arg(340'000)->Unit(benchmark::kMicrosecond);
 
 // Loading a note into the editor: styled, laid out and on screen.
 void BM_LoadNote(benchmark::State& state)

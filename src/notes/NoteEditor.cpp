@@ -101,7 +101,7 @@ void NoteEditor::componentComplete()
     attach();
 }
 
-QString NoteEditor::text() const
+QString NoteEditor::documentText() const
 {
     const QTextDocument* document = textDocument();
     if (!document)
@@ -146,15 +146,32 @@ void NoteEditor::load()
     cursor.insertText(text);
     document->setUndoRedoEnabled(true);
     m_applying = false;
+    m_text = documentText();
     updateMissing();
     updateEmpty();
     updateMatches();
 }
 
-void NoteEditor::onContentsChange(int /*position*/, int removed, int added)
+void NoteEditor::onContentsChange(int position, int removed, int added)
 {
     if (m_applying || !m_library || (removed == 0 && added == 0))
         return;
+    // Only the changed range is read back, so a key costs the same in a long note; a range
+    // that does not fit (Qt counts the document's last separator in some changes) reads the
+    // whole text.
+    const int length = textDocument()->characterCount() - 1;
+    const int end = std::min(position + added, length);
+    if (position >= 0 && position + removed <= m_text.size() && m_text.size() - removed + (end - position) == length) {
+        QTextCursor range(textDocument());
+        range.setPosition(position);
+        range.setPosition(end, QTextCursor::KeepAnchor);
+        QString inserted = range.selectedText();
+        inserted.replace(QChar::ParagraphSeparator, u'\n');
+        inserted.replace(QChar::LineSeparator, u'\n');
+        m_text.replace(position, removed, inserted);
+    } else {
+        m_text = documentText();
+    }
     updateEmpty();
     if (m_noteMissing)
         return;
@@ -194,6 +211,7 @@ void NoteEditor::merge(const QString& replacement)
     cursor.insertText(replacement.mid(prefix, replacement.size() - suffix - prefix));
     cursor.endEditBlock();
     m_applying = false;
+    m_text = documentText();
     updateEmpty();
     updateMatches();
 }

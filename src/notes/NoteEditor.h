@@ -71,7 +71,7 @@ public:
     int matchCount() const { return m_matchCount; }
 
     // The document's text as the library stores it (line feeds between lines).
-    QString text() const;
+    QString text() const { return m_text; }
     const MarkupStyler* styler() const { return m_styler.get(); }
 
     // Selects the next (or previous) match of `findText` after (before) the selection from
@@ -112,6 +112,8 @@ private:
     void updateMatches();
     // Turns the document's text into `text` with one edit of the part that differs.
     void merge(const QString& text);
+    // The document's whole text, read from the document.
+    QString documentText() const;
 
     QPointer<QTextDocument> m_document;
     QPointer<NotesLibrary> m_library;
@@ -122,6 +124,8 @@ private:
     QFont m_font;
     bool m_empty = true;
     bool m_noteMissing = false;
+    // The document's text, kept up to date edit by edit.
+    QString m_text;
     QString m_findText;
     int m_matchCount = 0;
     bool m_complete = false;

@@ -10,6 +10,7 @@
 
 #include <MoskCore/NoteText.h>
 
+#include <QQmlEngine>
 #include <QQuickView>
 
 namespace mosk {
@@ -131,6 +132,8 @@ void QuickNote::makePanel() {
     m_panel->setResizeMode(QQuickView::SizeRootObjectToView);
     m_panel->resize(static_cast<int>(kWidth), static_cast<int>(kHeight));
     if (!m_deps.view.isEmpty()) {
+        // Static QML modules live under this prefix (Qt 6.4 does not look there by itself).
+        m_panel->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_panel->setInitialProperties({{QStringLiteral("quickNote"), QVariant::fromValue<QObject*>(this)}});
         m_panel->setSource(m_deps.view);
     }

@@ -6,6 +6,7 @@
 #include "api/WindowSystem.h"
 
 #include <QQuickItem>
+#include <QQmlEngine>
 #include <QQuickView>
 #include <QtMath>
 
@@ -31,6 +32,8 @@ void ShareToast::show(const QString& symbol, const QString& title, const QString
             view->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
             view->setColor(Qt::transparent);
             view->setResizeMode(QQuickView::SizeViewToRootObject);
+            // Static QML modules live under this prefix (Qt 6.4 does not look there by itself).
+            view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
             view->setInitialProperties({{QStringLiteral("toast"), QVariant::fromValue<QObject*>(this)}});
             view->setSource(m_deps.view);
             m_window = std::move(view);

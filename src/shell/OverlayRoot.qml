@@ -7,6 +7,8 @@ import Mosk.Theme
 import Mosk.Notes
 import Mosk.NoteEditor as NoteEditor
 import Mosk.Presenting as Presenting
+import Mosk.ScreenContext
+import Mosk.ScreenContext as ScreenContext
 
 // The overlay panel's content: the root view on the process's shared services. The palette
 // follows the panel's appearance (the "appearance" preference, or the desktop).
@@ -36,6 +38,14 @@ Item {
         tabStore: TabStore
         problem: NotesLibrary.problem
         noteTabView: noteTab
+        notesScreen: notesScreenComponent
+    }
+
+    Component {
+        id: notesScreenComponent
+        ScreenContext.NotesScreen {
+            objectName: "notesScreen"
+        }
     }
 
     // Qt 6.4's qmllint reports every id of this file read inside a Component as unqualified,
@@ -50,6 +60,7 @@ Item {
             library: NotesLibrary
             active: TabStore.selectedNoteID.toUpperCase() === noteTabView.noteID.toUpperCase()
             teleprompter: Presenting.Teleprompter
+            screenContext: ScreenContext
             presentView: presentComponent
             onTextPressed: OverlayController.focus(false)
         }

@@ -24,6 +24,8 @@ Item {
     property var tabStore: null
     // The view of a note tab (see ScreenView.noteTabView).
     property Component noteTabView: null
+    // The notes list (see ScreenView.notesScreen).
+    property Component notesScreen: null
     property var shareSettings: null
     // A problem the user must know about while it lasts (notes that could not be saved);
     // empty for none.
@@ -111,6 +113,7 @@ Item {
                 shareSettings: root.shareSettings
                 preferences: root.preferences
                 noteTabView: root.noteTabView
+                notesScreen: root.notesScreen
             }
 
             Loader {

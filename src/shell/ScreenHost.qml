@@ -18,6 +18,7 @@ Item {
     property var shareSettings: null
     property var preferences: null
     property Component noteTabView: null
+    property Component notesScreen: null
 
     property Item current: null
     property string shownID
@@ -43,6 +44,7 @@ Item {
             shareSettings: host.shareSettings,
             preferences: host.preferences,
             noteTabView: host.noteTabView,
+            notesScreen: host.notesScreen,
             duration: host.duration
         })
         next.width = Qt.binding(() => host.width)

@@ -14,6 +14,8 @@ Item {
     // The view of a note tab, given by the program (a component whose item has `noteID`);
     // the stand-in below when absent.
     property Component noteTabView: null
+    // The notes list given by the program; the stand-in below when absent.
+    property Component notesScreen: null
     property int duration: 336
 
     // The tab selected when this screen was made. A screen is made for every identity, and a
@@ -63,7 +65,7 @@ Item {
             case Navigator.Kind.Page: return settingsPage
             case Navigator.Kind.Share: return share
             case Navigator.Kind.PrivateApps: return privateApps
-            case Navigator.Kind.Notes: return notes
+            case Navigator.Kind.Notes: return view.notesScreen ? view.notesScreen : notes
             case Navigator.Kind.Web: return web
             case Navigator.Kind.Settings: return settings
             case Navigator.Kind.Tab:

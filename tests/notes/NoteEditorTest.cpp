@@ -187,6 +187,37 @@ TEST_F(EditorFixture, TypingAndUndoReachTheLibrary)
     EXPECT_EQ(library->text(id), QStringLiteral("Hello there"));
 }
 
+// The editor keeps the note's text edit by edit; after any run of typing, deleting, pasting
+// lines and undoing, the library holds exactly the document's text.
+TEST_F(EditorFixture, LibraryHoldsTheDocumentsTextAfterEveryKindOfEdit)
+{
+    const QString id = NotesLibrary::idText(library->create(QStringLiteral("# Title\nfirst line\n\nlast")));
+    editorView(id);
+    window.show();
+    textView()->forceActiveFocus();
+    const QList<std::function<void()>> edits = {
+        [&] { type(QStringLiteral("ab")); },
+        [&] { press(Qt::Key_Return); },
+        [&] { press(Qt::Key_Backspace); },
+        [&] { press(Qt::Key_Delete); },
+        [&] { press(Qt::Key_Up); },
+        [&] { press(Qt::Key_End, Qt::ShiftModifier); },
+        [&] { press(Qt::Key_Home); },
+        [&] { press(Qt::Key_Z, Qt::ControlModifier); },
+        [&] { press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); },
+        [&] {
+            QTextCursor cursor(textView()->document());
+            cursor.setPosition(std::min(3, textView()->document()->characterCount() - 1));
+            cursor.insertText(QStringLiteral("x\ny\n"));
+        },
+    };
+    for (int step = 0; step < 120; ++step) {
+        edits[(step * 7 + step / 3) % edits.size()]();
+        ASSERT_EQ(library->text(id), textView()->document()->toPlainText()) << "after step " << step;
+        ASSERT_EQ(editor()->text(), textView()->document()->toPlainText()) << "after step " << step;
+    }
+}
+
 TEST_F(EditorFixture, SwitchingNotesLoadsTheOtherNoteWithAFreshHistory)
 {
     const QString first = NotesLibrary::idText(library->create(QStringLiteral("first")));

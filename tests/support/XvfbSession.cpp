@@ -158,6 +158,39 @@ bool hasCompositor(xcb_connection_t* connection, xcb_screen_t*) {
     return found;
 }
 
+// openbox announces itself (_NET_SUPPORTING_WM_CHECK) before it handles map requests, and drops
+// one that arrives in between: a test's first window could then stay unmapped. A probe window is
+// mapped (asked again every half second) until the window manager has mapped it.
+bool windowManagerMapsWindows(const std::string& display, std::chrono::milliseconds timeout) {
+    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+    bool mapped = false;
+    if (xcb_connection_has_error(connection) == 0) {
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        const xcb_window_t probe = xcb_generate_id(connection);
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 10, 10, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        const auto deadline = Clock::now() + timeout;
+        auto nextRequest = Clock::now();
+        while (!mapped && Clock::now() < deadline) {
+            if (Clock::now() >= nextRequest) {
+                xcb_map_window(connection, probe);
+                nextRequest = Clock::now() + std::chrono::milliseconds(500);
+            }
+            auto* reply = xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, probe),
+                                                          nullptr);
+            mapped = reply != nullptr && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(reply);
+            if (!mapped) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        xcb_destroy_window(connection, probe);
+        xcb_flush(connection);
+    }
+    xcb_disconnect(connection);
+    return mapped;
+}
+
 }  // namespace
 
 XvfbSession::XvfbSession(Options options) {
@@ -212,6 +245,10 @@ XvfbSession::XvfbSession(Options options) {
         spawn({"openbox", "--sm-disable"});
         if (!waitOnServer(m_display, std::chrono::seconds(20), hasWindowManager)) {
             m_error = "openbox did not start";
+            return;
+        }
+        if (!windowManagerMapsWindows(m_display, std::chrono::seconds(20))) {
+            m_error = "openbox never mapped a window";
             return;
         }
     }

@@ -37,7 +37,7 @@ test::XvfbSession& hotKeysSession() {
 }
 
 constexpr quint32 kCtrlAlt = Shortcut::kControl | Shortcut::kAlt;
-constexpr std::chrono::milliseconds kPatience(5000);
+constexpr std::chrono::milliseconds kPatience(test::kPatienceMs);
 
 // The center on the real X11 grabber of the test's private server, with fake defaults.
 class HotKeysX11 : public testing::Test {

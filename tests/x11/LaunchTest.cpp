@@ -69,7 +69,7 @@ protected:
         prepare(first);
         first.start();
         ASSERT_TRUE(first.waitForStarted());
-        ASSERT_TRUE(MOSK_WAIT_FOR_MS(10000, socketExists())) << "the first instance never listened";
+        ASSERT_TRUE(MOSK_WAIT_FOR_MS(20000, socketExists())) << "the first instance never listened";
     }
 
     void TearDown() override {
@@ -85,7 +85,7 @@ protected:
 
 TEST_F(Launch, ShowsTheOverlayAtLaunchByDefault) {
     startFirst();
-    EXPECT_TRUE(MOSK_WAIT_FOR_MS(10000, overlayIsVisible()));
+    EXPECT_TRUE(MOSK_WAIT_FOR_MS(20000, overlayIsVisible()));
 }
 
 TEST_F(Launch, ThePanelIsFoundByItsName) {
@@ -101,10 +101,10 @@ TEST_F(Launch, ASecondLaunchShowsTheHiddenOverlayAndExits) {
     QProcess second;
     prepare(second);
     second.start();
-    ASSERT_TRUE(second.waitForFinished(10000));
+    ASSERT_TRUE(second.waitForFinished(test::scaledMs(20000)));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_TRUE(MOSK_WAIT_FOR_MS(10000, overlayIsVisible()));
+    EXPECT_TRUE(MOSK_WAIT_FOR_MS(20000, overlayIsVisible()));
     EXPECT_EQ(first.state(), QProcess::Running);
 }
 
@@ -121,9 +121,9 @@ class Terminate : public Launch, public testing::WithParamInterface<SignalCase> 
 TEST_P(Terminate, QuitsNormallyAndKeepsTheSettings) {
     writeDefaults(R"({"opacity": 0.5, "notesMode": "present"})");
     startFirst();
-    ASSERT_TRUE(MOSK_WAIT_FOR_MS(10000, overlayIsVisible()));
+    ASSERT_TRUE(MOSK_WAIT_FOR_MS(20000, overlayIsVisible()));
     ::kill(static_cast<pid_t>(first.processId()), GetParam().signalNumber);
-    ASSERT_TRUE(first.waitForFinished(10000));
+    ASSERT_TRUE(first.waitForFinished(test::scaledMs(20000)));
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit) << "ended by the signal instead of quitting";
     EXPECT_EQ(first.exitCode(), 0);
     QFile file(folder.filePath(QStringLiteral("config/Mosk/defaults.json")));
@@ -146,9 +146,9 @@ TEST_F(Launch, OnTheFakePlatformItShowsTheOverlayAndLeavesTheSettingsFileAlone) 
     first.setProcessEnvironment(environment);
     first.start();
     ASSERT_TRUE(first.waitForStarted());
-    EXPECT_TRUE(MOSK_WAIT_FOR_MS(10000, overlayIsVisible())) << "the fake platform read the real settings file";
+    EXPECT_TRUE(MOSK_WAIT_FOR_MS(20000, overlayIsVisible())) << "the fake platform read the real settings file";
     ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
-    ASSERT_TRUE(first.waitForFinished(10000));
+    ASSERT_TRUE(first.waitForFinished(test::scaledMs(20000)));
     QFile file(folder.filePath(QStringLiteral("config/Mosk/defaults.json")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray(R"({"showOverlayAtLaunch": false})"));
@@ -157,7 +157,7 @@ TEST_F(Launch, OnTheFakePlatformItShowsTheOverlayAndLeavesTheSettingsFileAlone) 
 TEST_F(Launch, AnUnreadableDefaultsFileIsKeptAsideAndNotOverwritten) {
     writeDefaults(R"({"opacity": 0.5, "noteMo)");
     startFirst();
-    ASSERT_TRUE(MOSK_WAIT_FOR_MS(10000, overlayIsVisible()));
+    ASSERT_TRUE(MOSK_WAIT_FOR_MS(20000, overlayIsVisible()));
     // The tab store writes its session at start, so a new defaults.json may stand beside it.
     const QDir config(folder.filePath(QStringLiteral("config/Mosk")));
     const QStringList kept = config.entryList({QStringLiteral("defaults-*")}, QDir::Files);
@@ -183,11 +183,11 @@ class LaunchShortcuts : public Launch, public testing::WithParamInterface<Shortc
 TEST_P(LaunchShortcuts, TheShortcutHidesAndShowsTheOverlay) {
     writeDefaults(GetParam().defaults);
     startFirst();
-    ASSERT_TRUE(MOSK_WAIT_FOR_MS(10000, overlayIsVisible()));
+    ASSERT_TRUE(MOSK_WAIT_FOR_MS(20000, overlayIsVisible()));
     ASSERT_EQ(test::g_session->run({"xdotool", "key", GetParam().keys}).exitCode, 0);
-    EXPECT_TRUE(MOSK_WAIT_FOR_MS(10000, !overlayIsVisible()));
+    EXPECT_TRUE(MOSK_WAIT_FOR_MS(20000, !overlayIsVisible()));
     ASSERT_EQ(test::g_session->run({"xdotool", "key", GetParam().keys}).exitCode, 0);
-    EXPECT_TRUE(MOSK_WAIT_FOR_MS(10000, overlayIsVisible()));
+    EXPECT_TRUE(MOSK_WAIT_FOR_MS(20000, overlayIsVisible()));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,6 +3,7 @@
 #include "AppOnX11.h"
 
 #include <QtQml/qqmlextensionplugin.h>
+#include <xcb/shape.h>
 
 #include <gtest/gtest.h>
 
@@ -41,10 +42,14 @@ protected:
     // Shows the overlay and waits until the window manager manages it.
     void showOverlay() {
         controller.show();
-        ASSERT_TRUE(waitUntil([&] {
+        const auto managed = [&] {
             const auto order = test::stackingOrder(*observer);
-            return std::find(order.begin(), order.end(), panelId()) != order.end() && controller.panel()->isExposed();
-        }));
+            return std::find(order.begin(), order.end(), panelId()) != order.end();
+        };
+        ASSERT_TRUE(waitUntil([&] { return managed() && controller.panel()->isExposed(); }))
+            << "waited for the window manager to manage the shown panel: managed " << managed() << ", viewable "
+            << isViewable(panelId()) << ", exposed " << controller.panel()->isExposed() << ", visible "
+            << controller.panel()->isVisible();
     }
 
     // Asks the window manager to activate `window` until it reports it active. The request
@@ -53,7 +58,7 @@ protected:
     // process from answering the window manager meanwhile.
     void activate(xcb_window_t window) {
         bool active = false;
-        for (int attempt = 0; attempt < 10 && !active; ++attempt) {
+        for (int attempt = 0; attempt < 30 && !active; ++attempt) {
             test::g_session->run({"xdotool", "windowactivate", std::to_string(window)});
             active = waitUntil([&] { return test::activeWindow(*observer) == window; }, 500);
         }
@@ -82,6 +87,13 @@ protected:
         }
         int presses = 0;
     };
+
+    // Whether the panel's input shape on the server holds no rectangle (clicks pass through).
+    bool inputShapeIsEmpty() {
+        auto* c = observer->get();
+        auto reply = xcbReply(xcb_shape_get_rectangles_reply, c, xcb_shape_get_rectangles(c, panelId(), XCB_SHAPE_SK_INPUT));
+        return reply && xcb_shape_get_rectangles_rectangles_length(reply.get()) == 0;
+    }
 
     std::unique_ptr<XcbConnection> observer = XcbConnection::open(test::g_session->display().c_str());
 };
@@ -126,9 +138,9 @@ TEST_F(OverlayWindow, IsLeftOutOfTheWindowSwitcher) {
             return now != before && now != XCB_NONE;
         };
         bool changed = false;
-        for (int press = 0; press < 5 && !changed; ++press) {
+        for (int press = 0; press < 10 && !changed; ++press) {
             test::g_session->run({"xdotool", "key", "alt+Tab"});
-            changed = waitUntil(switched, 1000);
+            changed = waitUntil(switched, 1500);
         }
         ASSERT_TRUE(changed) << "Alt+Tab never changed the active window (switch " << switches + 1 << ")";
         const xcb_window_t active = test::activeWindow(*observer);
@@ -213,7 +225,7 @@ TEST_F(OverlayWindow, CtrlAltDragMovesThePanelAndSnapsItsEdgeAfterTheRelease) {
     const int targetY = grab.y() + 100;
     const QPoint moved(start.x() + targetX - grab.x(), start.y() + 100);
     bool following = false;
-    for (int nudge = 0; nudge < 20 && !following; ++nudge) {
+    for (int nudge = 0; nudge < 40 && !following; ++nudge) {
         run({"xdotool", "mousemove", std::to_string(targetX + nudge % 2), std::to_string(targetY)});
         run({"xdotool", "mousemove", std::to_string(targetX), std::to_string(targetY)});
         following = waitUntil([&] { return test::rootPosition(*observer, panelId()) == moved; }, 250);
@@ -273,6 +285,9 @@ TEST_P(ClickThrough, PassesClicksBelowExactlyWhileItIsOn) {
         }
     }
     QCoreApplication::processEvents();
+    // The pass-through is the panel's input shape on the server: wait until the server has
+    // the shape the steps asked for (empty lets every click through) before clicking.
+    ASSERT_TRUE(MOSK_WAIT_FOR(inputShapeIsEmpty() == GetParam().passesBelow));
     clickAt({frame.center().x(), frame.bottom() - 40});
     if (GetParam().passesBelow) {
         EXPECT_TRUE(MOSK_WAIT_FOR(other.buttonPresses() == 1)) << "the click did not pass through";

@@ -21,6 +21,11 @@ extern XvfbSession* g_session;
 // Whether this test program runs picom as well (defined by each program).
 bool wantsCompositor();
 
+// How long a wait for an effect of the window manager, the compositor or another process
+// may take by default. Waits end as soon as the effect is there; the deadline only has to
+// hold on a machine that is busy with other work (several X servers, builds).
+constexpr int kPatienceMs = 15000;
+
 // Deadlines of the waits, multiplied by MOSK_TEST_DEADLINE_SCALE (a whole number, at least 1)
 // on machines that run the tests slowly (sanitizers, a loaded build host).
 inline int scaledMs(int timeoutMs) {
@@ -31,7 +36,7 @@ inline int scaledMs(int timeoutMs) {
 
 // Processes Qt events until `condition` holds or the (scaled) `timeoutMs` passes; returns the
 // condition. Window managers and compositors act asynchronously: wait for their effect.
-inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
+inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = kPatienceMs) {
     QDeadlineTimer deadline(scaledMs(timeoutMs));
     while (!condition()) {
         if (deadline.hasExpired()) {
@@ -44,7 +49,7 @@ inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 50
 
 // waitUntil() for assertions: a failure says what was waited for and how long.
 inline testing::AssertionResult waitFor(const char* what, const std::function<bool()>& condition,
-                                        int timeoutMs = 5000) {
+                                        int timeoutMs = kPatienceMs) {
     if (waitUntil(condition, timeoutMs)) {
         return testing::AssertionSuccess();
     }

@@ -32,12 +32,16 @@ int main(int argc, char** argv) {
     session.makeDefault();
     mosk::test::g_session = &session;
     qputenv("QT_QPA_PLATFORM", "xcb");
-    // The program draws with Qt Quick's software renderer (see main.cpp); so do its window tests.
-    // With OpenGL, Mesa's driver is unloaded at exit and leaves allocations the leak checker
-    // cannot attribute.
+    // Under the leak checker the window tests draw with Qt Quick's software renderer, as the
+    // program does (see main.cpp): with OpenGL, Mesa's driver is unloaded at exit and leaves
+    // allocations the leak checker cannot attribute. The other builds keep Qt's default: with
+    // the software renderer forced here, openbox does not manage the first panel a test
+    // program shows within the tests' deadlines.
+#if defined(__SANITIZE_ADDRESS__)
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) {
         qputenv("QT_QUICK_BACKEND", "software");
     }
+#endif
     QGuiApplication app(argc, argv);
     const int result = RUN_ALL_TESTS();
     mosk::test::g_session = nullptr;

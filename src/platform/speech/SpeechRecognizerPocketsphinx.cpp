@@ -7,6 +7,7 @@
 #include <MoskCore/Tokenizer.h>
 
 #include <pocketsphinx.h>
+#include <sphinxbase/err.h>
 #include <sphinxbase/ngram_model.h>
 
 #include <QFile>
@@ -168,6 +169,9 @@ void SpeechRecognizerPocketsphinx::prepare(const QString&, const QStringList& sc
         // heard as what it is instead of as script words (which would move the prompter).
         std::vector<std::pair<std::string, double>> common;
         if (!paths.genericModel.isEmpty()) {
+            // The library logs to standard error until a decoder names its log file; this
+            // program keeps its output quiet.
+            err_set_logfp(nullptr);
             logmath_t* logMath = logmath_init(kLogBase, 0, FALSE);
             if (ngram_model_t* generic = ngram_model_read(nullptr, paths.genericModel.toLocal8Bit().constData(),
                                                           NGRAM_AUTO, logMath)) {
