@@ -19,29 +19,25 @@
 #include "VoiceFollower.h"
 #include "VoiceFollowingAdapter.h"
 #include "hotkeys/HotKeyCenter.h"
+#include "web/FaviconStore.h"
+#include "web/SitesStore.h"
+#include "web/WebConfiguration.h"
+#include "web/WebScreenFocus.h"
+#include "web/WebTabs.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
 #include <QtQml/qqmlextensionplugin.h>
 
-// The overlay's root view shows the notes and the tab strip (module Mosk.Notes) and the
-// note editor (module Mosk.NoteEditor).
+// The web start screen and web tab view (module Mosk.Web).
+Q_IMPORT_QML_PLUGIN(Mosk_WebPlugin)
+
+// The overlay's root view shows the notes and the tab strip (module Mosk.Notes).
 Q_IMPORT_QML_PLUGIN(Mosk_NotesPlugin)
 Q_IMPORT_QML_PLUGIN(Mosk_NoteEditorPlugin)
 
 namespace mosk {
-namespace {
-
-// Web pages come with the web subsystem; until it is part of the program no page is made,
-// and the tab store leaves out what it cannot open.
-class NoWebTabs final : public WebTabFactory {
-public:
-    std::unique_ptr<WebTabBase> makeWebTab(const QUrl&) override { return nullptr; }
-};
-
-}  // namespace
-
 AppServices::AppServices(const Platform& platform, Options options) : m_platform(platform) {
     m_preferences = std::make_unique<Preferences>(platform.defaults);
     m_protection = std::make_unique<CaptureProtection>(platform.defaults, platform.windowSystem,
@@ -53,11 +49,21 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     m_navigator = std::make_unique<Navigator>(*m_overlay);
     m_hotKeys = std::make_unique<HotKeyCenter>(platform.hotKeyGrabber, platform.defaults, &platform.keyboardLayout,
                                                [this](HotKeyAction action) { perform(action); });
+    m_sites = std::make_unique<SitesStore>(platform.defaults);
+    m_favicons = std::make_unique<FaviconStore>(FaviconStore::standardFolder());
+    // Web pages share one persistent profile, made with the first page.
+    m_web = std::make_unique<WebConfiguration>(WebConfiguration::standardStoragePath(),
+                                               WebConfiguration::standardCachePath());
+    m_webAddressFocus = std::make_unique<WebScreen::AddressFocus>();
     m_captureMonitor = std::make_unique<CaptureMonitor>(platform.captureEvents, platform.clock, platform.scheduler,
                                                         *m_protection);
     m_notes = std::make_unique<NotesLibrary>(
         NotesLibrary::Dependencies{platform.noteFiles, platform.scheduler, platform.clock, platform.defaults});
-    m_webTabs = std::make_unique<NoWebTabs>();
+    // A page's new window opens as a tab after the current one; a page closing its window
+    // closes its tab.
+    m_webTabs = std::make_unique<WebTabs>(*m_web, WebTabs::Handlers{
+        [this](std::unique_ptr<WebTabBase> page) { m_tabs->insert(std::move(page)); },
+        [this](WebTabBase* page) { m_tabs->close(page); }});
     m_tabs = std::make_unique<TabStore>(
         TabStore::Dependencies{*m_notes, *m_navigator, *m_preferences, platform.defaults, *m_webTabs});
     m_navigator->setTabTitle(m_tabs->selectedTitle());
@@ -116,6 +122,10 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     SharedInstance<OverlayController>::set(m_overlay.get());
     SharedInstance<Navigator>::set(m_navigator.get());
     SharedInstance<HotKeyCenter>::set(m_hotKeys.get());
+    SharedInstance<SitesStore>::set(m_sites.get());
+    SharedInstance<FaviconStore>::set(m_favicons.get());
+    SharedInstance<WebConfiguration>::set(m_web.get());
+    SharedInstance<WebScreen::AddressFocus>::set(m_webAddressFocus.get());
     SharedInstance<CaptureMonitor>::set(m_captureMonitor.get());
     SharedInstance<NotesLibrary>::set(m_notes.get());
     SharedInstance<TabStore>::set(m_tabs.get());
@@ -134,6 +144,10 @@ AppServices::~AppServices() {
     SharedInstance<Teleprompter>::set(nullptr);
     SharedInstance<TabStore>::set(nullptr);
     SharedInstance<NotesLibrary>::set(nullptr);
+    SharedInstance<WebScreen::AddressFocus>::set(nullptr);
+    SharedInstance<WebConfiguration>::set(nullptr);
+    SharedInstance<FaviconStore>::set(nullptr);
+    SharedInstance<SitesStore>::set(nullptr);
     SharedInstance<CaptureMonitor>::set(nullptr);
     SharedInstance<HotKeyCenter>::set(nullptr);
     SharedInstance<Navigator>::set(nullptr);

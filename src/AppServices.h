@@ -43,8 +43,14 @@ class ScreenContext;
 class ShareToast;
 class ShownNotes;
 class TabStore;
-class WebTabFactory;
+class WebTabs;
 class Teleprompter;
+class SitesStore;
+class FaviconStore;
+class WebConfiguration;
+namespace WebScreen {
+class AddressFocus;
+}
 class TeleprompterVoicePrompter;
 class VoiceFollower;
 class VoiceFollowingAdapter;
@@ -82,6 +88,10 @@ public:
     ScreenContext& screenContext() { return *m_screenContext; }
     QuickNote& quickNote() { return *m_quickNote; }
     Teleprompter& teleprompter() { return *m_teleprompter; }
+    SitesStore& sites() { return *m_sites; }
+    FaviconStore& favicons() { return *m_favicons; }
+    WebConfiguration& web() { return *m_web; }
+    WebScreen::AddressFocus& webAddressFocus() { return *m_webAddressFocus; }
     VoiceFollower& voiceFollower() { return *m_voiceFollower; }
     AppDelegate& delegate() { return *m_delegate; }
 
@@ -101,9 +111,13 @@ private:
     std::unique_ptr<OverlayController> m_overlay;
     std::unique_ptr<Navigator> m_navigator;
     std::unique_ptr<HotKeyCenter> m_hotKeys;
+    std::unique_ptr<SitesStore> m_sites;
+    std::unique_ptr<FaviconStore> m_favicons;
+    std::unique_ptr<WebConfiguration> m_web;
+    std::unique_ptr<WebScreen::AddressFocus> m_webAddressFocus;
     std::unique_ptr<CaptureMonitor> m_captureMonitor;
     std::unique_ptr<NotesLibrary> m_notes;
-    std::unique_ptr<WebTabFactory> m_webTabs;
+    std::unique_ptr<WebTabs> m_webTabs;
     std::unique_ptr<TabStore> m_tabs;
     std::unique_ptr<ShareToast> m_shareToast;
     std::unique_ptr<ShownNotes> m_shownNotes;

@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 #include "AppServices.h"
+#include "web/WebConfiguration.h"
 #include "OverlayController.h"
 #include "QuickNote.h"
 #include "ShareToast.h"
@@ -171,6 +172,7 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND")) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     }
+    mosk::WebConfiguration::prepareProcess();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 

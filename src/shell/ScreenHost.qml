@@ -41,6 +41,7 @@ Item {
             kind: host.kind,
             page: host.page,
             selectedTab: host.tabStore ? host.tabStore.selectedTab : null,
+            tabStore: host.tabStore,
             shareSettings: host.shareSettings,
             preferences: host.preferences,
             noteTabView: host.noteTabView,

@@ -1,5 +1,6 @@
 import QtQuick
 import Mosk.Shell
+import Mosk.Web as Web
 
 // One shown screen: the view for the navigator screen of `kind` (and `page` for a settings
 // page), with its enter and leave
@@ -22,6 +23,8 @@ Item {
     // tab's identity is its id, so this view never follows another selection: a view on its
     // way out keeps its own page.
     property var selectedTab: null
+    // The tab strip (web start screen).
+    property var tabStore: null
     readonly property bool leaving: leaveAnimation.running
 
     // Slides in from `offset` points while fading in.
@@ -87,10 +90,33 @@ Item {
     Component { id: share; ShareScreen { objectName: "shareScreen"; settings: view.shareSettings } }
     Component { id: privateApps; PrivateAppsScreen { objectName: "privateAppsScreen"; settings: view.shareSettings } }
     Component { id: notes; NotesScreen { objectName: "notesScreen" } }
-    Component { id: web; WebScreen { objectName: "webScreen" } }
+    Component {
+        id: web
+        Web.WebScreen {
+            objectName: "webScreen"
+            tabStore: view.tabStore
+            onOverlayFocusWanted: OverlayController.focus(false)
+        }
+    }
     Component { id: settings; SettingsScreen { objectName: "settingsScreen" } }
     Component { id: settingsPage; SettingsPageView { objectName: "settingsPageView"; page: view.page } }
     Component { id: noteTab; NotesView { objectName: "notesView"; noteID: view.selectedTab ? String(view.selectedTab.noteID) : ""; preferences: view.preferences } }
-    Component { id: webTab; WebTabView { objectName: "webTabView"; tab: view.selectedTab } }
+    Component {
+        id: webTab
+        Item {
+            objectName: "webTabView"
+            // The selected tab this screen was made for ({id, kind, webTab, ...}).
+            readonly property var tab: view.selectedTab
+            Loader {
+                anchors.fill: parent
+                active: parent.tab && parent.tab.webTab ? true : false
+                sourceComponent: Web.WebTabView {
+                    tab: view.selectedTab.webTab
+                    pageOpacity: view.preferences ? view.preferences.opacity : 1
+                    onOverlayFocusWanted: OverlayController.focus(false)
+                }
+            }
+        }
+    }
     // qmllint enable unqualified
 }

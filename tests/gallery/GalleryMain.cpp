@@ -24,6 +24,7 @@
 
 Q_IMPORT_QML_PLUGIN(Mosk_ThemePlugin)
 Q_IMPORT_QML_PLUGIN(Mosk_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Mosk_WebPlugin)
 
 namespace {
 

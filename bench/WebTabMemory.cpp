@@ -1,0 +1,188 @@
+// What web tabs cost: resident memory of this process plus its WebEngine helper processes
+// with no web tab, with a first tab on about:blank, on a local page, and after every tab is
+// closed; and how long the event loop stalls while the first tab opens (the overlay cannot
+// draw during a stall). Run it on an X server (bench/webtab.sh starts a private one).
+#include "WebConfiguration.h"
+#include "WebTab.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHostAddress>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Mosk_WebPlugin)
+
+namespace {
+
+// Kilobytes of `pid` in memory: resident (Rss) and its proportional share (Pss, which counts
+// pages shared with other processes, such as the WebEngine library, once in the sum).
+long anonymousKb(const QString& pid) {
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!rollup.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : rollup.readAll().split('\n')) {
+        if (line.startsWith("Anonymous:")) {
+            return line.mid(10).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    return 0;
+}
+
+std::pair<long, long> memoryKb(const QString& pid) {
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!rollup.open(QIODevice::ReadOnly)) {
+        return {0, 0};
+    }
+    long rss = 0;
+    long pss = 0;
+    for (const QByteArray& line : rollup.readAll().split('\n')) {
+        const QByteArray value = line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0);
+        if (line.startsWith("Rss:")) {
+            rss = value.toLong();
+        } else if (line.startsWith("Pss:")) {
+            pss = value.toLong();
+        }
+    }
+    return {rss, pss};
+}
+
+struct Family {
+    long selfRss = 0;
+    long pss = 0;
+    int helpers = 0;
+};
+
+// This process and every process descended from it.
+Family family() {
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    QHash<QString, QString> parents;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (pid.toLong() > 0 && stat.open(QIODevice::ReadOnly)) {
+            const QByteArray text = stat.readAll();
+            const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+            parents.insert(pid, QString::fromLatin1(fields.value(1)));
+        }
+    }
+    Family result;
+    result.selfRss = memoryKb(self).first;
+    result.pss = memoryKb(self).second;
+    for (auto it = parents.begin(); it != parents.end(); ++it) {
+        QString ancestor = it.value();
+        while (!ancestor.isEmpty() && ancestor != self && ancestor != QStringLiteral("1")) {
+            ancestor = parents.value(ancestor);
+        }
+        if (ancestor == self && it.key() != self) {
+            result.pss += memoryKb(it.key()).second;
+            ++result.helpers;
+        }
+    }
+    return result;
+}
+
+void runFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool waitUntil(const std::function<bool()>& condition, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return condition();
+}
+
+void report(const char* what) {
+    runFor(1500);
+    const Family now = family();
+    std::printf("%-26s resident %6.1f MB (%5.1f MB not from files); with %d helper processes, "
+                "proportional %6.1f MB\n",
+                what, now.selfRss / 1024.0, anonymousKb(QString::number(QCoreApplication::applicationPid())) / 1024.0,
+                now.helpers, now.pss / 1024.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    mosk::WebConfiguration::prepareProcess();
+    QApplication app(argc, argv);
+    const QString scratch = QDir::tempPath() + QStringLiteral("/quib-webtab-bench");
+    QDir(scratch).removeRecursively();
+    mosk::WebConfiguration configuration(scratch + QStringLiteral("/data"), scratch + QStringLiteral("/cache"));
+
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server, &QTcpServer::newConnection, [&server] {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                QByteArray body = "<html><head><title>Local</title></head><body><h1>Agenda</h1>";
+                for (int i = 0; i < 200; ++i) {
+                    body += "<p>Item " + QByteArray::number(i) + " of the call's agenda.</p>";
+                }
+                body += "</body></html>";
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                              QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                socket->disconnectFromHost();
+            });
+        }
+    });
+
+    QQuickWindow window;
+    window.resize(440, 580);
+    window.show();
+    report("no web tab");
+
+    // The longest gap between ticks of a 5 ms timer while the first tab opens and loads.
+    qint64 longestStall = 0;
+    QElapsedTimer sinceTick;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestStall = std::max(longestStall, sinceTick.restart());
+    });
+    sinceTick.start();
+    ticker.start();
+    QElapsedTimer opening;
+    opening.start();
+    configuration.profile();
+    const qint64 profileMs = opening.elapsed();
+    auto tab = std::make_unique<mosk::WebTab>(QUrl(QStringLiteral("about:blank")), configuration);
+    const qint64 constructMs = opening.elapsed();
+    longestStall = std::max(longestStall, sinceTick.restart());
+    tab->webView()->setParentItem(window.contentItem());
+    tab->webView()->setSize(QSizeF(440, 540));
+    waitUntil([&] { return tab->progress() >= 1.0 && !tab->isLoading(); }, 15000);
+    const qint64 loadedMs = opening.elapsed();
+    ticker.stop();
+    std::printf("first tab: profile %lld ms, tab made after %lld ms, about:blank loaded after %lld ms, "
+                "longest stall %lld ms\n",
+                static_cast<long long>(profileMs), static_cast<long long>(constructMs), static_cast<long long>(loadedMs),
+                static_cast<long long>(longestStall));
+    report("first tab, about:blank");
+
+    tab->load(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort()));
+    waitUntil([&] { return tab->title() == QStringLiteral("Local") && !tab->isLoading(); }, 15000);
+    report("first tab, local page");
+
+    tab.reset();
+    runFor(3000);
+    report("every tab closed");
+    return 0;
+}

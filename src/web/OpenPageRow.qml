@@ -1,0 +1,114 @@
+import QtQuick
+import QtQuick.Controls.Basic as Controls
+import Mosk.Theme
+import Mosk.Web
+
+// One open web page of the start screen: its icon, title and host; a click shows its tab,
+// the close button (shown on hover) and the context menu close it, and the menu offers
+// "Add to Your Sites" while no site has the page's host.
+Item {
+    id: root
+    required property WebTab page
+    required property string title
+    signal selected()
+    signal closed()
+
+    implicitHeight: 38
+    Accessible.role: Accessible.Button
+    Accessible.name: title
+
+    HoverBackground {
+        id: hover
+        anchors.fill: parent
+        cornerRadius: 8
+    }
+
+    Row {
+        anchors.left: parent.left
+        anchors.leftMargin: 10
+        anchors.right: closeButton.left
+        anchors.rightMargin: 4
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 10
+        Item {
+            width: 24
+            height: 24
+            anchors.verticalCenter: parent.verticalCenter
+            FaviconView {
+                anchors.centerIn: parent
+                size: 16
+                host: root.page.host
+                port: root.page.port
+                iconURL: root.page.iconURL
+            }
+        }
+        Text {
+            id: titleText
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, parent.width - 34 - hostText.implicitWidth)
+            text: root.title
+            font.pixelSize: 13
+            font.weight: Font.Medium
+            color: Theme.text
+            elide: Text.ElideRight
+        }
+        Text {
+            id: hostText
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(0, Math.min(implicitWidth, parent.width - 34 - titleText.width))
+            text: root.page.host.replace(/www\./g, "")
+            font.pixelSize: 12
+            color: Theme.secondaryText
+            elide: Text.ElideRight
+        }
+    }
+
+    MouseArea {
+        objectName: "openPageArea"
+        anchors.fill: parent
+        anchors.rightMargin: 30
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        cursorShape: Qt.PointingHandCursor
+        onClicked: mouse => mouse.button === Qt.RightButton ? menu.popup() : root.selected()
+    }
+
+    Item {
+        id: closeButton
+        objectName: "closePageButton"
+        anchors.right: parent.right
+        anchors.rightMargin: 10
+        anchors.verticalCenter: parent.verticalCenter
+        width: 20
+        height: 20
+        opacity: hover.hovering || closeArea.containsMouse ? 1 : 0
+        Accessible.role: Accessible.Button
+        Accessible.name: qsTr("Close %1").arg(root.title)
+        SymbolImage {
+            anchors.centerIn: parent
+            symbol: "xmark"
+            size: 10
+            font.weight: Font.Bold
+            color: Theme.tertiaryText
+        }
+        MouseArea {
+            id: closeArea
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: root.closed()
+        }
+        Controls.ToolTip.visible: closeArea.containsMouse
+        Controls.ToolTip.text: qsTr("Close")
+    }
+
+    Controls.Menu {
+        id: menu
+        Controls.MenuItem {
+            text: qsTr("Add to Your Sites")
+            visible: !root.page.isBlank && !SitesStore.containsPage(root.page.url)
+            height: visible ? implicitHeight : 0
+            onTriggered: SitesStore.addSiteOfPage(root.page.url)
+        }
+        Controls.MenuItem { text: qsTr("Close"); onTriggered: root.closed() }
+    }
+}

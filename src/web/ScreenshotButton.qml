@@ -1,0 +1,48 @@
+import QtQuick
+import QtQuick.Controls.Basic as Controls
+import Mosk.Theme
+
+// Add Screenshot to Chat: a click captures the overlay's display into this page's message
+// box; press and hold opens the menu (Capture Screen, Capture Area…, Copy Text from Area…).
+// `screenContext` is the screen-context service (capture("screen" | "area"), captureText(),
+// isCapturing); without one the button is disabled.
+ToolbarButton {
+    id: root
+    property var screenContext: null
+    readonly property bool capturing: screenContext !== null && screenContext.isCapturing === true
+
+    implicitWidth: 26
+    implicitHeight: 26
+    enabled: screenContext !== null && !capturing
+    Accessible.name: qsTr("Add screenshot to chat")
+    Accessible.description: qsTr("Captures your screen, without Quib, and adds it to this page's message box")
+
+    contentItem: SymbolImage {
+        symbol: "camera.viewfinder"
+        size: 13
+        font.weight: Font.DemiBold
+        color: root.labelColor
+        SequentialAnimation on opacity {
+            running: root.capturing
+            loops: Animation.Infinite
+            alwaysRunToEnd: true
+            NumberAnimation { to: 0.35; duration: 500; easing.type: Easing.InOutQuad }
+            NumberAnimation { to: 1; duration: 500; easing.type: Easing.InOutQuad }
+        }
+    }
+
+    onClicked: if (screenContext) screenContext.capture("screen")
+    onPressAndHold: menu.popup(0, height)
+
+    Controls.ToolTip.visible: hovered
+    Controls.ToolTip.delay: 700
+    Controls.ToolTip.text: qsTr("Add Screenshot to Chat — hold to capture an area")
+
+    Controls.Menu {
+        id: menu
+        Controls.MenuItem { text: qsTr("Capture Screen"); onTriggered: root.screenContext.capture("screen") }
+        Controls.MenuItem { text: qsTr("Capture Area…"); onTriggered: root.screenContext.capture("area") }
+        Controls.MenuSeparator {}
+        Controls.MenuItem { text: qsTr("Copy Text from Area…"); onTriggered: root.screenContext.captureText() }
+    }
+}

@@ -1,0 +1,9 @@
+#include "WebSingletons.h"
+
+namespace mosk {
+
+QUrl WebAddress::url(const QString& text) const {
+    return WebTab::url(text);
+}
+
+}  // namespace mosk

@@ -1,0 +1,352 @@
+#include "WebTab.h"
+
+#include "LoadErrors.h"
+#include "WebConfiguration.h"
+
+#include <QLocale>
+#include <QMetaObject>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace mosk {
+
+namespace {
+
+const QString kSearchEndpoint = QStringLiteral("https://www.google.com/search");
+
+bool isWebScheme(const QString& scheme) {
+    const QString lower = scheme.toLower();
+    return lower == QLatin1String("http") || lower == QLatin1String("https");
+}
+
+QString withoutWww(QString text) {
+    return text.remove(QStringLiteral("www."));
+}
+
+}  // namespace
+
+WebTab::WebTab(const QUrl& url, WebConfiguration& configuration, QObject* parent)
+    : WebTabBase(parent), m_configuration(configuration), m_url(url.isEmpty() ? QUrl() : url) {
+    m_displayTitle = displayTitle();
+    m_webView = configuration.createPage(*this);
+    if (!isBlank()) {
+        startLoading(m_url);
+    }
+}
+
+WebTab::~WebTab() {
+    delete m_webView.data();
+}
+
+QUrl WebTab::url(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        return {};
+    }
+    const QUrl typed(trimmed, QUrl::StrictMode);
+    if (typed.isValid() && isWebScheme(typed.scheme())) {
+        return typed;
+    }
+    if (!trimmed.contains(QLatin1Char(' ')) &&
+        (trimmed.contains(QLatin1Char('.')) || trimmed.startsWith(QLatin1String("localhost")))) {
+        const QUrl withScheme(QStringLiteral("https://") + trimmed, QUrl::StrictMode);
+        if (withScheme.isValid()) {
+            return withScheme;
+        }
+    }
+    return searchURL(trimmed);
+}
+
+QUrl WebTab::searchURL(const QString& text) {
+    QUrl search(kSearchEndpoint);
+    // Every reserved character is encoded, "+" included: a search engine reads a bare "+"
+    // in a query as a space, so "c++" would otherwise search for "c".
+    search.setQuery(QStringLiteral("q=") + QString::fromLatin1(QUrl::toPercentEncoding(text)), QUrl::StrictMode);
+    return search;
+}
+
+std::optional<QUrl> WebTab::url() const {
+    if (isBlank()) {
+        return std::nullopt;
+    }
+    return m_url;
+}
+
+QString WebTab::displayTitle() const {
+    if (!m_title.isEmpty()) {
+        return m_title;
+    }
+    const QString urlHost = host();
+    if (!urlHost.isEmpty()) {
+        return withoutWww(urlHost);
+    }
+    return tr("New Tab");
+}
+
+QString WebTab::shortAddress() const {
+    if (isBlank()) {
+        return {};
+    }
+    const QString urlHost = host();
+    return withoutWww(urlHost.isEmpty() ? m_url.toString(QUrl::FullyEncoded) : urlHost);
+}
+
+void WebTab::load(const QString& text) {
+    const QUrl address = url(text);
+    if (!address.isValid()) {
+        return;
+    }
+    clearErrorMessage();
+    setURL(address);
+    startLoading(address);
+}
+
+void WebTab::scroll(double pages) {
+    evaluate(pageScrollScript(pages));
+}
+
+void WebTab::focusMessageBox(std::function<void(bool)> done) {
+    evaluate(messageBoxScript(), [done = std::move(done)](const QVariant& result) {
+        if (done) {
+            done(result.typeId() == QMetaType::Bool && result.toBool());
+        }
+    });
+}
+
+void WebTab::goBack() {
+    if (m_webView) {
+        QMetaObject::invokeMethod(m_webView, "goBack");
+    }
+}
+
+void WebTab::goForward() {
+    if (m_webView) {
+        QMetaObject::invokeMethod(m_webView, "goForward");
+    }
+}
+
+void WebTab::reload() {
+    clearErrorMessage();
+    if (m_webView) {
+        QMetaObject::invokeMethod(m_webView, "reload");
+    }
+}
+
+void WebTab::stopLoading() {
+    if (m_webView) {
+        QMetaObject::invokeMethod(m_webView, "stop");
+    }
+}
+
+void WebTab::requestAddressFocus() {
+    ++m_addressFocusRequest;
+    emit addressFocusRequestChanged();
+}
+
+void WebTab::focusPage() {
+    if (m_webView && m_webView->window() != nullptr) {
+        m_webView->forceActiveFocus(Qt::OtherFocusReason);
+    }
+}
+
+void WebTab::paste() {
+    if (m_webView) {
+        QMetaObject::invokeMethod(m_webView, "paste");
+    }
+}
+
+double WebTab::pageZoom() const {
+    return m_webView ? m_webView->property("zoomFactor").toDouble() : 1.0;
+}
+
+void WebTab::setPageZoom(double zoom) {
+    if (m_webView) {
+        m_webView->setProperty("zoomFactor", zoom);
+    }
+}
+
+void WebTab::evaluate(const QString& script, std::function<void(const QVariant&)> done) {
+    if (!m_webView) {
+        if (done) {
+            done(QVariant());
+        }
+        return;
+    }
+    const int token = m_nextScriptToken++;
+    if (done) {
+        m_pendingScripts.insert(token, std::move(done));
+    }
+    QMetaObject::invokeMethod(m_webView, "evaluate", Q_ARG(QString, script), Q_ARG(int, done ? token : 0));
+}
+
+QString WebTab::iconLinkScript() {
+    return QStringLiteral(R"JS((function () {
+  var links = Array.prototype.filter.call(document.getElementsByTagName('link'), function (link) {
+    var rel = link.getAttribute('rel') || '';
+    return rel.split(/\s+/).indexOf('icon') >= 0 || rel === 'apple-touch-icon';
+  });
+  if (links.length === 0) return null;
+  var chosen = links.filter(function (link) {
+    return (link.getAttribute('sizes') || '').indexOf('32') >= 0;
+  })[0] || links[0];
+  return chosen.href;
+})())JS");
+}
+
+QString WebTab::messageBoxScript() {
+    return QStringLiteral(R"JS((function () {
+  var candidates = document.querySelectorAll('textarea, [contenteditable], [role]');
+  var boxes = Array.prototype.filter.call(candidates, function (element) {
+    var editable = element.getAttribute('contenteditable');
+    var isBox = element.tagName.toLowerCase() === 'textarea' || editable === 'true' || editable === ''
+        || element.getAttribute('role') === 'textbox';
+    if (!isBox) return false;
+    var frame = element.getBoundingClientRect();
+    return frame.width > 40 && frame.height > 8 && getComputedStyle(element).visibility !== 'hidden';
+  });
+  if (boxes.indexOf(document.activeElement) >= 0) return true;
+  if (boxes.length === 0) return false;
+  var box = boxes[boxes.length - 1];
+  box.focus();
+  return document.activeElement === box || box.contains(document.activeElement);
+})())JS");
+}
+
+QString WebTab::pageScrollScript(double pages) {
+    const QString multiplier = QString::number(pages, 'g', QLocale::FloatingPointShortest);
+    return QStringLiteral(R"JS((function () {
+  var distance = window.innerHeight * (%1);
+  var element = document.elementFromPoint(window.innerWidth / 2, window.innerHeight / 2);
+  while (element && element !== document.body && element !== document.documentElement) {
+    var overflow = getComputedStyle(element).overflowY;
+    if ((overflow.indexOf('auto') >= 0 || overflow.indexOf('scroll') >= 0)
+        && element.scrollHeight > element.clientHeight + 1) {
+      element.scrollBy({ top: distance, behavior: 'smooth' });
+      return;
+    }
+    element = element.parentElement;
+  }
+  window.scrollBy({ top: distance, behavior: 'smooth' });
+})())JS")
+        .arg(multiplier);
+}
+
+void WebTab::pageTitleChanged(const QString& title) {
+    setTitle(title);
+}
+
+void WebTab::pageURLChanged(const QUrl& url) {
+    if (!url.isEmpty()) {
+        setURL(url);
+    }
+}
+
+void WebTab::pageLoadingChanged(bool isLoading, int status, int errorDomain, int errorCode) {
+    if (m_isLoading != isLoading) {
+        m_isLoading = isLoading;
+        emit isLoadingChanged();
+    }
+    switch (static_cast<LoadStatus>(status)) {
+    case LoadStatus::Started:
+        // WebEngine reports no commit: a new load clears the last failure when it starts.
+        clearErrorMessage();
+        break;
+    case LoadStatus::Succeeded:
+        clearErrorMessage();
+        evaluate(iconLinkScript(), [this](const QVariant& result) {
+            setIconURL(result.typeId() == QMetaType::QString ? QUrl(result.toString(), QUrl::StrictMode) : QUrl());
+        });
+        break;
+    case LoadStatus::Failed:
+        if (std::optional<QString> message = loadErrorMessage(static_cast<LoadErrorDomain>(errorDomain), errorCode)) {
+            setErrorMessage(*message);
+        }
+        break;
+    case LoadStatus::Stopped:
+        break;
+    }
+}
+
+void WebTab::pageProgressChanged(double progress) {
+    if (m_progress != progress) {
+        m_progress = progress;
+        emit progressChanged();
+    }
+}
+
+void WebTab::pageHistoryChanged(bool canGoBack, bool canGoForward) {
+    if (m_canGoBack != canGoBack) {
+        m_canGoBack = canGoBack;
+        emit canGoBackChanged();
+    }
+    if (m_canGoForward != canGoForward) {
+        m_canGoForward = canGoForward;
+        emit canGoForwardChanged();
+    }
+}
+
+void WebTab::pageScriptFinished(int token, const QVariant& result) {
+    auto done = m_pendingScripts.take(token);
+    if (done) {
+        done(result);
+    }
+}
+
+QQuickItem* WebTab::pageOpensWindow() {
+    if (!isSignalConnected(QMetaMethod::fromSignal(&WebTab::windowOpened))) {
+        return nullptr;
+    }
+    auto* tab = new WebTab(QUrl(), m_configuration);
+    emit windowOpened(tab);
+    return tab->webView();
+}
+
+void WebTab::setTitle(const QString& title) {
+    if (m_title == title) {
+        return;
+    }
+    m_title = title;
+    emit titleChanged();
+    updateDisplayTitle();
+}
+
+void WebTab::setURL(const QUrl& url) {
+    if (m_url == url) {
+        return;
+    }
+    m_url = url;
+    emit urlChanged();
+    updateDisplayTitle();
+}
+
+void WebTab::setErrorMessage(const QString& message) {
+    if (m_errorMessage == message) {
+        return;
+    }
+    m_errorMessage = message;
+    emit errorMessageChanged();
+}
+
+void WebTab::setIconURL(const QUrl& url) {
+    if (m_iconURL == url) {
+        return;
+    }
+    m_iconURL = url;
+    emit iconURLChanged();
+}
+
+void WebTab::startLoading(const QUrl& url) {
+    if (m_webView) {
+        m_webView->setProperty("url", url);
+    }
+}
+
+void WebTab::updateDisplayTitle() {
+    const QString title = displayTitle();
+    if (m_displayTitle != title) {
+        m_displayTitle = title;
+        emit displayTitleChanged();
+    }
+}
+
+}  // namespace mosk

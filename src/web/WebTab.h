@@ -1,0 +1,178 @@
+#pragma once
+
+#include "WebTabBase.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+#include <QQuickItem>
+
+namespace mosk {
+
+class WebConfiguration;
+
+// One web page of the overlay: its page item (a Qt WebEngine view, made by the shared
+// configuration when the tab is made and kept for the tab's life, so history and scroll
+// position survive tab switches) and the observable state the views read. The page item
+// reports to the tab through the "page" operations below.
+//
+// A page's request for a new window makes a new blank tab and hands it out through
+// windowOpened(); the receiver takes ownership and the page then loads there. Without a
+// receiver the request is refused. A page closing its window emits closeRequested().
+// Main thread only; the tab owns its page item and deletes it with itself.
+class WebTab : public WebTabBase {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Web tabs are made by the tab store")
+    Q_PROPERTY(QString id READ idText CONSTANT)
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
+    Q_PROPERTY(QUrl url READ currentURL NOTIFY urlChanged)
+    Q_PROPERTY(bool isBlank READ isBlank NOTIFY urlChanged)
+    Q_PROPERTY(QString displayTitle READ displayTitle NOTIFY displayTitleChanged)
+    Q_PROPERTY(QString shortAddress READ shortAddress NOTIFY urlChanged)
+    Q_PROPERTY(QString address READ address NOTIFY urlChanged)
+    Q_PROPERTY(bool isSecure READ isSecure NOTIFY urlChanged)
+    Q_PROPERTY(QString host READ host NOTIFY urlChanged)
+    Q_PROPERTY(int port READ port NOTIFY urlChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
+    Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY canGoBackChanged)
+    Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY canGoForwardChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(bool hasError READ hasError NOTIFY errorMessageChanged)
+    Q_PROPERTY(QUrl iconURL READ iconURL NOTIFY iconURLChanged)
+    Q_PROPERTY(int addressFocusRequest READ addressFocusRequest NOTIFY addressFocusRequestChanged)
+    Q_PROPERTY(QQuickItem* webView READ webView CONSTANT)
+
+public:
+    static constexpr int kLoadTimeoutMs = 60000;
+
+    // Makes the page item; starts loading `url` when it is valid.
+    WebTab(const QUrl& url, WebConfiguration& configuration, QObject* parent = nullptr);
+    ~WebTab() override;
+
+    // What the user typed as an address: an http(s) address as typed; host-like text
+    // without spaces (a dot, or starting with "localhost") with "https://" in front; any
+    // other text a web search. Invalid for blank text.
+    static QUrl url(const QString& text);
+    static QUrl searchURL(const QString& text);
+
+    const QUuid& id() const { return m_id; }
+    QString idText() const { return m_id.toString(QUuid::WithoutBraces).toUpper(); }
+    const QString& title() const { return m_title; }
+    // The address, none while blank.
+    std::optional<QUrl> url() const override;
+    const QUrl& currentURL() const { return m_url; }
+    bool isBlank() const { return !m_url.isValid() || m_url.isEmpty(); }
+    QString displayTitle() const override;
+    // The host without "www." (the whole address when it has no host); "" without one.
+    QString shortAddress() const;
+    QString host() const { return m_url.host(QUrl::FullyEncoded); }
+    // The whole address as text; "" without one.
+    QString address() const { return isBlank() ? QString() : m_url.toString(QUrl::FullyEncoded); }
+    // Whether the address's scheme is exactly "https".
+    bool isSecure() const { return m_url.scheme() == QLatin1String("https"); }
+    int port() const { return m_url.port(); }
+    bool isLoading() const { return m_isLoading; }
+    double progress() const { return m_progress; }
+    bool canGoBack() const { return m_canGoBack; }
+    bool canGoForward() const { return m_canGoForward; }
+    const QString& errorMessage() const { return m_errorMessage; }
+    bool hasError() const { return !m_errorMessage.isEmpty(); }
+    const QUrl& iconURL() const { return m_iconURL; }
+    int addressFocusRequest() const { return m_addressFocusRequest; }
+    QQuickItem* webView() const { return m_webView; }
+
+    // Loads what the user typed; nothing for blank text (an error message stays).
+    Q_INVOKABLE void load(const QString& text);
+    // Scrolls by `pages` viewport heights (positive: down), in the innermost scrollable
+    // panel under the viewport's centre, else the window.
+    void scroll(double pages) override;
+    // Gives the keyboard focus to the page's message box; `done` gets whether it has it.
+    void focusMessageBox(std::function<void(bool)> done);
+
+    Q_INVOKABLE void goBack();
+    Q_INVOKABLE void goForward();
+    // Clears the error message first.
+    Q_INVOKABLE void reload();
+    Q_INVOKABLE void stopLoading() override;
+    Q_INVOKABLE void clearErrorMessage() { setErrorMessage(QString()); }
+    // Raises addressFocusRequest by one.
+    Q_INVOKABLE void requestAddressFocus();
+    // Gives the page the keyboard focus (when its item is in a window).
+    Q_INVOKABLE void focusPage();
+    void focusContent() override { focusPage(); }
+    void paste();
+    double pageZoom() const;
+    void setPageZoom(double zoom);
+
+    // Runs `script` in the page; `done` (optional) gets its result, or an invalid QVariant.
+    void evaluate(const QString& script, std::function<void(const QVariant&)> done = {});
+
+    // The three page scripts.
+    static QString iconLinkScript();
+    static QString messageBoxScript();
+    static QString pageScrollScript(double pages);
+
+    // Reports of the page item (WebPage.qml).
+    Q_INVOKABLE void pageTitleChanged(const QString& title);
+    Q_INVOKABLE void pageURLChanged(const QUrl& url);
+    Q_INVOKABLE void pageLoadingChanged(bool isLoading, int status, int errorDomain, int errorCode);
+    Q_INVOKABLE void pageProgressChanged(double progress);
+    Q_INVOKABLE void pageHistoryChanged(bool canGoBack, bool canGoForward);
+    Q_INVOKABLE void pageScriptFinished(int token, const QVariant& result);
+    // A window the page opens: the new tab's page item, or null when refused.
+    Q_INVOKABLE QQuickItem* pageOpensWindow();
+    Q_INVOKABLE void pageClosesWindow() { emit closeRequested(); }
+
+    // Load states as WebEngine reports them (QWebEngineLoadingInfo::LoadStatus).
+    enum class LoadStatus { Started = 0, Stopped = 1, Succeeded = 2, Failed = 3 };
+
+signals:
+    void titleChanged();
+    void isLoadingChanged();
+    void progressChanged();
+    void canGoBackChanged();
+    void canGoForwardChanged();
+    void errorMessageChanged();
+    void iconURLChanged();
+    void addressFocusRequestChanged();
+    // A new tab for the page's new window; the receiver takes ownership.
+    void windowOpened(mosk::WebTab* tab);
+    void closeRequested();
+
+private:
+    void setTitle(const QString& title);
+    void setURL(const QUrl& url);
+    void setErrorMessage(const QString& message);
+    void setIconURL(const QUrl& url);
+    void startLoading(const QUrl& url);
+    void updateDisplayTitle();
+
+    QUuid m_id = QUuid::createUuid();
+    WebConfiguration& m_configuration;
+    QString m_title;
+    QUrl m_url;
+    QString m_displayTitle;
+    bool m_isLoading = false;
+    double m_progress = 0;
+    bool m_canGoBack = false;
+    bool m_canGoForward = false;
+    QString m_errorMessage;
+    QUrl m_iconURL;
+    int m_addressFocusRequest = 0;
+    QPointer<QQuickItem> m_webView;
+    int m_nextScriptToken = 1;
+    QHash<int, std::function<void(const QVariant&)>> m_pendingScripts;
+};
+
+}  // namespace mosk

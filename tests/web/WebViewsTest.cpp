@@ -1,0 +1,189 @@
+// The web views on a tab without a page (no WebEngine), offscreen.
+#include "../theme/QmlHarness.h"
+#include "QtPrinters.h"
+#include "FaviconStore.h"
+#include "SharedInstance.h"
+#include "SitesStore.h"
+#include "fake/FakeDefaultsStore.h"
+#include "WebConfiguration.h"
+#include "WebScreenFocus.h"
+#include "WebTab.h"
+
+#include <QQmlContext>
+#include <QQmlProperty>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Mosk_ThemePlugin)
+Q_IMPORT_QML_PLUGIN(Mosk_WebPlugin)
+
+namespace mosk {
+namespace {
+
+using test::findItem;
+
+void type(QWindow* window, const char* text) {
+    for (const char* c = text; *c != 0; ++c) {
+        QTest::keyClick(window, *c);
+    }
+}
+
+class WebViewsTest : public ::testing::Test {
+protected:
+    WebViewsTest() : configuration(QString(), QString()), tab(QUrl(), configuration), sites(defaults),
+                     favicons(folder.path()) {
+        SharedInstance<SitesStore>::set(&sites);
+        SharedInstance<FaviconStore>::set(&favicons);
+        SharedInstance<WebScreen::AddressFocus>::set(&addressFocus);
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        qml.engine().rootContext()->setContextProperty(QStringLiteral("testTab"), &tab);
+    }
+
+    QQuickItem* create(const QByteArray& body) {
+        QString errors;
+        QQuickItem* item = qml.create("import Mosk.Web\n" + body, &errors);
+        EXPECT_NE(item, nullptr) << errors.toStdString();
+        if (item != nullptr) {
+            qml.settle(item, QSize(440, 580));
+            item->window()->show();
+            item->window()->requestActivate();
+        }
+        return item;
+    }
+    static QVariant read(QObject* object, const char* property) {
+        return QQmlProperty::read(object, QString::fromLatin1(property));
+    }
+    void settle() {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+        }
+    }
+
+    ~WebViewsTest() override {
+        SharedInstance<WebScreen::AddressFocus>::set(nullptr);
+        SharedInstance<FaviconStore>::set(nullptr);
+        SharedInstance<SitesStore>::set(nullptr);
+    }
+
+    WebConfiguration configuration;
+    WebTab tab;
+    FakeDefaultsStore defaults;
+    SitesStore sites;
+    QTemporaryDir folder;
+    FaviconStore favicons;
+    WebScreen::AddressFocus addressFocus;
+    test::QmlHarness qml;
+};
+
+TEST_F(WebViewsTest, AddressFieldStates) {
+    QQuickItem* field = create("AddressField { width: 300; tab: testTab }");
+    ASSERT_NE(field, nullptr);
+    auto* input = findItem(field, QStringLiteral("addressInput"));
+    ASSERT_NE(input, nullptr);
+    QQuickWindow* window = field->window();
+    auto state = [&] {
+        return read(field, "text").toString() + " | " + read(field, "symbol").toString() + " | " +
+               (read(field, "focused").toBool() ? "editing" : "showing");
+    };
+    EXPECT_EQ(state(), QStringLiteral(" | magnifyingglass | showing")) << "a new blank tab";
+
+    tab.pageURLChanged(QUrl(QStringLiteral("https://www.example.com/a/page")));
+    EXPECT_EQ(state(), QStringLiteral("example.com | lock.fill | showing")) << "an https page";
+    tab.pageURLChanged(QUrl(QStringLiteral("http://intranet.example/")));
+    EXPECT_EQ(state(), QStringLiteral("intranet.example | globe | showing")) << "an http page";
+    tab.pageURLChanged(QUrl(QStringLiteral("about:blank")));
+    EXPECT_EQ(state(), QStringLiteral("about:blank | globe | showing")) << "an address without a host";
+
+    tab.pageURLChanged(QUrl(QStringLiteral("https://www.example.com/a/page")));
+    input->forceActiveFocus();
+    EXPECT_EQ(state(), QStringLiteral("https://www.example.com/a/page | magnifyingglass | editing")) << "focused";
+    type(window, "typed");
+    tab.pageURLChanged(QUrl(QStringLiteral("https://www.example.com/elsewhere")));
+    EXPECT_EQ(state(), QStringLiteral("typed | magnifyingglass | editing")) << "typing stays while the page moves";
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_EQ(state(), QStringLiteral("example.com | lock.fill | showing")) << "Escape drops the typing";
+
+    input->forceActiveFocus();
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    type(window, "two words");
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(tab.url(), QUrl(QStringLiteral("https://www.google.com/search?q=two%20words")));
+    EXPECT_EQ(state(), QStringLiteral("google.com | lock.fill | showing")) << "Return searches in the same tab";
+
+    QSignalSpy overlayFocus(field, SIGNAL(overlayFocusWanted()));
+    tab.requestAddressFocus();
+    EXPECT_EQ(overlayFocus.count(), 1);
+    settle();
+    EXPECT_EQ(state(), QStringLiteral("https://www.google.com/search?q=two%20words | magnifyingglass | editing"))
+        << "Open Location focuses the field with the whole address";
+}
+
+TEST_F(WebViewsTest, ToolbarFollowsTheLoad) {
+    QQuickItem* toolbar = create("WebToolbar { width: 400; height: 40; tab: testTab }");
+    ASSERT_NE(toolbar, nullptr);
+    auto* bar = findItem(toolbar, QStringLiteral("loadingBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(findItem(toolbar, QStringLiteral("backButton"))->isEnabled());
+    EXPECT_FALSE(findItem(toolbar, QStringLiteral("forwardButton"))->isEnabled());
+    EXPECT_FALSE(findItem(toolbar, QStringLiteral("reloadButton"))->isEnabled()) << "a blank tab cannot reload";
+    EXPECT_EQ(bar->opacity(), 0.0);
+
+    tab.load(QStringLiteral("example.com"));
+    tab.pageLoadingChanged(true, int(WebTab::LoadStatus::Started), 0, 0);
+    tab.pageProgressChanged(0.02);
+    EXPECT_DOUBLE_EQ(read(toolbar, "loadingFraction").toDouble(), 0.08) << "a load that has just started shows 8 %";
+    EXPECT_TRUE(findItem(toolbar, QStringLiteral("stopButton"))->isEnabled());
+    tab.pageProgressChanged(0.6);
+    EXPECT_DOUBLE_EQ(read(toolbar, "loadingFraction").toDouble(), 0.6);
+    tab.pageHistoryChanged(true, false);
+    EXPECT_TRUE(findItem(toolbar, QStringLiteral("backButton"))->isEnabled());
+    tab.pageLoadingChanged(false, int(WebTab::LoadStatus::Succeeded), 0, 0);
+    EXPECT_TRUE(findItem(toolbar, QStringLiteral("reloadButton"))->isEnabled());
+}
+
+TEST_F(WebViewsTest, ErrorPanelCoversThePageAndTryAgainClearsIt) {
+    QQuickItem* view = create("WebTabView { width: 440; height: 500; tab: testTab }");
+    ASSERT_NE(view, nullptr);
+    auto* panel = findItem(view, QStringLiteral("loadErrorView"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isVisible());
+    tab.load(QStringLiteral("example.com"));
+    tab.pageLoadingChanged(false, int(WebTab::LoadStatus::Failed), 2, -102);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(read(findItem(view, QStringLiteral("errorMessage")), "text").toString(),
+              QStringLiteral("Could not connect to the server."));
+    QMetaObject::invokeMethod(findItem(view, QStringLiteral("tryAgainButton")), "clicked");
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(tab.hasError());
+}
+
+TEST_F(WebViewsTest, StartScreenListsOpenPagesAndSites) {
+    QQuickItem* screen = create("WebScreen { width: 440; height: 580 }");
+    ASSERT_NE(screen, nullptr);
+    auto* header = findItem(screen, QStringLiteral("openHeader"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_FALSE(header->isVisible()) << "no web tab, no Open header";
+    EXPECT_TRUE(findItem(screen, QStringLiteral("sitesHeader"))->isVisible());
+    EXPECT_FALSE(findItem(screen, QStringLiteral("siteOptions"))->isVisible()) << "the built-in sites need no restore";
+    auto* grid = findItem(screen, QStringLiteral("sitesGrid"));
+    ASSERT_NE(grid, nullptr);
+    settle();
+    EXPECT_EQ(grid->childItems().size(), sites.sites().size() + 2) << "six tiles, the add tile, the repeater";
+}
+
+TEST_F(WebViewsTest, StartScreenFocusRequestsComeAfterTheCallingTurn) {
+    auto& focus = WebScreen::AddressFocus::shared();
+    const int before = focus.request();
+    WebScreen::requestAddressFocus();
+    WebScreen::requestAddressFocus();
+    EXPECT_EQ(focus.request(), before) << "raised only after the calling turn";
+    settle();
+    EXPECT_EQ(focus.request(), before + 2);
+}
+
+}  // namespace
+}  // namespace mosk
