@@ -23,6 +23,7 @@
 #include "web/SitesStore.h"
 #include "web/WebConfiguration.h"
 #include "web/WebScreenFocus.h"
+#include "web/WebTab.h"
 #include "web/WebTabs.h"
 
 #include <QCoreApplication>
@@ -38,6 +39,16 @@ Q_IMPORT_QML_PLUGIN(Mosk_NotesPlugin)
 Q_IMPORT_QML_PLUGIN(Mosk_NoteEditorPlugin)
 
 namespace mosk {
+namespace {
+
+// The selected tab's web page, whatever screen is on top; null for a note tab or none.
+WebTab* selectedWebPage(TabStore& tabs) {
+    const std::optional<OverlayTab> tab = tabs.selectedTab();
+    return tab && !tab->isNote() ? qobject_cast<WebTab*>(tab->webTab()) : nullptr;
+}
+
+}  // namespace
+
 AppServices::AppServices(const Platform& platform, Options options) : m_platform(platform) {
     m_preferences = std::make_unique<Preferences>(platform.defaults);
     m_protection = std::make_unique<CaptureProtection>(platform.defaults, platform.windowSystem,
@@ -115,6 +126,35 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     m_keyEquivalents->add(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Plus), [this] { zoom(1); });
     m_keyEquivalents->add(QKeyCombination(Qt::ControlModifier, Qt::Key_Minus), [this] { zoom(-1); });
     m_keyEquivalents->add(QKeyCombination(Qt::ControlModifier, Qt::Key_0), [this] { zoom(0); });
+    // Keys of the View menu that reach web pages: New Tab, Open Location, Reload, Back, Forward.
+    const auto newWebTab = [this] {
+        m_navigator->show(Navigator::Screen{Navigator::Screen::Kind::Web});
+        m_webAddressFocus->requestAddressFocus();
+        m_overlay->focus(true);
+    };
+    m_keyEquivalents->add(QKeyCombination(Qt::ControlModifier, Qt::Key_T), newWebTab);
+    m_keyEquivalents->add(QKeyCombination(Qt::ControlModifier, Qt::Key_L), [this, newWebTab] {
+        if (auto* page = qobject_cast<WebTab*>(m_tabs->visibleWebTab())) {
+            page->requestAddressFocus();
+        } else {
+            newWebTab();
+        }
+    });
+    m_keyEquivalents->add(QKeyCombination(Qt::ControlModifier, Qt::Key_R), [this] {
+        if (WebTab* page = selectedWebPage(*m_tabs)) {
+            page->reload();
+        }
+    });
+    m_keyEquivalents->add(QKeyCombination(Qt::ControlModifier, Qt::Key_BracketLeft), [this] {
+        if (WebTab* page = selectedWebPage(*m_tabs)) {
+            page->goBack();
+        }
+    });
+    m_keyEquivalents->add(QKeyCombination(Qt::ControlModifier, Qt::Key_BracketRight), [this] {
+        if (WebTab* page = selectedWebPage(*m_tabs)) {
+            page->goForward();
+        }
+    });
     m_delegate = std::make_unique<AppDelegate>(*this);
 
     SharedInstance<Preferences>::set(m_preferences.get());
@@ -160,7 +200,9 @@ AppServices::~AppServices() {
 void AppServices::zoom(int step) {
     const std::optional<OverlayTab> tab = m_tabs->selectedTab();
     if (tab && !tab->isNote()) {
-        // Web pages zoom themselves; that comes with the web subsystem.
+        if (WebTab* page = selectedWebPage(*m_tabs)) {
+            page->setPageZoom(step == 0 ? 1.0 : std::clamp(page->pageZoom() + 0.1 * step, 0.5, 3.0));
+        }
         return;
     }
     if (tab && m_preferences->notesMode() == Preferences::NotesMode::Present) {
