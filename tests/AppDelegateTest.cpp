@@ -91,6 +91,7 @@ void PrintTo(const SignalCase& c, std::ostream* out) {
 class TerminationSignal : public AppDelegateTest, public testing::WithParamInterface<SignalCase> {};
 
 TEST_P(TerminationSignal, RunsTheTerminationStepsOnTheMainThread) {
+    std::signal(GetParam().signalNumber, SIG_DFL);  // as a program started from a terminal finds it
     TerminationSignals signalsSeen;
     int received = 0;
     QObject::connect(&signalsSeen, &TerminationSignals::terminationRequested, &delegate(), [&](int signalNumber) {
@@ -104,8 +105,20 @@ TEST_P(TerminationSignal, RunsTheTerminationStepsOnTheMainThread) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TerminationSignal,
-                         testing::Values(SignalCase{"sigterm", SIGTERM}, SignalCase{"sigint", SIGINT}),
+                         testing::Values(SignalCase{"sigterm", SIGTERM}, SignalCase{"sigint", SIGINT},
+                                         SignalCase{"sighup", SIGHUP}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AppDelegateTest, AHangUpIgnoredAtStartStaysIgnored) {
+    std::signal(SIGHUP, SIG_IGN);  // as nohup leaves it
+    {
+        TerminationSignals signalsSeen;
+        struct sigaction hangUp {};
+        ASSERT_EQ(sigaction(SIGHUP, nullptr, &hangUp), 0);
+        EXPECT_EQ(hangUp.sa_handler, SIG_IGN);
+    }
+    std::signal(SIGHUP, SIG_DFL);
+}
 
 }  // namespace
 }  // namespace mosk

@@ -324,11 +324,15 @@ std::optional<QRectF> OverlayController::savedFrame() const {
         return std::nullopt;
     }
     const QRectF frame = geometry::fromText(stored.toString());
+    const QList<ScreenArea> screens = m_deps.screens.screens();
+    const auto screen = geometry::screenOf(screens, frame);
     if (frame.width() < geometry::kSmallestSavedSize.width() || frame.height() < geometry::kSmallestSavedSize.height() ||
-        !geometry::isOnAnyScreen(m_deps.screens.screens(), frame)) {
+        !screen || !geometry::isOnAnyScreen(screens, frame)) {
         return std::nullopt;
     }
-    return frame;
+    // Fitted before the window exists: a window larger than the screen can stall the X server,
+    // and one grown to the minimum size at its stored corner can end up mostly off screen.
+    return geometry::resized(frame, 0, 0, geometry::kExpandedMinimumSize, screen->visibleFrame);
 }
 
 QRectF OverlayController::clampedToScreen(const QRectF& frame) const {

@@ -129,6 +129,8 @@ private:
     std::optional<ScreenArea> panelScreen() const;
     // The panel's screen, or the current one when the panel stands on none.
     std::optional<ScreenArea> panelOrCurrentScreen() const;
+    // The stored frame fitted to the visible frame of its screen (within it, at least the
+    // minimum size); none when it is missing, too small, unreadable or on no screen.
     std::optional<QRectF> savedFrame() const;
     QRectF clampedToScreen(const QRectF& frame) const;
     QRectF panelFrame() const;

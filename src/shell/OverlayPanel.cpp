@@ -29,7 +29,8 @@ OverlayPanel::OverlayPanel(const QRect& frame, KeyEquivalents& keyEquivalents) :
     setFormat(surface);
     setColor(Qt::transparent);
     setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
-    setTitle(QString());
+    // Window lists, accessibility tools and `xdotool search --name` find the panel by this.
+    setTitle(QStringLiteral("Quib"));
     setResizeMode(QQuickView::SizeRootObjectToView);
     setMinimumSize({340, 260});
     setGeometry(frame);

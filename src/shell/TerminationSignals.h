@@ -6,8 +6,9 @@ class QSocketNotifier;
 
 namespace mosk {
 
-// Turns SIGTERM and SIGINT into a normal quit of the event loop, so the termination steps
-// still run. The handler only writes to a pipe; the quit happens on the main thread.
+// Turns SIGTERM, SIGINT and SIGHUP (the terminal that started us closed) into a normal quit
+// of the event loop, so the termination steps still run. A SIGHUP ignored at start (nohup)
+// stays ignored. The handler only writes to a pipe; the quit happens on the main thread.
 // One instance per process.
 class TerminationSignals : public QObject {
     Q_OBJECT
@@ -22,6 +23,7 @@ signals:
 
 private:
     QSocketNotifier* m_notifier = nullptr;
+    bool m_handlesHangUp = false;
 };
 
 }  // namespace mosk

@@ -43,7 +43,7 @@ Rectangle {
             Layout.leftMargin: 8
             implicitWidth: hideLabel.implicitWidth + 24
             implicitHeight: 24
-            Accessible.name: qsTr("Hide Quib from screen sharing")
+            Accessible.name: qsTr("Leave Quib out of the Quib window")
             Accessible.role: Accessible.Button
             ToolTip.visible: hover.hovered
             ToolTip.delay: 600

@@ -36,7 +36,7 @@ constexpr std::array kTable{
     Entry{u"chevron.left", 0xe2ea},             // arrow_back_ios_new
     Entry{u"chevron.right", 0xe5e1},            // arrow_forward_ios
     Entry{u"circle.lefthalf.filled", 0xeb37},   // contrast
-    Entry{u"cursorarrow", 0xe569},              // near_me
+    Entry{u"cursorarrow", 0xe762},              // ads_click (a mouse pointer)
     Entry{u"cursorarrow.slash", 0xf1ef},        // near_me_disabled
     Entry{u"display", 0xef5b},                  // monitor
     Entry{u"display.2", 0xe30c},                // desktop_windows

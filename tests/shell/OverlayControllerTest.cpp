@@ -128,7 +128,7 @@ TEST_F(OverlayControllerTest, TheStoredFrameIsUsedWhenTheSessionStarts) {
 struct StoredFrameCase {
     const char* name;
     const char* stored;
-    bool used;
+    QRectF shown;
 };
 void PrintTo(const StoredFrameCase& c, std::ostream* out) {
     *out << c.name;
@@ -136,18 +136,27 @@ void PrintTo(const StoredFrameCase& c, std::ostream* out) {
 
 class StoredFrame : public Fixture, public testing::WithParamInterface<StoredFrameCase> {};
 
-TEST_P(StoredFrame, IsUsedOnlyWhenLargeEnoughAndOnAScreen) {
+// On one 1920 x 1080 screen; the default frame there is {{1464, 16}, {440, 580}}.
+TEST_P(StoredFrame, IsFittedToTheScreenOrReplacedByTheDefault) {
+    screens.setScreens({{QStringLiteral("Built-in"), {0, 0, 1920, 1080}, {0, 0, 1920, 1080}}});
     defaults.setValue("overlayFrame", QString::fromLatin1(GetParam().stored));
     controller.show();
-    EXPECT_EQ(frame() == geometry::fromText(QString::fromLatin1(GetParam().stored)), GetParam().used) << frame();
+    EXPECT_EQ(frame(), GetParam().shown) << frame();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoredFrame,
-    testing::Values(StoredFrameCase{"tooNarrow", "{{100, 100}, {199, 600}}", false},
-                    StoredFrameCase{"smallestUsable", "{{-80, 960}, {200, 150}}", true},
-                    StoredFrameCase{"offScreen", "{{5000, 100}, {400, 600}}", false},
-                    StoredFrameCase{"notARectangle", "top right", false}),
+    testing::Values(StoredFrameCase{"fits", "{{100, 120}, {500, 600}}", {100, 120, 500, 600}},
+                    StoredFrameCase{"huge", "{{100, 100}, {99999, 99999}}", {0, 0, 1920, 1080}},
+                    StoredFrameCase{"tooTallForTheScreen", "{{300, 200}, {500, 5000}}", {300, 0, 500, 1080}},
+                    StoredFrameCase{"tinyInTheCorner", "{{1800, 1040}, {200, 150}}", {1580, 820, 340, 260}},
+                    StoredFrameCase{"tinyPartlyLeftOfTheScreen", "{{-80, 960}, {200, 150}}", {0, 820, 340, 260}},
+                    StoredFrameCase{"tooNarrow", "{{100, 100}, {199, 600}}", {1464, 16, 440, 580}},
+                    StoredFrameCase{"negativeSize", "{{100, 100}, {-500, -600}}", {1464, 16, 440, 580}},
+                    StoredFrameCase{"offScreen", "{{5000, 100}, {400, 600}}", {1464, 16, 440, 580}},
+                    StoredFrameCase{"absurd", "{{1e308, 1e308}, {1e308, 1e308}}", {1464, 16, 440, 580}},
+                    StoredFrameCase{"nan", "{{nan, 100}, {400, 600}}", {1464, 16, 440, 580}},
+                    StoredFrameCase{"notARectangle", "top right", {1464, 16, 440, 580}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct OpacityCase {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlProperty>
@@ -240,6 +241,28 @@ TEST_F(RootViewFixture, StripHideTurnsProtectionOnAndSaysSo)
     EXPECT_EQ(m_app.controller.toast()->symbol, QStringLiteral("eye.slash"));
     EXPECT_EQ(m_app.controller.toast()->text, QStringLiteral("Quib Is Hidden Again"));
     EXPECT_FALSE(item("visibleStrip")->isVisible());
+}
+
+// X11 cannot keep a window out of every capture: the texts say what hiding really does.
+TEST_F(RootViewFixture, TextsAboutHidingNameTheQuibWindowInsteadOfPromisingInvisibility)
+{
+    m_app.protection.setEnabled(false);
+    settle();
+    QObject* hide = item("stripHideButton");
+    const QString label = QQmlProperty(hide, QStringLiteral("Accessible.name"), qmlContext(hide)).read().toString();
+    QFile entry(QStringLiteral(QUIB_DESKTOP_ENTRY));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+    QString comment;
+    for (const QString& line : QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("Comment="))) {
+            comment = line;
+        }
+    }
+    for (const QString& text : {label, comment}) {
+        EXPECT_TRUE(text.contains(QLatin1String("the Quib window"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("only you see")) || text.contains(QLatin1String("from screen sharing")))
+            << text.toStdString();
+    }
 }
 
 TEST_F(RootViewFixture, TabScreenWithoutSelectionShowsHomeUnderItsOwnIdentity)

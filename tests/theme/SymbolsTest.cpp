@@ -44,6 +44,11 @@ TEST(Symbols, UnknownNameHasNoCodepointButStillDrawsSomething)
     EXPECT_EQ(Symbols::glyphFor(u"gearshape"), QString(QChar(0xe8b8)));
 }
 
+TEST(Symbols, TheCursorArrowIsAMousePointerNotANavigationArrow)
+{
+    EXPECT_EQ(Symbols::codepoint(u"cursorarrow"), std::optional<char32_t>(0xe762)) << "ads_click";
+}
+
 // Collects the symbol names written in the program's sources: QML `symbol:` bindings and
 // glyph look-ups, and the symbols of the overlay's toasts raised from C++.
 QSet<QString> symbolNamesInSources()

@@ -49,12 +49,19 @@ protected:
         environment.insert("XDG_RUNTIME_DIR", folder.filePath("runtime"));
         process.setProcessEnvironment(environment);
         process.setProgram(QStringLiteral(QUIB_EXECUTABLE));
+        // As a program started from a terminal finds it, even when this test runs under nohup.
+        process.setChildProcessModifier([] { ::signal(SIGHUP, SIG_DFL); });
     }
 
     bool socketExists() const { return QFile::exists(folder.filePath(QStringLiteral("runtime/quib.socket"))); }
 
     bool overlayIsVisible() const {
         const auto found = test::g_session->run({"xdotool", "search", "--onlyvisible", "--class", "quib"});
+        return found.exitCode == 0 && !found.output.empty();
+    }
+
+    bool visibleWindowNamedQuib() const {
+        const auto found = test::g_session->run({"xdotool", "search", "--onlyvisible", "--name", "^Quib$"});
         return found.exitCode == 0 && !found.output.empty();
     }
 
@@ -79,6 +86,11 @@ protected:
 TEST_F(Launch, ShowsTheOverlayAtLaunchByDefault) {
     startFirst();
     EXPECT_TRUE(MOSK_WAIT_FOR_MS(20000, overlayIsVisible()));
+}
+
+TEST_F(Launch, ThePanelIsFoundByItsName) {
+    startFirst();
+    EXPECT_TRUE(MOSK_WAIT_FOR_MS(10000, visibleWindowNamedQuib()));
 }
 
 TEST_F(Launch, ASecondLaunchShowsTheHiddenOverlayAndExits) {
@@ -122,7 +134,8 @@ TEST_P(Terminate, QuitsNormallyAndKeepsTheSettings) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Terminate,
-                         testing::Values(SignalCase{"sigterm", SIGTERM}, SignalCase{"sigint", SIGINT}),
+                         testing::Values(SignalCase{"sigterm", SIGTERM}, SignalCase{"sigint", SIGINT},
+                                         SignalCase{"sighup", SIGHUP}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Launch, OnTheFakePlatformItShowsTheOverlayAndLeavesTheSettingsFileAlone) {
