@@ -19,6 +19,10 @@
 
 #include <functional>
 
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 namespace mosk {
 namespace {
 
@@ -58,6 +62,15 @@ public:
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder.path());
         m_server.setProcessEnvironment(environment);
         m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // A test program killed by a timeout never runs its destructors: the server must not
+        // outlive it on a shared machine. Runs in the child between fork and exec.
+        const pid_t parent = getpid();
+        m_server.setChildProcessModifier([parent] {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent) {
+                _exit(127);
+            }
+        });
         m_server.start(QStringLiteral("pulseaudio"),
                        {QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-n"),
                         QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes"),
