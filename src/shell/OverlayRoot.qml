@@ -39,6 +39,7 @@ Item {
         problem: NotesLibrary.problem
         noteTabView: noteTab
         notesScreen: notesScreenComponent
+        screenContext: ScreenContext
     }
 
     Component {
