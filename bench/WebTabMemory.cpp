@@ -169,6 +169,8 @@ int main(int argc, char** argv) {
         preparing.start();
         configuration.prepare();
         waitUntil([&] { return configuration.hasProfile(); }, 30000);
+        // The turn that made the profile has ended, but the ticker has not run since.
+        longestStall = std::max(longestStall, sinceTick.restart());
         std::printf("prepared ahead: profile after %lld ms, longest stall %lld ms\n",
                     static_cast<long long>(preparing.elapsed()), static_cast<long long>(longestStall));
         runFor(500);

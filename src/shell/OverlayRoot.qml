@@ -39,7 +39,8 @@ Item {
         problem: NotesLibrary.problem
         noteTabView: noteTab
         notesScreen: notesScreenComponent
-        screenContext: ScreenContext
+        // Qualified: the bare name is the module's import qualifier, not its singleton.
+        screenContext: ScreenContext.ScreenContext
     }
 
     Component {
@@ -61,7 +62,7 @@ Item {
             library: NotesLibrary
             active: TabStore.selectedNoteID.toUpperCase() === noteTabView.noteID.toUpperCase()
             teleprompter: Presenting.Teleprompter
-            screenContext: ScreenContext
+            screenContext: ScreenContext.ScreenContext
             presentView: presentComponent
             onTextPressed: OverlayController.focus(false)
         }

@@ -36,7 +36,8 @@ ToolbarButton {
     }
 
     onClicked: if (screenContext) screenContext.capture(root.screenMode)
-    onPressAndHold: menu.popup(0, height)
+    // Under the button, its right edge on the button's: the button ends the toolbar.
+    onPressAndHold: menu.popup(width - menu.width, height)
 
     Controls.ToolTip.visible: hovered
     Controls.ToolTip.delay: 700
