@@ -11,17 +11,6 @@ if [ ! -x "$probe" ]; then
   echo "build first (cmake --preset release -DMOSK_TESTS=ON && cmake --build --preset release): $probe" >&2
   exit 2
 fi
-scratch=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-exec 3> "$scratch/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$scratch/display")" HOME="$scratch" TMPDIR="$scratch" QT_QPA_PLATFORM=xcb
+source bench/private-x.sh
+start_private_x 1920x1080
 "$probe" 2>/dev/null

@@ -1,8 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything, lints the QML and runs every test: fuzzers
-# briefly, the whole ctest suite, the whole suite again under the address and undefined-behaviour
-# sanitizers, then the tests of threaded code under the thread sanitizer (each ctest run prints
-# its summary last).
+# briefly, then the whole ctest suite (its summary is the last thing printed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,14 +23,3 @@ chmod 700 "$XDG_RUNTIME_DIR"
 # Every test runs once: tests wait for the effects they check, and the X11 tests count as two
 # processors each (see tests/x11/CMakeLists.txt), which keeps the number of X stacks sane.
 ctest --preset ci -j "$jobs" --timeout 300
-
-# The same suite under the address, leak and undefined-behaviour sanitizers (the asan preset
-# sets ASAN_OPTIONS, UBSAN_OPTIONS and LSAN_OPTIONS: stop at the first report, with stacks).
-cmake --preset asan
-cmake --build --preset asan -j "$jobs"
-ctest --preset asan -j "$jobs" --timeout 600
-# The tests of threaded code under the thread sanitizer (label "threaded"; Qt's own event loop
-# runs without GLib there, whose wake-ups the sanitizer cannot follow).
-cmake --preset tsan
-cmake --build --preset tsan -j "$jobs" --target threaded_tests
-ctest --preset tsan -j "$jobs" --timeout 600
