@@ -145,8 +145,14 @@ void WindowSystemX11::setAccessoryState(QWindow* window) {
 void WindowSystemX11::orderFront(QWindow* window) {
     const bool wasVisible = window->isVisible();
     if (!wasVisible) {
-        // Where the window is asked to be; see the map notice in nativeEventFilter().
-        m_placements[static_cast<WindowId>(window->winId())] = window->position();
+        if (window->flags().testFlag(Qt::FramelessWindowHint)) {
+            // Mapped where it stands, given as the place of its frame (which it lacks): Qt then
+            // asks for north-west gravity instead of static, and every window manager takes
+            // the place as asked. With static gravity fluxbox 1.3 builds a decorated frame for
+            // the window, lifts it by the title's height and, for a window near the top edge
+            // (the default place, every top snap), finds it off screen and places it itself.
+            window->setFramePosition(window->position());
+        }
         window->setVisible(true);
         // Some window managers (openbox among them) place a newly mapped window on the
         // current desktop whatever _NET_WM_DESKTOP said before mapping: ask again now.
@@ -261,37 +267,9 @@ bool WindowSystemX11::nativeEventFilter(const QByteArray& eventType, void* messa
             std::any_of(m_windows.begin(), m_windows.end(), [&](const Entry& e) { return e.id == changed->window; })) {
             withholdTakeFocus(changed->window);
         }
-    } else if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY) {
-        // While a window of ours is being mapped, a place the window manager chose on its own
-        // never reaches Qt (whose move notices would store it as the user's choice).
-        const auto* configured = static_cast<const xcb_configure_notify_event_t*>(message);
-        const auto placement = m_placements.constFind(configured->window);
-        if (placement != m_placements.constEnd() && QPoint(configured->x, configured->y) != *placement) {
-            return true;
-        }
-    } else if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
-        // fluxbox 1.3 builds a decorated frame for a new window first and offsets it by the
-        // title's height for the static gravity Qt hints; for any y below about 18 that frame
-        // is off screen and fluxbox puts the window at a place of its own choosing. Once the
-        // window is mapped it has no frame and moves where it is asked.
-        const auto* mapped = static_cast<const xcb_map_notify_event_t*>(message);
-        const auto placement = m_placements.constFind(mapped->window);
-        if (placement != m_placements.constEnd()) {
-            const QPoint wanted = *placement;
-            m_placements.erase(placement);
-            auto* c = m_connection->get();
-            auto where = xcbReply(xcb_translate_coordinates_reply, c,
-                                  xcb_translate_coordinates(c, mapped->window, m_connection->root(), 0, 0));
-            if (where && QPoint(where->dst_x, where->dst_y) != wanted) {
-                const uint32_t values[] = {static_cast<uint32_t>(wanted.x()), static_cast<uint32_t>(wanted.y())};
-                xcb_configure_window(c, mapped->window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
-                m_connection->flush();
-            }
-        }
     } else if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY) {
         const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
         const WindowId id = destroyed->window;
-        m_placements.remove(id);
         const auto end = std::remove_if(m_windows.begin(), m_windows.end(), [&](const Entry& e) { return e.id == id; });
         m_windows.erase(end, m_windows.end());
         emit windowDestroyed(id);

@@ -5,7 +5,6 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QHash>
-#include <QPoint>
 #include <QPointer>
 
 #include <memory>
@@ -49,8 +48,6 @@ private:
     std::vector<Entry> m_windows;  // the windows we prepared, for stacking and destroy notices
     // The window takeKeyboard() made focusable, and whether the keyboard has reached it since.
     QPointer<QWindow> m_keyboardWindow;
-    // Windows being mapped and the place asked for each, until the window manager maps them.
-    QHash<WindowId, QPoint> m_placements;
     bool m_keyboardWindowFocused = false;
 };
 
