@@ -43,10 +43,7 @@ protected:
     // Shows the overlay and waits until the window manager manages it.
     void showOverlay() {
         controller.show();
-        const auto managed = [&] {
-            const auto order = test::stackingOrder(*observer);
-            return std::find(order.begin(), order.end(), panelId()) != order.end();
-        };
+        const auto managed = [&] { return test::isManaged(*observer, panelId()); };
         ASSERT_TRUE(waitUntil([&] { return managed() && controller.panel()->isExposed(); }))
             << "waited for the window manager to manage the shown panel: managed " << managed() << ", viewable "
             << isViewable(panelId()) << ", exposed " << controller.panel()->isExposed() << ", visible "
@@ -160,9 +157,9 @@ TEST_F(OverlayWindow, StaysAboveANormalWindowOnEveryDesktopAndOutOfTaskbarAndPag
     OtherClientWindow other(1000, 50, 500, 400, "other");
     activate(other.id());
 
-    const auto order = test::stackingOrder(*observer);
-    const auto panelAt = std::find(order.begin(), order.end(), panelId());
-    const auto otherAt = std::find(order.begin(), order.end(), other.id());
+    const auto order = test::topLevelStacking(*observer);
+    const auto panelAt = std::find(order.begin(), order.end(), test::topLevelOf(*observer, panelId()));
+    const auto otherAt = std::find(order.begin(), order.end(), test::topLevelOf(*observer, other.id()));
     ASSERT_NE(panelAt, order.end());
     ASSERT_NE(otherAt, order.end());
     EXPECT_GT(panelAt, otherAt) << "the panel is stacked below the active normal window";
