@@ -24,18 +24,27 @@ Item {
         { label: qsTr("Edit / Present"), keys: ["E"] },
         { label: qsTr("Copy text"), keys: ["X"] }
     ]
-    readonly property var rightRows: [
-        { label: qsTr("Tabs"), keys: ["[", "]"] },
-        { label: qsTr("Scroll"), keys: ["J", "K"] },
-        { label: qsTr("Play / pause"), keys: [qsTr("space")] },
-        { label: qsTr("Speed"), keys: [",", "."] }
-    ].concat(showsVoiceRow ? [{ label: qsTr("Voice follow"), keys: ["V"] }] : []).concat([
-        { label: qsTr("Screenshot"), keys: ["S"] },
-        { label: qsTr("Compact"), keys: ["C"] },
-        { label: qsTr("Click-through"), keys: ["T"] },
-        { label: qsTr("Hide"), keys: ["H"] }
-    ])
+    readonly property var rightRows: rightRowsFor(showsVoiceRow)
     readonly property int calloutPixels: 12
+
+    function rightRowsFor(voice: bool): var {
+        const rows = [
+            { label: qsTr("Tabs"), keys: ["[", "]"] },
+            { label: qsTr("Scroll"), keys: ["J", "K"] },
+            { label: qsTr("Play / pause"), keys: [qsTr("space")] },
+            { label: qsTr("Speed"), keys: [",", "."] },
+            { label: qsTr("Screenshot"), keys: ["S"] },
+            { label: qsTr("Compact"), keys: ["C"] },
+            { label: qsTr("Click-through"), keys: ["T"] },
+            { label: qsTr("Hide"), keys: ["H"] }
+        ]
+        // Qt 6.4's qmllint takes a JavaScript array for a QVariantList without its methods.
+        // qmllint disable type
+        if (voice)
+            rows.splice(4, 0, { label: qsTr("Voice follow"), keys: ["V"] })
+        // qmllint enable type
+        return rows
+    }
 
     Accessible.role: Accessible.Grouping
     Accessible.name: qsTr("Control Mode keys")
@@ -128,35 +137,46 @@ Item {
                         verticalItemAlignment: Grid.AlignVCenter
                         Repeater {
                             model: column.modelData.length * 2
-                            Loader {
+                            // One cell: the row's label in the first column, its key caps in
+                            // the second.
+                            Item {
                                 id: cell
                                 required property int index
+                                // Qt 6.4's qmllint reports every id of this file read inside a
+                                // delegate as unqualified, though QML resolves it through the
+                                // delegate's creation context.
+                                // qmllint disable unqualified
                                 readonly property var row: column.modelData[Math.floor(index / 2)]
-                                sourceComponent: index % 2 === 0 ? labelCell : capsCell
-                                Component {
-                                    id: labelCell
-                                    Text {
-                                        text: cell.row.label
-                                        font.pixelSize: root.calloutPixels
-                                        color: Theme.secondaryText
-                                        maximumLineCount: 1
-                                        Accessible.role: Accessible.StaticText
-                                        Accessible.name: cell.row.label + " " + cell.row.keys.join(" ")
-                                    }
+                                readonly property int pixels: root.calloutPixels
+                                // qmllint enable unqualified
+                                readonly property bool isLabel: index % 2 === 0
+                                implicitWidth: isLabel ? label.implicitWidth : caps.implicitWidth
+                                implicitHeight: isLabel ? label.implicitHeight : caps.implicitHeight
+                                width: implicitWidth
+                                height: implicitHeight
+                                Accessible.ignored: !isLabel
+
+                                Text {
+                                    id: label
+                                    visible: cell.isLabel
+                                    text: cell.row.label
+                                    font.pixelSize: cell.pixels
+                                    color: Theme.secondaryText
+                                    maximumLineCount: 1
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: cell.row.label + " " + cell.row.keys.join(" ")
                                 }
-                                Component {
-                                    id: capsCell
-                                    Row {
-                                        spacing: 3
-                                        Accessible.ignored: true
-                                        Repeater {
-                                            model: cell.row.keys
-                                            HotKeys.KeyCap {
-                                                required property string modelData
-                                                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-                                                label: modelData
-                                                compact: true
-                                            }
+                                Row {
+                                    id: caps
+                                    visible: !cell.isLabel
+                                    spacing: 3
+                                    Repeater {
+                                        model: cell.isLabel ? [] : cell.row.keys
+                                        HotKeys.KeyCap {
+                                            required property string modelData
+                                            anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                                            label: modelData
+                                            compact: true
                                         }
                                     }
                                 }

@@ -23,8 +23,12 @@ Row {
             objectName: "keyCap" + index
             anchors.verticalCenter: parent ? parent.verticalCenter : undefined
             label: modelData
+            // Qt 6.4's qmllint reports ids read inside a delegate as unqualified, though QML
+            // resolves them through the delegate's creation context.
+            // qmllint disable unqualified
             compact: root.compact
             color: root.color
+            // qmllint enable unqualified
         }
     }
 }
