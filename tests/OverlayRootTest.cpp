@@ -1,4 +1,5 @@
 #include "AppOnFakes.h"
+#include "ControlMode.h"
 #include "Theme.h"
 
 #include <QQmlEngine>
@@ -72,6 +73,23 @@ TEST_F(OverlayRoot, ShortcutsShownFollowTheStoredShortcuts) {
     EXPECT_EQ(propertyOf(root, "clickThroughBadge", "shortcutKeys").toStringList(), QStringList());
     hotKeys.resetToDefaults();
     EXPECT_EQ(propertyOf(root, "hideButton", "helpText").toString(), QStringLiteral("Hide Quib (Ctrl+Alt+\\)"));
+}
+
+// Control Mode's guide and accent border come and go with the mode.
+TEST_F(OverlayRoot, ControlModeShowsItsGuide) {
+    screens.setReduceMotion(true);
+    controller.show();
+    QQuickItem* root = controller.panel()->rootObject();
+    ASSERT_NE(root, nullptr) << "the root view did not load";
+    EXPECT_FALSE(propertyOf(root, "controlModeGuide", "visible").toBool());
+    services.controlMode().enter();
+    EXPECT_TRUE(propertyOf(root, "overlayRootView", "controlModeActive").toBool());
+    auto* guide = root->findChild<QQuickItem*>(QStringLiteral("controlModeGuide"));
+    ASSERT_NE(guide, nullptr);
+    EXPECT_NE(guide->property("item").value<QQuickItem*>(), nullptr) << "the guide did not load";
+    EXPECT_EQ(propertyOf(root, "guideTitle", "text").toString(), QStringLiteral("Control Mode"));
+    services.controlMode().exit();
+    EXPECT_FALSE(propertyOf(root, "overlayRootView", "controlModeActive").toBool());
 }
 
 }  // namespace

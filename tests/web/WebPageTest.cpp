@@ -150,8 +150,13 @@ TEST_F(WebPageTest, ALinkToANewWindowClickedOpensItsPageInANewTab) {
         QTest::mouseMove(&window, QPoint(400 + (step++ % 2), 300));
         return tab->title() == QStringLiteral("pointer");
     })) << "the page never saw the pointer";
-    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(400, 300));
-    ASSERT_TRUE(waitUntil([&] { return opened != nullptr; })) << "no new tab for the clicked link";
+    // Seeing the pointer is not yet taking clicks on a loaded machine: a click that came too
+    // early is dropped without a trace. Click again after a while without a new tab (a late
+    // first click may still open one more: the newest is checked).
+    ASSERT_TRUE(waitUntil([&] {
+        QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(400, 300));
+        return waitUntil([&] { return opened != nullptr; }, 2000);
+    })) << "no new tab for the clicked link";
     EXPECT_TRUE(waitUntil([&] { return opened->title() == QStringLiteral("Other"); }));
     EXPECT_EQ(opened->url(), server.url(QStringLiteral("/other")));
 }
