@@ -1,5 +1,6 @@
 #include "AppOnFakes.h"
 #include "ControlMode.h"
+#include "ScreenContext.h"
 #include "Theme.h"
 
 #include <QQmlEngine>
@@ -45,6 +46,15 @@ TEST_F(OverlayRoot, ShowsTheNavigatorsTopScreenAndTheToast) {
     overlay.flash(QStringLiteral("display"), QStringLiteral("Only one display"));
     EXPECT_TRUE(propertyOf(root, "toastLayer", "shown").toBool());
     EXPECT_EQ(propertyOf(root, "toastText", "text").toString(), QStringLiteral("Only one display"));
+}
+
+// The web tab's screenshot button and the note tab's copy-text button reach the screen context.
+TEST_F(OverlayRoot, ScreensGetTheScreenContext) {
+    controller.show();
+    ASSERT_NE(controller.panel(), nullptr);
+    QQuickItem* root = controller.panel()->rootObject();
+    ASSERT_NE(root, nullptr) << "the root view did not load";
+    EXPECT_EQ(propertyOf(root, "screenHost", "screenContext").value<QObject*>(), &ScreenContext::shared());
 }
 
 TEST_F(OverlayRoot, PaletteFollowsTheAppearancePreference) {

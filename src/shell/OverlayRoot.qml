@@ -40,6 +40,8 @@ Item {
         problem: NotesLibrary.problem
         noteTabView: noteTab
         notesScreen: notesScreenComponent
+        // Qualified: the bare name is the module's import qualifier, not its singleton.
+        screenContext: ScreenContext.ScreenContext
         controlMode: ControlMode
         controlModeGuide: guideComponent
     }
@@ -71,7 +73,7 @@ Item {
             library: NotesLibrary
             active: TabStore.selectedNoteID.toUpperCase() === noteTabView.noteID.toUpperCase()
             teleprompter: Presenting.Teleprompter
-            screenContext: ScreenContext
+            screenContext: ScreenContext.ScreenContext
             presentView: presentComponent
             onTextPressed: OverlayController.focus(false)
         }
