@@ -39,12 +39,21 @@ Item {
         problem: NotesLibrary.problem
         noteTabView: noteTab
         notesScreen: notesScreenComponent
+        notesTile: notesTileComponent
+    }
+
+    Component {
+        id: notesTileComponent
+        ScreenContext.NotesTile {
+            onClicked: Navigator.pushScreen(Navigator.Kind.Notes)
+        }
     }
 
     Component {
         id: notesScreenComponent
         ScreenContext.NotesScreen {
             objectName: "notesScreen"
+            onOverlayFocusWanted: OverlayController.focus(false)
         }
     }
 
