@@ -429,5 +429,24 @@ INSTANTIATE_TEST_SUITE_P(
                                      false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+
+// Hidden and shown again at once, the panel reaches the screen every time, with its states,
+// even when the window manager had not yet seen it withdrawn (icewm drops the map request
+// then, about one time in thirty).
+TEST_F(OverlayWindow, APanelHiddenAndShownAtOnceIsShownEveryTime) {
+    showOverlay();
+    for (int round = 0; round < 40; ++round) {
+        controller.hide();
+        ASSERT_TRUE(MOSK_WAIT_FOR(!isViewable(panelId())));
+        controller.show();
+        ASSERT_TRUE(MOSK_WAIT_FOR(isViewable(panelId()))) << "round " << round;
+    }
+    const auto hasAboveState = [&] {
+        const auto states = test::windowStates(*observer, panelId());
+        return std::find(states.begin(), states.end(), "_NET_WM_STATE_ABOVE") != states.end();
+    };
+    EXPECT_TRUE(MOSK_WAIT_FOR(hasAboveState()));
+}
+
 }  // namespace
 }  // namespace mosk
