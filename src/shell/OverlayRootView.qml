@@ -28,6 +28,8 @@ Item {
     property Component notesScreen: null
     // The home screen's Notes tile (see HomeScreen.notesTile).
     property Component notesTile: null
+    // The screen context (web tabs' screenshot button), when present.
+    property var screenContext: null
     property var shareSettings: null
     // A problem the user must know about while it lasts (notes that could not be saved);
     // empty for none.
@@ -117,6 +119,7 @@ Item {
                 noteTabView: root.noteTabView
                 notesScreen: root.notesScreen
                 notesTile: root.notesTile
+                screenContext: root.screenContext
             }
 
             Loader {

@@ -20,6 +20,7 @@ Item {
     property Component noteTabView: null
     property Component notesScreen: null
     property Component notesTile: null
+    property var screenContext: null
 
     property Item current: null
     property string shownID
@@ -48,6 +49,7 @@ Item {
             noteTabView: host.noteTabView,
             notesScreen: host.notesScreen,
             notesTile: host.notesTile,
+            screenContext: host.screenContext,
             duration: host.duration
         })
         next.width = Qt.binding(() => host.width)

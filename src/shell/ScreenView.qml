@@ -19,6 +19,8 @@ Item {
     property Component notesScreen: null
     // The home screen's Notes tile given by the program; none when absent.
     property Component notesTile: null
+    // The screen context for the web tab's screenshot button; null disables the button.
+    property var screenContext: null
     property int duration: 336
 
     // The tab selected when this screen was made. A screen is made for every identity, and a
@@ -114,6 +116,7 @@ Item {
                 active: parent.tab && parent.tab.webTab ? true : false
                 sourceComponent: Web.WebTabView {
                     tab: view.selectedTab.webTab
+                    screenContext: view.screenContext
                     pageOpacity: view.preferences ? view.preferences.opacity : 1
                     onOverlayFocusWanted: OverlayController.focus(false)
                 }

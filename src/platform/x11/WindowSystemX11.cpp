@@ -158,6 +158,14 @@ void WindowSystemX11::setAccessoryState(QWindow* window) {
 void WindowSystemX11::orderFront(QWindow* window) {
     const bool wasVisible = window->isVisible();
     if (!wasVisible) {
+        if (window->flags().testFlag(Qt::FramelessWindowHint)) {
+            // Mapped where it stands, given as the place of its frame (which it lacks): Qt then
+            // asks for north-west gravity instead of static, and every window manager takes
+            // the place as asked. With static gravity fluxbox 1.3 builds a decorated frame for
+            // the window, lifts it by the title's height and, for a window near the top edge
+            // (the default place, every top snap), finds it off screen and places it itself.
+            window->setFramePosition(window->position());
+        }
         window->setVisible(true);
         // Some window managers (openbox among them) place a newly mapped window on the
         // current desktop whatever _NET_WM_DESKTOP said before mapping: ask again now.
