@@ -55,10 +55,7 @@ protected:
         return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
     }
 
-    bool isManaged(xcb_window_t window) {
-        const auto order = test::stackingOrder(*observer);
-        return std::find(order.begin(), order.end(), window) != order.end();
-    }
+    bool isManaged(xcb_window_t window) { return test::isManaged(*observer, window); }
 
     // Asks the window manager to activate `window` until it reports it active (openbox drops
     // a request that arrives while it is still managing the window).
