@@ -94,6 +94,20 @@ protected:
     WebConfiguration configuration;
 };
 
+TEST_F(WebPageTest, AProfilePreparedAheadServesThePages) {
+    configuration.prepare();
+    EXPECT_FALSE(configuration.hasProfile()) << "the profile is made on a later turn, not in the caller's";
+    ASSERT_TRUE(waitUntil([&] { return configuration.hasProfile(); })) << "the prepared profile never came";
+    EXPECT_FALSE(configuration.isPreparing());
+    QObject* prepared = configuration.profile();
+    configuration.prepare();
+    EXPECT_FALSE(configuration.isPreparing()) << "nothing more to prepare";
+    server.page("/prepared", "<html><head><title>Prepared</title></head><body>ready</body></html>");
+    auto tab = open(QStringLiteral("/prepared"));
+    EXPECT_EQ(tab->title(), QStringLiteral("Prepared"));
+    EXPECT_EQ(configuration.profile(), prepared);
+}
+
 TEST_F(WebPageTest, IconLinkScriptCases) {
     struct Case {
         const char* links;
