@@ -3,6 +3,7 @@
 #include "web/WebConfiguration.h"
 #include "OverlayController.h"
 #include "QuickNote.h"
+#include "Relaunch.h"
 #include "ShareToast.h"
 #include "SingleInstance.h"
 #include "TerminationSignals.h"
@@ -177,6 +178,10 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     mosk::SingleInstance instance(mosk::SingleInstance::defaultSocketPath());
+    // Started by a relaunch: the old instance is still on its way out.
+    if (QCoreApplication::arguments().contains(mosk::Relaunch::kArgument)) {
+        mosk::Relaunch::waitForPreviousInstance(instance.socketPath());
+    }
     if (instance.notifyRunningInstance()) {
         return 0;
     }
