@@ -3,6 +3,7 @@
 #include "AppDelegate.h"
 #include "CaptureMonitor.h"
 #include "CaptureProtection.h"
+#include "ControlMode.h"
 #include "KeyEquivalents.h"
 #include "Navigator.h"
 #include "NotesLibrary.h"
@@ -12,6 +13,7 @@
 #include "QuickNote.h"
 #include "ShownNotes.h"
 #include "ShareToast.h"
+#include "ShortcutRecording.h"
 #include "SharedInstance.h"
 #include "TabStore.h"
 #include "WebTabBase.h"
@@ -50,7 +52,19 @@ Q_IMPORT_QML_PLUGIN(Mosk_WebPlugin)
 Q_IMPORT_QML_PLUGIN(Mosk_NotesPlugin)
 Q_IMPORT_QML_PLUGIN(Mosk_NoteEditorPlugin)
 
+// Control Mode's guide and the shortcut recorder (module Mosk.ControlMode).
+Q_IMPORT_QML_PLUGIN(Mosk_ControlModePlugin)
+
 namespace mosk {
+namespace {
+
+// Whether the feature an action drives is part of the program. The others keep their
+// shortcuts, but their keys are not taken from other programs.
+bool isPartOfTheProgram(HotKeyAction action) {
+    return action != HotKeyAction::PrivacyCurtain;
+}
+
+}  // namespace
 
 AppServices::AppServices(const Platform& platform, Options options) : m_platform(platform) {
     m_preferences = std::make_unique<Preferences>(platform.defaults);
@@ -62,7 +76,7 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
         platform.scheduler, *m_keyEquivalents, options.rootView});
     m_navigator = std::make_unique<Navigator>(*m_overlay);
     m_hotKeys = std::make_unique<HotKeyCenter>(platform.hotKeyGrabber, platform.defaults, &platform.keyboardLayout,
-                                               [this](HotKeyAction action) { perform(action); });
+                                               [this](HotKeyAction action) { perform(action); }, &isPartOfTheProgram);
     m_sites = std::make_unique<SitesStore>(platform.defaults);
     m_favicons = std::make_unique<FaviconStore>(FaviconStore::standardFolder());
     // Web pages share one persistent profile, made with the first page.
@@ -119,6 +133,22 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
                                                       [this] { return m_preferences->voiceLocaleIdentifier().value_or(QString()); });
     m_voiceFollowing = std::make_unique<VoiceFollowingAdapter>(*m_voiceFollower, platform.speechRecognizer);
     m_teleprompter->setVoiceFollower(m_voiceFollowing.get());
+    m_controlMode = std::make_unique<ControlMode>(
+        *m_overlay, ControlMode::Features{[this](HotKeyAction action) { perform(action); },
+                                          [this](double pages) { m_tabs->scrollSelected(pages); },
+                                          [this](int delta) { m_teleprompter->adjustSpeedFromKeyboard(delta); },
+                                          &ControlMode::systemBeep});
+    m_shortcutRecording = std::make_unique<ShortcutRecording>(
+        ShortcutRecording::Dependencies{*m_overlay, *m_hotKeys, platform.scheduler, &ControlMode::systemBeep});
+    // A recording takes the keyboard for itself; it ends when the shortcuts page is left.
+    QObject::connect(m_shortcutRecording.get(), &ShortcutRecording::aboutToStart, m_controlMode.get(),
+                     &ControlMode::exit);
+    QObject::connect(m_navigator.get(), &Navigator::stackChanged, m_shortcutRecording.get(), [this] {
+        if (m_navigator->topKind() != Navigator::Kind::Page ||
+            m_navigator->topSettingsPage() != Navigator::SettingsPage::Shortcuts) {
+            m_shortcutRecording->stop();
+        }
+    });
     m_webPageCommands = std::make_unique<WebPageCommandsWeb>();
     m_menuActions = std::make_unique<MenuActions>(MenuActions::Dependencies{
         *m_overlay, *m_navigator, *m_preferences, *m_tabs, *m_webAddressFocus, *m_webPageCommands,
@@ -171,6 +201,8 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     SharedInstance<MenuActions>::set(m_menuActions.get());
     SharedInstance<Updates>::set(m_updates.get());
     SharedInstance<StatusItemController>::set(m_statusItem.get());
+    SharedInstance<ControlMode>::set(m_controlMode.get());
+    SharedInstance<ShortcutRecording>::set(m_shortcutRecording.get());
 }
 
 AppServices::~AppServices() {
@@ -181,6 +213,8 @@ AppServices::~AppServices() {
     SharedInstance<StatusItemController>::set(nullptr);
     SharedInstance<Updates>::set(nullptr);
     SharedInstance<MenuActions>::set(nullptr);
+    SharedInstance<ShortcutRecording>::set(nullptr);
+    SharedInstance<ControlMode>::set(nullptr);
     SharedInstance<NoteAccess>::set(nullptr);
     SharedInstance<QuickNote>::set(nullptr);
     SharedInstance<ScreenContext>::set(nullptr);
@@ -282,6 +316,13 @@ void AppServices::perform(HotKeyAction action) {
         }
         break;
     }
+    case A::ControlMode:
+        if (m_controlMode->isActive()) {
+            m_controlMode->exit();
+        } else {
+            m_controlMode->enter();
+        }
+        break;
     case A::ToggleCompact:
         overlay.toggleCompact();
         break;
@@ -351,8 +392,7 @@ void AppServices::perform(HotKeyAction action) {
             overlay.flash(QStringLiteral("note.text"), QCoreApplication::translate("HotKeyAction", "Open a note first"));
         }
         break;
-    // The features of these actions are not part of the program yet.
-    case A::ControlMode:
+    // Not part of the program yet (see isPartOfTheProgram()).
     case A::PrivacyCurtain:
         break;
     }

@@ -35,6 +35,7 @@ namespace mosk {
 class AppDelegate;
 class CaptureMonitor;
 class CaptureProtection;
+class ControlMode;
 class HotKeyCenter;
 class KeyEquivalents;
 class Navigator;
@@ -44,6 +45,7 @@ class Preferences;
 class QuickNote;
 class ScreenContext;
 class ShareToast;
+class ShortcutRecording;
 class ShownNotes;
 class TabStore;
 class WebTabs;
@@ -107,6 +109,8 @@ public:
     MenuActions& menuActions() { return *m_menuActions; }
     Updates& updates() { return *m_updates; }
     StatusItemController& statusItem() { return *m_statusItem; }
+    ControlMode& controlMode() { return *m_controlMode; }
+    ShortcutRecording& shortcutRecording() { return *m_shortcutRecording; }
     AppDelegate& delegate() { return *m_delegate; }
 
     // The View menu's zoom step (+1, -1, 0 for the actual size): the selected note tab's font,
@@ -155,6 +159,8 @@ private:
     std::unique_ptr<StatusItemController> m_statusItem;
     QPointer<AboutWindow> m_aboutWindow;
     QPointer<UpdateWindow> m_updateWindow;
+    std::unique_ptr<ControlMode> m_controlMode;
+    std::unique_ptr<ShortcutRecording> m_shortcutRecording;
     std::unique_ptr<AppDelegate> m_delegate;
 };
 

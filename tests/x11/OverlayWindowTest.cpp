@@ -2,6 +2,7 @@
 
 #include "AppOnX11.h"
 #include "OverlayGeometry.h"
+#include "WindowDragArea.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <xcb/shape.h>
@@ -43,10 +44,7 @@ protected:
     // Shows the overlay and waits until the window manager manages it.
     void showOverlay() {
         controller.show();
-        const auto managed = [&] {
-            const auto order = test::stackingOrder(*observer);
-            return std::find(order.begin(), order.end(), panelId()) != order.end();
-        };
+        const auto managed = [&] { return test::isManaged(*observer, panelId()); };
         ASSERT_TRUE(waitUntil([&] { return managed() && controller.panel()->isExposed(); }))
             << "waited for the window manager to manage the shown panel: managed " << managed() << ", viewable "
             << isViewable(panelId()) << ", exposed " << controller.panel()->isExposed() << ", visible "
@@ -160,9 +158,9 @@ TEST_F(OverlayWindow, StaysAboveANormalWindowOnEveryDesktopAndOutOfTaskbarAndPag
     OtherClientWindow other(1000, 50, 500, 400, "other");
     activate(other.id());
 
-    const auto order = test::stackingOrder(*observer);
-    const auto panelAt = std::find(order.begin(), order.end(), panelId());
-    const auto otherAt = std::find(order.begin(), order.end(), other.id());
+    const auto order = test::topLevelStacking(*observer);
+    const auto panelAt = std::find(order.begin(), order.end(), test::topLevelOf(*observer, panelId()));
+    const auto otherAt = std::find(order.begin(), order.end(), test::topLevelOf(*observer, other.id()));
     ASSERT_NE(panelAt, order.end());
     ASSERT_NE(otherAt, order.end());
     EXPECT_GT(panelAt, otherAt) << "the panel is stacked below the active normal window";
@@ -278,6 +276,44 @@ TEST_F(OverlayWindow, CtrlAltDragMovesThePanelAndSnapsItsEdgeAfterTheRelease) {
             ASSERT_TRUE(MOSK_WAIT_FOR(movesRequested == 1)) << "the panel never asked the window manager to move it";
         },
         [] { test::g_session->run({"xdotool", "mouseup", "1", "keyup", "ctrl+alt"}); });
+}
+
+// The header bar's drag area hands the move to the window manager once the pointer has gone a
+// few pixels with the button held; it moves the panel with the pointer from there. This is the
+// drag that works where the window manager keeps Ctrl+Alt with the left button (icewm).
+TEST_F(OverlayWindow, AHeaderDragMovesThePanelAndSnapsItsEdgeAfterTheRelease) {
+    showOverlay();
+    WindowDragArea header(controller.panel()->contentItem());
+    header.setSize(QSizeF(controller.panel()->width(), 44));
+    header.setZ(1);
+    struct MoveCounter : QObject {
+        bool eventFilter(QObject*, QEvent* event) override {
+            moves += event->type() == QEvent::MouseMove ? 1 : 0;
+            return false;
+        }
+        int moves = 0;
+    } counter;
+    header.installEventFilter(&counter);
+    int dragsStarted = 0;
+    QObject::connect(&header, &WindowDragArea::dragStarted, [&] {
+        ++dragsStarted;
+        controller.finishMouseDrag();
+    });
+    const QPoint press = controller.panel()->geometry().topLeft() + QPoint(controller.panel()->width() / 2, 6);
+    // Past the drag distance: the move starts here.
+    const QPoint handOver = press + QPoint(0, 20);
+    dragNearTheLeftEdgeAndRelease(
+        handOver,
+        [&] {
+            test::g_session->run({"xdotool", "mousemove", std::to_string(press.x()), std::to_string(press.y()),
+                                  "mousedown", "1"});
+            ASSERT_TRUE(MOSK_WAIT_FOR(dragsStarted == 1)) << "the header never had the press";
+            test::g_session->run({"xdotool", "mousemove", std::to_string(handOver.x()), std::to_string(handOver.y())});
+            // Qt merges pointer motion it has not handled yet: the move must start from here.
+            ASSERT_TRUE(MOSK_WAIT_FOR(counter.moves > 0)) << "the header never had the motion";
+        },
+        [] { test::g_session->run({"xdotool", "mouseup", "1"}); });
+    EXPECT_EQ(dragsStarted, 1);
 }
 
 TEST_F(OverlayWindow, DoesNotOfferToTakeTheFocusItself) {
@@ -428,6 +464,25 @@ INSTANTIATE_TEST_SUITE_P(
                                      {Step::Compact, Step::On, Step::Off, Step::Expand},
                                      false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+
+// Hidden and shown again at once, the panel reaches the screen every time, with its states,
+// even when the window manager had not yet seen it withdrawn (icewm drops the map request
+// then, about one time in thirty).
+TEST_F(OverlayWindow, APanelHiddenAndShownAtOnceIsShownEveryTime) {
+    showOverlay();
+    for (int round = 0; round < 40; ++round) {
+        controller.hide();
+        ASSERT_TRUE(MOSK_WAIT_FOR(!isViewable(panelId())));
+        controller.show();
+        ASSERT_TRUE(MOSK_WAIT_FOR(isViewable(panelId()))) << "round " << round;
+    }
+    const auto hasAboveState = [&] {
+        const auto states = test::windowStates(*observer, panelId());
+        return std::find(states.begin(), states.end(), "_NET_WM_STATE_ABOVE") != states.end();
+    };
+    EXPECT_TRUE(MOSK_WAIT_FOR(hasAboveState()));
+}
 
 }  // namespace
 }  // namespace mosk
