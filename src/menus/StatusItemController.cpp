@@ -71,9 +71,10 @@ void StatusItemController::install() {
         connect(m_menu.get(), &QMenu::aboutToShow, this, [this] { rebuild(*m_menu, menuItems()); });
         m_tray = std::make_unique<QSystemTrayIcon>();
         m_tray->setContextMenu(m_menu.get());
-        // A left click opens the same menu, as a status item's does.
+        // A left click opens the same menu, as a status item's does; a click soon after the
+        // last one reaches us as a double click.
         connect(m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::Trigger) {
+            if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
                 m_menu->popup(QCursor::pos());
             }
         });
