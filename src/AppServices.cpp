@@ -82,6 +82,8 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     // Web pages share one persistent profile, made with the first page.
     m_web = std::make_unique<WebConfiguration>(WebConfiguration::standardStoragePath(),
                                                WebConfiguration::standardCachePath());
+    // Keys a focused page leaves unhandled reach the same key equivalents as the panel's views'.
+    m_web->setKeyEquivalents([this](QKeyCombination keys) { return m_keyEquivalents->perform(keys); });
     m_webAddressFocus = std::make_unique<WebScreen::AddressFocus>();
     m_captureMonitor = std::make_unique<CaptureMonitor>(platform.captureEvents, platform.clock, platform.scheduler,
                                                         *m_protection);

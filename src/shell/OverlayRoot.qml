@@ -40,8 +40,18 @@ Item {
         problem: NotesLibrary.problem
         noteTabView: noteTab
         notesScreen: notesScreenComponent
+        notesTile: notesTileComponent
+        // Qualified: the bare name is the module's import qualifier, not its singleton.
+        screenContext: ScreenContext.ScreenContext
         controlMode: ControlMode
         controlModeGuide: guideComponent
+    }
+
+    Component {
+        id: notesTileComponent
+        ScreenContext.NotesTile {
+            onClicked: Navigator.pushScreen(Navigator.Kind.Notes)
+        }
     }
 
     Component {
@@ -56,6 +66,7 @@ Item {
         id: notesScreenComponent
         ScreenContext.NotesScreen {
             objectName: "notesScreen"
+            onOverlayFocusWanted: OverlayController.focus(false)
         }
     }
 
@@ -71,7 +82,7 @@ Item {
             library: NotesLibrary
             active: TabStore.selectedNoteID.toUpperCase() === noteTabView.noteID.toUpperCase()
             teleprompter: Presenting.Teleprompter
-            screenContext: ScreenContext
+            screenContext: ScreenContext.ScreenContext
             presentView: presentComponent
             onTextPressed: OverlayController.focus(false)
         }
