@@ -60,6 +60,7 @@ Item {
             library: NotesLibrary
             active: TabStore.selectedNoteID.toUpperCase() === noteTabView.noteID.toUpperCase()
             teleprompter: Presenting.Teleprompter
+            voiceFollower: Presenting.Teleprompter.voiceFollower
             screenContext: ScreenContext
             presentView: presentComponent
             onTextPressed: OverlayController.focus(false)
