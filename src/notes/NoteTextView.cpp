@@ -28,6 +28,15 @@ QString plainLines(QString text)
     return text;
 }
 
+// The clipboard's text (or the primary selection's) with its line breaks as line feeds.
+QString clipboardLines(QClipboard::Mode mode)
+{
+    QString text = QGuiApplication::clipboard()->text(mode);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return plainLines(text);
+}
+
 } // namespace
 
 NoteTextView::NoteTextView(QQuickItem* parent)
@@ -310,11 +319,9 @@ void NoteTextView::copy() const
 
 void NoteTextView::paste()
 {
-    QString text = QGuiApplication::clipboard()->text();
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
+    const QString text = clipboardLines(QClipboard::Clipboard);
     if (!text.isEmpty())
-        insert(plainLines(text));
+        insert(text);
 }
 
 bool NoteTextView::handleKey(QKeyEvent* event)
@@ -592,12 +599,10 @@ void NoteTextView::pastePrimarySelection(QPointF point)
 {
     if (m_readOnly)
         return;
-    QString text = QGuiApplication::clipboard()->text(QClipboard::Selection);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
+    const QString text = clipboardLines(QClipboard::Selection);
     m_cursor.setPosition(positionAt(point));
     if (!text.isEmpty())
-        insert(plainLines(text));
+        insert(text);
     cursorMoved();
 }
 
