@@ -1,5 +1,7 @@
 #include "AppOnFakes.h"
+#include "ControlMode.h"
 #include "NotesLibrary.h"
+#include "ScreenContext.h"
 #include "TabStore.h"
 #include "Theme.h"
 #include "VoiceFollower.h"
@@ -52,6 +54,15 @@ TEST_F(OverlayRoot, ShowsTheNavigatorsTopScreenAndTheToast) {
     overlay.flash(QStringLiteral("display"), QStringLiteral("Only one display"));
     EXPECT_TRUE(propertyOf(root, "toastLayer", "shown").toBool());
     EXPECT_EQ(propertyOf(root, "toastText", "text").toString(), QStringLiteral("Only one display"));
+}
+
+// The web tab's screenshot button and the note tab's copy-text button reach the screen context.
+TEST_F(OverlayRoot, ScreensGetTheScreenContext) {
+    controller.show();
+    ASSERT_NE(controller.panel(), nullptr);
+    QQuickItem* root = controller.panel()->rootObject();
+    ASSERT_NE(root, nullptr) << "the root view did not load";
+    EXPECT_EQ(propertyOf(root, "screenHost", "screenContext").value<QObject*>(), &ScreenContext::shared());
 }
 
 TEST_F(OverlayRoot, PaletteFollowsTheAppearancePreference) {
@@ -132,6 +143,23 @@ INSTANTIATE_TEST_SUITE_P(
                               },
                               Kind::Failed, Kind::Failed}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Control Mode's guide and accent border come and go with the mode.
+TEST_F(OverlayRoot, ControlModeShowsItsGuide) {
+    screens.setReduceMotion(true);
+    controller.show();
+    QQuickItem* root = controller.panel()->rootObject();
+    ASSERT_NE(root, nullptr) << "the root view did not load";
+    EXPECT_FALSE(propertyOf(root, "controlModeGuide", "visible").toBool());
+    services.controlMode().enter();
+    EXPECT_TRUE(propertyOf(root, "overlayRootView", "controlModeActive").toBool());
+    auto* guide = root->findChild<QQuickItem*>(QStringLiteral("controlModeGuide"));
+    ASSERT_NE(guide, nullptr);
+    EXPECT_NE(guide->property("item").value<QQuickItem*>(), nullptr) << "the guide did not load";
+    EXPECT_EQ(propertyOf(root, "guideTitle", "text").toString(), QStringLiteral("Control Mode"));
+    services.controlMode().exit();
+    EXPECT_FALSE(propertyOf(root, "overlayRootView", "controlModeActive").toBool());
+}
 
 }  // namespace
 }  // namespace mosk

@@ -26,6 +26,8 @@ Item {
     property Component noteTabView: null
     // The notes list (see ScreenView.notesScreen).
     property Component notesScreen: null
+    // The screen context (web tabs' screenshot button), when present.
+    property var screenContext: null
     property var shareSettings: null
     // A problem the user must know about while it lasts (notes that could not be saved);
     // empty for none.
@@ -114,6 +116,7 @@ Item {
                 preferences: root.preferences
                 noteTabView: root.noteTabView
                 notesScreen: root.notesScreen
+                screenContext: root.screenContext
             }
 
             Loader {

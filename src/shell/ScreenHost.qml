@@ -19,6 +19,7 @@ Item {
     property var preferences: null
     property Component noteTabView: null
     property Component notesScreen: null
+    property var screenContext: null
 
     property Item current: null
     property string shownID
@@ -46,6 +47,7 @@ Item {
             preferences: host.preferences,
             noteTabView: host.noteTabView,
             notesScreen: host.notesScreen,
+            screenContext: host.screenContext,
             duration: host.duration
         })
         next.width = Qt.binding(() => host.width)

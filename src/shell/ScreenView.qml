@@ -17,6 +17,8 @@ Item {
     property Component noteTabView: null
     // The notes list given by the program; the stand-in below when absent.
     property Component notesScreen: null
+    // The screen context for the web tab's screenshot button; null disables the button.
+    property var screenContext: null
     property int duration: 336
 
     // The tab selected when this screen was made. A screen is made for every identity, and a
@@ -112,6 +114,7 @@ Item {
                 active: parent.tab && parent.tab.webTab ? true : false
                 sourceComponent: Web.WebTabView {
                     tab: view.selectedTab.webTab
+                    screenContext: view.screenContext
                     pageOpacity: view.preferences ? view.preferences.opacity : 1
                     onOverlayFocusWanted: OverlayController.focus(false)
                 }
