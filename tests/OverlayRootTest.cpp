@@ -7,9 +7,9 @@
 #include "VoiceFollower.h"
 
 #include <QCoreApplication>
-
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
@@ -91,6 +91,28 @@ TEST_F(OverlayRoot, ShortcutsShownFollowTheStoredShortcuts) {
     EXPECT_EQ(propertyOf(root, "clickThroughBadge", "shortcutKeys").toStringList(), QStringList());
     hotKeys.resetToDefaults();
     EXPECT_EQ(propertyOf(root, "hideButton", "helpText").toString(), QStringLiteral("Hide Quib (Ctrl+Alt+\\)"));
+}
+
+// The home screen's Notes tile counts the notes with text, shows the newest and opens the list.
+TEST_F(OverlayRoot, TheHomeNotesTileOpensTheNotesList) {
+    services.notes().createNote(QStringLiteral("  \n"));
+    services.notes().createNote(QStringLiteral("Standup\nWhat I did yesterday"));
+    controller.show();
+    ASSERT_NE(controller.panel(), nullptr);
+    QQuickItem* root = controller.panel()->rootObject();
+    ASSERT_NE(root, nullptr) << "the root view did not load";
+    EXPECT_EQ(propertyOf(root, "notesTileTitle", "text").toString(), QStringLiteral("Standup"));
+    EXPECT_EQ(propertyOf(root, "notesTileDetail", "text").toString(), QStringLiteral("Latest"));
+    auto* count = root->findChild<QQuickItem*>(QStringLiteral("notesTileCount"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_TRUE(count->isVisible());
+
+    auto* tile = root->findChild<QQuickItem*>(QStringLiteral("notesTile"));
+    ASSERT_NE(tile, nullptr);
+    QMetaObject::invokeMethod(tile, "clicked");
+    EXPECT_EQ(navigator.topKind(), Navigator::Kind::Notes);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return root->findChild<QQuickItem*>(QStringLiteral("notesListView")) != nullptr; }))
+        << "the notes list was not shown";
 }
 
 // Switching the shown note tab from Present to Edit stops Follow My Voice while it prepares

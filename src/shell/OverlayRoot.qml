@@ -40,10 +40,18 @@ Item {
         problem: NotesLibrary.problem
         noteTabView: noteTab
         notesScreen: notesScreenComponent
+        notesTile: notesTileComponent
         // Qualified: the bare name is the module's import qualifier, not its singleton.
         screenContext: ScreenContext.ScreenContext
         controlMode: ControlMode
         controlModeGuide: guideComponent
+    }
+
+    Component {
+        id: notesTileComponent
+        ScreenContext.NotesTile {
+            onClicked: Navigator.pushScreen(Navigator.Kind.Notes)
+        }
     }
 
     Component {
@@ -58,6 +66,7 @@ Item {
         id: notesScreenComponent
         ScreenContext.NotesScreen {
             objectName: "notesScreen"
+            onOverlayFocusWanted: OverlayController.focus(false)
         }
     }
 

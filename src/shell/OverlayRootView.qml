@@ -26,6 +26,8 @@ Item {
     property Component noteTabView: null
     // The notes list (see ScreenView.notesScreen).
     property Component notesScreen: null
+    // The home screen's Notes tile (see HomeScreen.notesTile).
+    property Component notesTile: null
     // The screen context (web tabs' screenshot button), when present.
     property var screenContext: null
     property var shareSettings: null
@@ -116,6 +118,7 @@ Item {
                 preferences: root.preferences
                 noteTabView: root.noteTabView
                 notesScreen: root.notesScreen
+                notesTile: root.notesTile
                 screenContext: root.screenContext
             }
 

@@ -19,6 +19,7 @@ Item {
     property var preferences: null
     property Component noteTabView: null
     property Component notesScreen: null
+    property Component notesTile: null
     property var screenContext: null
 
     property Item current: null
@@ -47,6 +48,7 @@ Item {
             preferences: host.preferences,
             noteTabView: host.noteTabView,
             notesScreen: host.notesScreen,
+            notesTile: host.notesTile,
             screenContext: host.screenContext,
             duration: host.duration
         })

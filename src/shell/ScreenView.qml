@@ -17,6 +17,8 @@ Item {
     property Component noteTabView: null
     // The notes list given by the program; the stand-in below when absent.
     property Component notesScreen: null
+    // The home screen's Notes tile given by the program; none when absent.
+    property Component notesTile: null
     // The screen context for the web tab's screenshot button; null disables the button.
     property var screenContext: null
     property int duration: 336
@@ -88,7 +90,7 @@ Item {
     // a Component) as unqualified, though QML resolves it through the component's creation
     // context; 6.4 has no pragma to declare that binding.
     // qmllint disable unqualified
-    Component { id: home; HomeScreen { objectName: "homeScreen" } }
+    Component { id: home; HomeScreen { objectName: "homeScreen"; notesTile: view.notesTile } }
     Component { id: share; ShareScreen { objectName: "shareScreen"; settings: view.shareSettings } }
     Component { id: privateApps; PrivateAppsScreen { objectName: "privateAppsScreen"; settings: view.shareSettings } }
     Component { id: notes; NotesScreen { objectName: "notesScreen" } }
