@@ -42,6 +42,13 @@ OverlayController::OverlayController(Dependencies dependencies, QObject* parent)
 
 OverlayController::~OverlayController() = default;
 
+void OverlayController::setOffersAppMenu(bool offers) {
+    if (offers != m_offersAppMenu) {
+        m_offersAppMenu = offers;
+        emit offersAppMenuChanged();
+    }
+}
+
 OverlayPanel* OverlayController::panel() const {
     return m_panel.get();
 }

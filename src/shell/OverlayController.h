@@ -4,6 +4,7 @@
 #include "SharedInstance.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QRectF>
 #include <QUrl>
@@ -35,6 +36,8 @@ class OverlayController : public QObject {
     Q_PROPERTY(bool isClickThrough READ isClickThrough WRITE setClickThrough NOTIFY isClickThroughChanged)
     Q_PROPERTY(bool hasToast READ hasToast NOTIFY toastChanged)
     Q_PROPERTY(mosk::OverlayToast toast READ toastValue NOTIFY toastChanged)
+    // The header offers the program's menu (the tray menu, on a desktop without a tray).
+    Q_PROPERTY(bool offersAppMenu READ offersAppMenu NOTIFY offersAppMenuChanged)
 
 public:
     struct Dependencies {
@@ -94,6 +97,10 @@ public:
     // flash() now when the overlay is shown, else once, the next time it is shown.
     void flashWhenShown(const QString& symbol, const QString& text);
     void applyAppearance();
+    bool offersAppMenu() const { return m_offersAppMenu; }
+    void setOffersAppMenu(bool offers);
+    // The header's menu button, at a point of the desktop (appMenuRequested).
+    Q_INVOKABLE void popUpAppMenu(double x, double y) { emit appMenuRequested(QPoint(qRound(x), qRound(y))); }
 
     // Geometry (desktop pixels, y downwards).
     // One of the 3 x 3 places (column and row 0 to 2: left to right, top to bottom).
@@ -117,6 +124,8 @@ signals:
     void controlModeExitRequested();
     // focus(true): the selected tab's web page or note editor should take the keyboard.
     void focusContentRequested();
+    void offersAppMenuChanged();
+    void appMenuRequested(QPoint globalPosition);
 
 private:
     OverlayToast toastValue() const { return m_toast.value_or(OverlayToast{}); }
@@ -152,6 +161,7 @@ private:
     bool m_dragWaitedForRelease = false;
     quint32 m_windowBeforeKey = 0;
     std::optional<OverlayToast> m_pendingFlash;
+    bool m_offersAppMenu = false;
 };
 
 }  // namespace mosk
