@@ -58,6 +58,8 @@ public:
     static constexpr int kFrameAnimationMs = 150;
     static constexpr int kToastLifetimeMs = 1300;
     static constexpr int kDragPollMs = 50;
+    // How long after a drag a place reported late by the window manager is still snapped.
+    static constexpr int kDragSettleMs = 1000;
     static const QUrl kRootView;
 
     explicit OverlayController(Dependencies dependencies, QObject* parent = nullptr);
@@ -135,6 +137,9 @@ private:
     void setVisibleState(bool visible);
     void fade(double from, double to, int durationMs, bool hideAtEnd);
     void setFrame(const QRectF& frame, bool animated);
+    // Snaps the panel to a screen edge it was dropped near; false when it was not near one.
+    bool snapEdgeAfterDrag();
+    void panelMoved();
     bool animates() const;
     std::optional<ScreenArea> currentScreen() const;
     std::optional<ScreenArea> panelScreen() const;
@@ -159,6 +164,8 @@ private:
     quint64 m_frameGeneration = 0;
     bool m_dragPollPending = false;
     bool m_dragWaitedForRelease = false;
+    bool m_dragSettling = false;
+    quint64 m_dragSettleGeneration = 0;
     quint32 m_windowBeforeKey = 0;
     std::optional<OverlayToast> m_pendingFlash;
     bool m_offersAppMenu = false;
