@@ -111,7 +111,13 @@ Item {
             visible: root.topKind === Navigator.Kind.Notes
             title: qsTr("New Note")
             symbol: "square.and.pencil"
-            onClicked: if (root.tabStore) root.tabStore.newNote()
+            onClicked: {
+                if (!root.tabStore)
+                    return
+                root.tabStore.newNote()
+                // The new note's editor takes the keys: the panel must hold the keyboard.
+                root.controller.focus(false)
+            }
         }
         FlatIconButton {
             objectName: "expandButton"
