@@ -316,9 +316,10 @@ bool LineReader::next(std::string_view& line) {
     // find_first_of, which searches the two-byte set once per byte of the text.
     const char* begin = m_text.data() + m_position;
     const std::size_t rest = m_text.size() - m_position;
-    const void* lineFeed = std::memchr(begin, '\n', rest);
+    // memchr must not be given the null pointer of an empty view, even for no bytes.
+    const void* lineFeed = rest == 0 ? nullptr : std::memchr(begin, '\n', rest);
     const std::size_t searched = lineFeed == nullptr ? rest : static_cast<std::size_t>(static_cast<const char*>(lineFeed) - begin);
-    const void* carriageReturn = std::memchr(begin, '\r', searched);
+    const void* carriageReturn = searched == 0 ? nullptr : std::memchr(begin, '\r', searched);
     const std::size_t end =
         m_position + (carriageReturn != nullptr ? static_cast<std::size_t>(static_cast<const char*>(carriageReturn) - begin)
                                                 : searched);

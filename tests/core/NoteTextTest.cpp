@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -47,6 +48,14 @@ TEST(NoteText, MeaningfulLinesInOrder) {
     EXPECT_EQ(NoteText::meaningfulLines("# A\n\n[x]\n- b\r\n==c== [d]"),
               (std::vector<std::string>{"A", "b", "c"}));
     EXPECT_TRUE(NoteText::meaningfulLines("").empty());
+}
+
+// A default view has no storage (a null pointer): the line scan must not hand it to the C
+// library, which the undefined-behaviour sanitizer checks.
+TEST(NoteText, AViewWithoutStorageIsAnEmptyNote) {
+    EXPECT_EQ(NoteText::title(std::string_view{}, 60), "New Note");
+    EXPECT_EQ(NoteText::preview(std::string_view{}, 90), "");
+    EXPECT_TRUE(NoteText::meaningfulLines(std::string_view{}).empty());
 }
 
 std::string repeated(const std::string& unit, int times) {
