@@ -86,6 +86,7 @@ void OverlayController::makePanel() {
         frame = QRectF(QPointF(0, 0), geometry::kLargestDefaultSize);
     }
     m_panel = std::make_unique<OverlayPanel>(toPixels(frame), m_deps.keyEquivalents);
+    m_panel->setMover([this](QPoint grab) { return m_deps.windowSystem.startMove(m_panel.get(), grab); });
     m_panel->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     if (!m_deps.rootView.isEmpty()) {
         m_panel->setSource(m_deps.rootView);

@@ -2,6 +2,10 @@
 
 #include "AppOnX11.h"
 #include "OverlayGeometry.h"
+#include "WindowDragArea.h"
+
+#include <QMouseEvent>
+#include <QQuickItem>
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <xcb/shape.h>
@@ -273,11 +277,83 @@ TEST_F(OverlayWindow, CtrlAltDragMovesThePanelAndSnapsItsEdgeAfterTheRelease) {
     QObject::connect(controller.panel(), &OverlayPanel::dragStarted, [&] { ++movesRequested; });
     dragNearTheLeftEdgeAndRelease(
         controller.panel()->geometry().center(),
-        [&] {
-            test::g_session->run({"xdotool", "keydown", "ctrl+alt", "mousedown", "1"});
-            ASSERT_TRUE(MOSK_WAIT_FOR(movesRequested == 1)) << "the panel never asked the window manager to move it";
-        },
+        [&] { test::g_session->run({"xdotool", "keydown", "ctrl+alt", "mousedown", "1"}); },
         [] { test::g_session->run({"xdotool", "mouseup", "1", "keyup", "ctrl+alt"}); });
+    EXPECT_EQ(movesRequested, 1);
+}
+
+// A control on the panel that counts the presses it gets.
+struct PressTarget : QQuickItem {
+    PressTarget(QQuickItem* parent, QRectF frame) : QQuickItem(parent) {
+        setAcceptedMouseButtons(Qt::LeftButton);
+        setPosition(frame.topLeft());
+        setSize(frame.size());
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        ++presses;
+        event->accept();
+    }
+    int presses = 0;
+};
+
+// Ctrl+Alt with the left button belongs to the panel's move, also without motion: the
+// control under the pointer never sees the press.
+TEST_F(OverlayWindow, ACtrlAltClickWithoutMotionNeverReachesTheControlUnderThePointer) {
+    if (test::g_windowManager == test::XvfbSession::WindowManager::Icewm) {
+        GTEST_SKIP() << "icewm keeps Ctrl+Alt+left button for its own raise and lower";
+    }
+    showOverlay();
+    PressTarget control(controller.panel()->contentItem(), {40, 60, 120, 80});
+    PressTarget later(controller.panel()->contentItem(), {40, 200, 120, 80});
+    const QPoint origin = controller.panel()->position();
+    const auto at = [&](const PressTarget& target) {
+        const QPoint centre = origin + QRectF(target.position(), target.size()).center().toPoint();
+        return std::vector<std::string>{"mousemove", std::to_string(centre.x()), std::to_string(centre.y())};
+    };
+    PressCounter panelPresses;
+    controller.panel()->installEventFilter(&panelPresses);
+    int movesRequested = 0;
+    QObject::connect(controller.panel(), &OverlayPanel::dragStarted, [&] { ++movesRequested; });
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        // As a hand does it: the release comes after the program has seen the press.
+        auto press = at(control);
+        press.insert(press.begin(), "xdotool");
+        for (const char* step : {"keydown", "ctrl+alt", "mousedown", "1"}) {
+            press.emplace_back(step);
+        }
+        const int pressesBefore = panelPresses.presses;
+        test::g_session->run(press);
+        ASSERT_TRUE(MOSK_WAIT_FOR(panelPresses.presses > pressesBefore)) << "attempt " << attempt;
+        test::g_session->run({"xdotool", "mouseup", "1", "keyup", "ctrl+alt"});
+        // Events arrive in order: once a plain click after it has landed, the Ctrl+Alt click
+        // has been dealt with.
+        const int before = later.presses;
+        auto plainClick = at(later);
+        plainClick.insert(plainClick.begin(), "xdotool");
+        plainClick.emplace_back("click");
+        plainClick.emplace_back("1");
+        test::g_session->run(plainClick);
+        ASSERT_TRUE(MOSK_WAIT_FOR(later.presses > before)) << "the plain click after attempt " << attempt << " never arrived";
+    }
+    controller.panel()->removeEventFilter(&panelPresses);
+    EXPECT_EQ(control.presses, 0);
+    // A move asked for a click leaves the window manager moving the panel with the pointer
+    // when the release reached the server before the move began (openbox).
+    EXPECT_EQ(movesRequested, 0);
+    EXPECT_EQ(test::rootPosition(*observer, panelId()), origin) << "a move outlived its click";
+}
+
+// A drag on the header area keeps the panel at the offset it had from the pointer at the
+// press, however far the first motion jumps: it does not trail by the drag threshold.
+TEST_F(OverlayWindow, AHeaderDragKeepsThePanelUnderThePointer) {
+    showOverlay();
+    WindowDragArea area(controller.panel()->contentItem());
+    area.setSize(QSizeF(controller.panel()->width(), 44));
+    QObject::connect(&area, &WindowDragArea::dragStarted, &controller, &OverlayController::finishMouseDrag);
+    dragNearTheLeftEdgeAndRelease(
+        controller.panel()->geometry().topLeft() + QPoint(200, 22),
+        [&] { test::g_session->run({"xdotool", "mousedown", "1"}); },
+        [] { test::g_session->run({"xdotool", "mouseup", "1"}); });
 }
 
 TEST_F(OverlayWindow, DoesNotOfferToTakeTheFocusItself) {

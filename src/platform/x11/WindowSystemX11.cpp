@@ -247,6 +247,34 @@ bool WindowSystemX11::hasCompositor() const {
     return reply && reply->owner != XCB_WINDOW_NONE;
 }
 
+bool WindowSystemX11::startMove(QWindow* window, QPoint grab) {
+    auto* c = m_connection->get();
+    const xcb_atom_t moveResize = m_connection->atom("_NET_WM_MOVERESIZE");
+    auto cookie = xcb_get_property(c, 0, m_connection->root(), m_connection->atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 0,
+                                   4096);
+    auto reply = xcbReply(xcb_get_property_reply, c, cookie);
+    if (!reply || reply->format != 32) {
+        return false;
+    }
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const auto* end = atoms + xcb_get_property_value_length(reply.get()) / 4;
+    if (std::find(atoms, end, moveResize) == end) {
+        return false;
+    }
+    // The window manager anchors the move at the point in the request (openbox, icewm): the
+    // press, not where the pointer is now, so the window does not lag behind the pointer by
+    // the distance it travelled before the move began. Qt's own request sends the pointer's
+    // latest position. The window manager can grab the pointer only once we let it go.
+    constexpr uint32_t kMove = 8;
+    constexpr uint32_t kSourceApplication = 1;
+    xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+    sendRootMessage(static_cast<WindowId>(window->winId()), moveResize,
+                    {static_cast<uint32_t>(grab.x()), static_cast<uint32_t>(grab.y()), kMove, XCB_BUTTON_INDEX_1,
+                     kSourceApplication});
+    m_connection->flush();
+    return true;
+}
+
 bool WindowSystemX11::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) {
     if (eventType != "xcb_generic_event_t") {
         return false;

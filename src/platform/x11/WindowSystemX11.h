@@ -30,6 +30,7 @@ public:
     bool holdsKeyboard(const QWindow* window) const override;
     WindowId activeWindow() const override;
     bool hasCompositor() const override;
+    bool startMove(QWindow* window, QPoint grab) override;
 
 private:
     WindowSystemX11(std::unique_ptr<XcbConnection> connection, QObject* parent);
