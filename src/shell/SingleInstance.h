@@ -25,6 +25,8 @@ public:
     bool notifyRunningInstance(int timeoutMs = 1000);
     // Listens for later launches (removes a stale socket left by a crashed instance).
     bool listen();
+    // Stops listening and removes the socket (also done on destruction).
+    void stopListening();
     const QString& socketPath() const { return m_socketPath; }
 
 signals:

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <csignal>
 
 namespace mosk::test {
@@ -218,6 +220,32 @@ TEST_F(Launch, AnUnreadableDefaultsFileIsKeptAsideAndNotOverwritten) {
     QFile keptFile(config.filePath(kept.first()));
     ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(keptFile.readAll(), QByteArray(R"({"opacity": 0.5, "noteMo)"));
+}
+
+// Logging out closes the X connection under the running program: it still runs its
+// termination steps (the socket is one of the things they clean up).
+TEST_F(Launch, LosingTheDisplayRunsTheTerminationSteps) {
+    test::XvfbSession::Options options;
+    options.windowManager = true;
+    auto display = std::make_unique<test::XvfbSession>(options);
+    ASSERT_TRUE(display->isRunning()) << display->error();
+    prepare(first);
+    QProcessEnvironment environment = first.processEnvironment();
+    environment.insert("DISPLAY", QString::fromStdString(display->display()));
+    first.setProcessEnvironment(environment);
+    first.start();
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(MOSK_WAIT_FOR_MS(20000, socketExists())) << "the program never listened";
+    const auto shown = [&] {
+        const auto found = display->run({"xdotool", "search", "--onlyvisible", "--name", "^Quib$"});
+        return found.exitCode == 0 && !found.output.empty();
+    };
+    ASSERT_TRUE(MOSK_WAIT_FOR_MS(20000, shown()));
+
+    display.reset();
+    ASSERT_TRUE(first.waitForFinished(test::scaledMs(20000))) << "the program outlived its display";
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit) << "it crashed on the way out";
+    EXPECT_FALSE(socketExists()) << "the termination steps did not run: the socket is still there";
 }
 
 struct ShortcutCase {
