@@ -189,12 +189,23 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     mosk::SingleInstance instance(mosk::SingleInstance::defaultSocketPath());
-    if (instance.notifyRunningInstance()) {
+    // A Quib that is still starting answers once it is up; another launching at the same
+    // moment may win the socket between the two steps, and is then asked in turn.
+    auto reopen = instance.notifyRunningInstance();
+    if (reopen == mosk::SingleInstance::Reopen::NoInstance && !instance.listen()) {
+        reopen = instance.notifyRunningInstance();
+        if (reopen == mosk::SingleInstance::Reopen::NoInstance) {
+            std::fprintf(stderr, "Quib: cannot listen on %s; a second launch will start a second Quib\n",
+                         qPrintable(instance.socketPath()));
+        }
+    }
+    if (reopen == mosk::SingleInstance::Reopen::Reopened) {
         return 0;
     }
-    if (!instance.listen()) {
-        std::fprintf(stderr, "Quib: cannot listen on %s; a second launch will start a second Quib\n",
+    if (reopen == mosk::SingleInstance::Reopen::NoAnswer) {
+        std::fprintf(stderr, "Quib is already running but does not answer (socket %s); not starting a second one\n",
                      qPrintable(instance.socketPath()));
+        return 1;
     }
 
     const bool useFakes = qEnvironmentVariable("MOSK_PLATFORM") == QLatin1String("fake");

@@ -1,5 +1,6 @@
 #include "SingleInstance.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -47,33 +48,43 @@ void SingleInstance::stopListening() {
     }
 }
 
-bool SingleInstance::notifyRunningInstance(int timeoutMs) {
+SingleInstance::Reopen SingleInstance::notifyRunningInstance(int connectTimeoutMs, int answerTimeoutMs) {
     QLocalSocket socket;
     socket.connectToServer(m_socketPath);
-    if (!socket.waitForConnected(timeoutMs)) {
-        return false;
+    if (!socket.waitForConnected(connectTimeoutMs)) {
+        return Reopen::NoInstance;
     }
     socket.write(kReopenRequest);
-    if (!socket.waitForBytesWritten(timeoutMs)) {
-        return false;
+    if (!socket.waitForBytesWritten(answerTimeoutMs)) {
+        return Reopen::NoAnswer;
     }
+    QDeadlineTimer deadline(answerTimeoutMs);
     while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(timeoutMs)) {
-            return false;
+        if (!socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())) || deadline.hasExpired()) {
+            break;
         }
     }
-    return socket.readLine() == kReopenAcknowledged;
+    if (!socket.canReadLine()) {
+        return Reopen::NoAnswer;
+    }
+    return socket.readLine() == kReopenAcknowledged ? Reopen::Reopened : Reopen::NoAnswer;
 }
 
 bool SingleInstance::listen() {
+    // Qt makes the socket with the access option under a temporary name and renames it over
+    // the path, which would silently take a live instance's socket: look first. The
+    // connection is accepted by the kernel even while that instance is busy starting.
+    QLocalSocket probe;
+    probe.connectToServer(m_socketPath);
+    if (probe.waitForConnected(1000)) {
+        return false;
+    }
+    // A socket file nobody accepts connections on is left from a process that ended abnormally.
+    QLocalServer::removeServer(m_socketPath);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_socketPath)) {
-        // A socket file nobody answers on is left from a process that ended abnormally.
-        QLocalServer::removeServer(m_socketPath);
-        if (!m_server->listen(m_socketPath)) {
-            return false;
-        }
+        return false;
     }
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
     return true;

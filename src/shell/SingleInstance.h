@@ -21,9 +21,16 @@ public:
     explicit SingleInstance(QString socketPath, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // Sends the reopen request to a running instance; true when one took it.
-    bool notifyRunningInstance(int timeoutMs = 1000);
-    // Listens for later launches (removes a stale socket left by a crashed instance).
+    enum class Reopen {
+        NoInstance,  // nobody listens on the socket
+        Reopened,    // the running instance took the request
+        NoAnswer,    // an instance accepted the connection but never answered
+    };
+    // Sends the reopen request to a running instance. One that is still starting answers
+    // once its event loop runs, so the answer may take a while after the connection.
+    Reopen notifyRunningInstance(int connectTimeoutMs = 1000, int answerTimeoutMs = 30000);
+    // Listens for later launches. A socket file nobody accepts connections on is left from a
+    // crashed instance and replaced; a live one is never taken over (false).
     bool listen();
     // Stops listening and removes the socket (also done on destruction).
     void stopListening();

@@ -24,14 +24,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The environment for a child: ours with DISPLAY (and, for helpers, HOME/XDG) replaced.
-std::vector<std::string> childEnvironment(const std::string& display, const std::string& scratch) {
+// The environment for a child: ours with DISPLAY (and, for helpers, HOME/XDG and, when we run
+// a private session bus, its address) replaced.
+std::vector<std::string> childEnvironment(const std::string& display, const std::string& scratch,
+                                          const std::string& bus = {}) {
     std::vector<std::string> result;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         std::string_view text(*entry);
         auto startsWith = [&](std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; };
         if (startsWith("DISPLAY=") || startsWith("HOME=") || startsWith("XDG_CONFIG_HOME=") ||
-            startsWith("XDG_CACHE_HOME=") || startsWith("XDG_DATA_HOME=")) {
+            startsWith("XDG_CACHE_HOME=") || startsWith("XDG_DATA_HOME=") ||
+            (!bus.empty() && startsWith("DBUS_SESSION_BUS_ADDRESS="))) {
             continue;
         }
         result.emplace_back(text);
@@ -44,6 +47,11 @@ std::vector<std::string> childEnvironment(const std::string& display, const std:
         result.push_back("XDG_CONFIG_HOME=" + scratch + "/config");
         result.push_back("XDG_CACHE_HOME=" + scratch + "/cache");
         result.push_back("XDG_DATA_HOME=" + scratch + "/data");
+    }
+    if (!bus.empty()) {
+        result.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus);
+        // No accessibility bus beside it.
+        result.push_back("NO_AT_BRIDGE=1");
     }
     return result;
 }
@@ -195,7 +203,8 @@ bool windowManagerMapsWindows(const std::string& display, std::chrono::milliseco
 }  // namespace
 
 std::optional<XvfbSession::WindowManager> XvfbSession::windowManagerNamed(std::string_view name) {
-    for (WindowManager candidate : {WindowManager::Openbox, WindowManager::Icewm, WindowManager::Fluxbox}) {
+    for (WindowManager candidate :
+         {WindowManager::Openbox, WindowManager::Icewm, WindowManager::Fluxbox, WindowManager::Xfwm4}) {
         if (name == nameOf(candidate)) {
             return candidate;
         }
@@ -211,6 +220,8 @@ const char* XvfbSession::nameOf(WindowManager windowManager) {
         return "icewm";
     case WindowManager::Fluxbox:
         return "fluxbox";
+    case WindowManager::Xfwm4:
+        return "xfwm4";
     }
     return "";
 }
@@ -274,6 +285,14 @@ XvfbSession::XvfbSession(Options options) {
         case WindowManager::Fluxbox:
             // fluxbox writes its default configuration into the private home on first start.
             spawn({"fluxbox"});
+            break;
+        case WindowManager::Xfwm4:
+            // xfwm4 reads its settings from xfconfd, which the bus starts on demand and which
+            // ends with the bus. The user's own session bus is never used.
+            if (!startPrivateBus()) {
+                return;
+            }
+            spawn({"xfwm4", "--compositor=off"});
             break;
         }
         if (!waitOnServer(m_display, std::chrono::seconds(20), hasWindowManager)) {
@@ -355,12 +374,31 @@ XvfbSession::Result XvfbSession::run(const std::vector<std::string>& argv,
     return result;
 }
 
+bool XvfbSession::startPrivateBus() {
+    const std::string socket = m_scratch + "/bus";
+    if (spawn({"dbus-daemon", "--session", "--nofork", "--address=unix:path=" + socket}) < 0) {
+        m_error = "cannot start dbus-daemon";
+        return false;
+    }
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    std::error_code ignored;
+    while (!std::filesystem::exists(socket, ignored)) {
+        if (Clock::now() >= deadline) {
+            m_error = "dbus-daemon did not listen";
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    m_bus = "unix:path=" + socket;
+    return true;
+}
+
 int XvfbSession::spawn(const std::vector<std::string>& argv) {
     if (m_display.empty()) {
         return -1;
     }
     std::filesystem::create_directories(m_scratch + "/config");
-    const int pid = startChild(argv, childEnvironment(m_display, m_scratch), -1);
+    const int pid = startChild(argv, childEnvironment(m_display, m_scratch, m_bus), -1);
     if (pid > 0) {
         m_children.push_back(pid);
     }

@@ -15,9 +15,10 @@ namespace mosk::test {
 class XvfbSession {
 public:
     // The window managers the window tests run under; each starts with its own defaults from
-    // a private, empty home.
-    enum class WindowManager { Openbox, Icewm, Fluxbox };
-    // "openbox", "icewm", "fluxbox"; none for any other name.
+    // a private, empty home. xfwm4 runs with its compositor off and reads its settings over a
+    // private D-Bus session bus started (and stopped) with it.
+    enum class WindowManager { Openbox, Icewm, Fluxbox, Xfwm4 };
+    // "openbox", "icewm", "fluxbox", "xfwm4"; none for any other name.
     static std::optional<WindowManager> windowManagerNamed(std::string_view name);
     static const char* nameOf(WindowManager windowManager);
 
@@ -60,9 +61,13 @@ public:
     int spawn(const std::vector<std::string>& argv);
 
 private:
+    // Starts dbus-daemon on a socket in the scratch folder; the helpers spawned afterwards use it.
+    bool startPrivateBus();
+
     std::string m_display;
     std::string m_error;
     std::string m_scratch;  // private HOME/XDG for the helpers we start
+    std::string m_bus;      // address of our private session bus, when one runs
     std::vector<int> m_children;  // pids we started, newest last
 };
 

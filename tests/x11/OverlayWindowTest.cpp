@@ -47,10 +47,7 @@ protected:
     // Shows the overlay and waits until the window manager manages it.
     void showOverlay() {
         controller.show();
-        const auto managed = [&] {
-            const auto order = test::stackingOrder(*observer);
-            return std::find(order.begin(), order.end(), panelId()) != order.end();
-        };
+        const auto managed = [&] { return test::isManaged(*observer, panelId()); };
         ASSERT_TRUE(waitUntil([&] { return managed() && controller.panel()->isExposed(); }))
             << "waited for the window manager to manage the shown panel: managed " << managed() << ", viewable "
             << isViewable(panelId()) << ", exposed " << controller.panel()->isExposed() << ", visible "
@@ -164,9 +161,9 @@ TEST_F(OverlayWindow, StaysAboveANormalWindowOnEveryDesktopAndOutOfTaskbarAndPag
     OtherClientWindow other(1000, 50, 500, 400, "other");
     activate(other.id());
 
-    const auto order = test::stackingOrder(*observer);
-    const auto panelAt = std::find(order.begin(), order.end(), panelId());
-    const auto otherAt = std::find(order.begin(), order.end(), other.id());
+    const auto order = test::topLevelStacking(*observer);
+    const auto panelAt = std::find(order.begin(), order.end(), test::topLevelOf(*observer, panelId()));
+    const auto otherAt = std::find(order.begin(), order.end(), test::topLevelOf(*observer, other.id()));
     ASSERT_NE(panelAt, order.end());
     ASSERT_NE(otherAt, order.end());
     EXPECT_GT(panelAt, otherAt) << "the panel is stacked below the active normal window";
@@ -504,6 +501,25 @@ INSTANTIATE_TEST_SUITE_P(
                                      {Step::Compact, Step::On, Step::Off, Step::Expand},
                                      false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+
+// Hidden and shown again at once, the panel reaches the screen every time, with its states,
+// even when the window manager had not yet seen it withdrawn (icewm drops the map request
+// then, about one time in thirty).
+TEST_F(OverlayWindow, APanelHiddenAndShownAtOnceIsShownEveryTime) {
+    showOverlay();
+    for (int round = 0; round < 40; ++round) {
+        controller.hide();
+        ASSERT_TRUE(MOSK_WAIT_FOR(!isViewable(panelId())));
+        controller.show();
+        ASSERT_TRUE(MOSK_WAIT_FOR(isViewable(panelId()))) << "round " << round;
+    }
+    const auto hasAboveState = [&] {
+        const auto states = test::windowStates(*observer, panelId());
+        return std::find(states.begin(), states.end(), "_NET_WM_STATE_ABOVE") != states.end();
+    };
+    EXPECT_TRUE(MOSK_WAIT_FOR(hasAboveState()));
+}
 
 }  // namespace
 }  // namespace mosk

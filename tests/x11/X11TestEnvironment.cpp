@@ -49,16 +49,35 @@ xcb_window_t activeWindow(XcbConnection& connection) {
     return *static_cast<xcb_window_t*>(xcb_get_property_value(reply.get()));
 }
 
-std::vector<xcb_window_t> stackingOrder(XcbConnection& connection) {
+std::vector<xcb_window_t> topLevelStacking(XcbConnection& connection) {
     auto* c = connection.get();
-    auto cookie = xcb_get_property(c, 0, connection.root(), connection.atom("_NET_CLIENT_LIST_STACKING"),
-                                   XCB_ATOM_WINDOW, 0, 1024);
-    auto reply = xcbReply(xcb_get_property_reply, c, cookie);
+    auto reply = xcbReply(xcb_query_tree_reply, c, xcb_query_tree(c, connection.root()));
     if (!reply) {
         return {};
     }
-    const auto* windows = static_cast<xcb_window_t*>(xcb_get_property_value(reply.get()));
-    return {windows, windows + xcb_get_property_value_length(reply.get()) / 4};
+    const auto* children = xcb_query_tree_children(reply.get());
+    return {children, children + xcb_query_tree_children_length(reply.get())};
+}
+
+xcb_window_t topLevelOf(XcbConnection& connection, xcb_window_t window) {
+    auto* c = connection.get();
+    while (true) {
+        auto reply = xcbReply(xcb_query_tree_reply, c, xcb_query_tree(c, window));
+        if (!reply || reply->parent == XCB_NONE || reply->parent == connection.root()) {
+            return window;
+        }
+        window = reply->parent;
+    }
+}
+
+bool isManaged(XcbConnection& connection, xcb_window_t window) {
+    auto* c = connection.get();
+    const xcb_atom_t wmState = connection.atom("WM_STATE");
+    auto state = xcbReply(xcb_get_property_reply, c, xcb_get_property(c, 0, window, wmState, wmState, 0, 2));
+    constexpr uint32_t kNormalState = 1;
+    const bool normal = state && state->format == 32 && xcb_get_property_value_length(state.get()) >= 4 &&
+                        *static_cast<const uint32_t*>(xcb_get_property_value(state.get())) == kNormalState;
+    return normal && topLevelOf(connection, window) != window;
 }
 
 std::vector<std::string> windowStates(XcbConnection& connection, xcb_window_t window) {

@@ -76,7 +76,14 @@ private:
 
 // Root window properties read from a separate connection.
 xcb_window_t activeWindow(XcbConnection& connection);
-std::vector<xcb_window_t> stackingOrder(XcbConnection& connection);
+// The top-level windows as the server stacks them, bottom first: a managed client is there as
+// its window manager's frame (the window lists of EWMH are not kept alike: xfwm4 leaves some
+// clients out of _NET_CLIENT_LIST_STACKING, fluxbox lists them in the order they came).
+std::vector<xcb_window_t> topLevelStacking(XcbConnection& connection);
+// The top-level window holding `window` (its frame when managed; itself when at the root).
+xcb_window_t topLevelOf(XcbConnection& connection, xcb_window_t window);
+// Whether a window manager has taken `window` up: in a frame of its own and in the normal state.
+bool isManaged(XcbConnection& connection, xcb_window_t window);
 std::vector<std::string> windowStates(XcbConnection& connection, xcb_window_t window);
 uint32_t windowDesktop(XcbConnection& connection, xcb_window_t window);
 

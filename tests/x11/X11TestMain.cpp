@@ -1,7 +1,7 @@
 // Test main for window behaviour: every test program runs on its own Xvfb with a window
 // manager and a private home; Qt runs on xcb against that server with the real X11 adapters.
 // The window manager is openbox, or the one MOSK_TEST_WINDOW_MANAGER names (openbox, icewm,
-// fluxbox).
+// fluxbox, xfwm4).
 #include "QtTestEnvironment.h"
 #include "X11TestEnvironment.h"
 #include "XvfbSession.h"

@@ -44,7 +44,7 @@ TEST_P(EachWindowManager, StartsOnItsOwnDisplay) {
 
 INSTANTIATE_TEST_SUITE_P(All, EachWindowManager,
                          testing::Values(XvfbSession::WindowManager::Openbox, XvfbSession::WindowManager::Icewm,
-                                         XvfbSession::WindowManager::Fluxbox),
+                                         XvfbSession::WindowManager::Fluxbox, XvfbSession::WindowManager::Xfwm4),
                          [](const auto& info) { return std::string(XvfbSession::nameOf(info.param)); });
 
 TEST(XvfbSession, RunReportsExitCodesAndTimesOut) {

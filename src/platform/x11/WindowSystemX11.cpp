@@ -81,29 +81,42 @@ void WindowSystemX11::prepareWindow(QWindow* window, WindowLevel level) {
     }
     withholdTakeFocus(id);
     if (!window->isVisible()) {
-        // Before mapping the hints go straight into the properties (Qt merges its own
-        // _NET_WM_STATE atoms with these when it maps the window).
-        auto* c = m_connection->get();
-        std::vector<xcb_atom_t> atoms;
-        auto cookie = xcb_get_property(c, 0, id, m_connection->atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64);
-        if (auto reply = xcbReply(xcb_get_property_reply, c, cookie); reply && reply->format == 32) {
-            const auto* existing = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-            atoms.assign(existing, existing + xcb_get_property_value_length(reply.get()) / 4);
-        }
-        for (const char* name : kAccessoryStates) {
-            const xcb_atom_t atom = m_connection->atom(name);
-            if (std::find(atoms.begin(), atoms.end(), atom) == atoms.end()) {
-                atoms.push_back(atom);
-            }
-        }
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, m_connection->atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
-                            static_cast<uint32_t>(atoms.size()), atoms.data());
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, m_connection->atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL,
-                            32, 1, &kAllDesktops);
+        writeAccessoryProperties(id);
     } else {
         setAccessoryState(window);
     }
     m_connection->flush();
+}
+
+void WindowSystemX11::writeAccessoryProperties(WindowId id) {
+    // Before mapping the hints go straight into the properties (Qt merges its own
+    // _NET_WM_STATE atoms with these when it maps the window).
+    auto* c = m_connection->get();
+    std::vector<xcb_atom_t> atoms;
+    auto cookie = xcb_get_property(c, 0, id, m_connection->atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64);
+    if (auto reply = xcbReply(xcb_get_property_reply, c, cookie); reply && reply->format == 32) {
+        const auto* existing = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+        atoms.assign(existing, existing + xcb_get_property_value_length(reply.get()) / 4);
+    }
+    for (const char* name : kAccessoryStates) {
+        const xcb_atom_t atom = m_connection->atom(name);
+        if (std::find(atoms.begin(), atoms.end(), atom) == atoms.end()) {
+            atoms.push_back(atom);
+        }
+    }
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, m_connection->atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
+                        static_cast<uint32_t>(atoms.size()), atoms.data());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, m_connection->atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL,
+                        32, 1, &kAllDesktops);
+}
+
+bool WindowSystemX11::isWithdrawnAtRoot(WindowId window) const {
+    // The event may be old news: the window manager can have taken the window up again since.
+    auto* c = m_connection->get();
+    auto tree = xcbReply(xcb_query_tree_reply, c, xcb_query_tree(c, window));
+    auto attributes = xcbReply(xcb_get_window_attributes_reply, c, xcb_get_window_attributes(c, window));
+    return tree && attributes && tree->parent == m_connection->root() &&
+           attributes->map_state == XCB_MAP_STATE_UNMAPPED;
 }
 
 void WindowSystemX11::withholdTakeFocus(WindowId window) {
@@ -145,6 +158,14 @@ void WindowSystemX11::setAccessoryState(QWindow* window) {
 void WindowSystemX11::orderFront(QWindow* window) {
     const bool wasVisible = window->isVisible();
     if (!wasVisible) {
+        if (window->flags().testFlag(Qt::FramelessWindowHint)) {
+            // Mapped where it stands, given as the place of its frame (which it lacks): Qt then
+            // asks for north-west gravity instead of static, and every window manager takes
+            // the place as asked. With static gravity fluxbox 1.3 builds a decorated frame for
+            // the window, lifts it by the title's height and, for a window near the top edge
+            // (the default place, every top snap), finds it off screen and places it itself.
+            window->setFramePosition(window->position());
+        }
         window->setVisible(true);
         // Some window managers (openbox among them) place a newly mapped window on the
         // current desktop whatever _NET_WM_DESKTOP said before mapping: ask again now.
@@ -286,6 +307,21 @@ bool WindowSystemX11::nativeEventFilter(const QByteArray& eventType, void* messa
         if (changed->state == XCB_PROPERTY_NEW_VALUE && changed->atom == m_connection->atom("WM_PROTOCOLS") &&
             std::any_of(m_windows.begin(), m_windows.end(), [&](const Entry& e) { return e.id == changed->window; })) {
             withholdTakeFocus(changed->window);
+        }
+    } else if ((event->response_type & 0x7f) == XCB_REPARENT_NOTIFY) {
+        // A window hidden and shown again at once can be mapped before the window manager has
+        // seen it withdrawn. Some (icewm 3.3) then finish the withdrawal, hand the window back
+        // to the root, and drop the map request that came meanwhile: the window would stay
+        // unmapped while shown. Ask again, with the hints the withdrawal removed.
+        const auto* moved = static_cast<const xcb_reparent_notify_event_t*>(message);
+        const auto found =
+            std::find_if(m_windows.begin(), m_windows.end(), [&](const Entry& e) { return e.id == moved->window; });
+        if (moved->parent == m_connection->root() && found != m_windows.end() && found->window != nullptr &&
+            found->window->isVisible() && isWithdrawnAtRoot(moved->window)) {
+            writeAccessoryProperties(moved->window);
+            xcb_map_window(m_connection->get(), moved->window);
+            setAccessoryState(found->window);
+            m_connection->flush();
         }
     } else if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY) {
         const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);

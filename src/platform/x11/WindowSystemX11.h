@@ -37,6 +37,9 @@ private:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     void sendRootMessage(WindowId window, xcb_atom_t type, std::array<uint32_t, 5> data) const;
     void setAccessoryState(QWindow* window);
+    // Writes the above/sticky/skip states and the all-desktops hint into an unmapped window.
+    void writeAccessoryProperties(WindowId id);
+    bool isWithdrawnAtRoot(WindowId window) const;
     void withholdTakeFocus(WindowId window);
     bool windowExists(WindowId window) const;
 
