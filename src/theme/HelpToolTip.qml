@@ -12,7 +12,6 @@ Item {
     property string text
     property bool shown
     property int delay: 600
-    readonly property bool isOpen: popupLoader.item !== null && popupLoader.item.visible
     readonly property bool wanted: shown && text.length > 0 && target !== null && target.visible
         && target.enabled && root.Window.visibility !== Window.Hidden
     property bool opened: false
@@ -32,8 +31,10 @@ Item {
         onTriggered: root.opened = true
     }
 
+    // Qt 6.4's qmllint reports every id of this file read inside a Component as unqualified,
+    // though QML resolves it through the component's creation context.
+    // qmllint disable unqualified
     Loader {
-        id: popupLoader
         active: root.opened
         sourceComponent: ToolTipWindow {
             id: popup
@@ -65,4 +66,5 @@ Item {
             }
         }
     }
+    // qmllint enable unqualified
 }
