@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -174,7 +175,11 @@ void waitFor(const std::function<bool()>& done, int timeoutMs, const char* what)
             std::fprintf(stderr, "timed out waiting for %s\n", what);
             std::exit(1);
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // Sleeps until an event or the next look: a spinning wait would be counted as the
+        // recogniser's cost.
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
     }
 }
 
@@ -334,8 +339,12 @@ int main(int argc, char** argv) {
                 fed += kBlock;
             }
         });
+        const double cpuBefore = cpuSeconds();
         feeder.start(10);
         waitFor([&] { return fed + kBlock > audio.size(); }, static_cast<int>(audioSeconds * 1000) + 10000, "real-time feed");
+        const double fedSeconds = static_cast<double>(fed) / kRate;
+        std::printf("CPU while listening:        %.1f %% of one core (whole process, audio fed in real time)\n",
+                    100.0 * (cpuSeconds() - cpuBefore) / fedSeconds);
         std::sort(latencies.begin(), latencies.end());
         if (!latencies.empty()) {
             std::printf("sentence ends timed:        %zu of %zu\n", latencies.size(), clauses.size());

@@ -2,6 +2,9 @@
 // with no web tab, with a first tab on about:blank, on a local page, and after every tab is
 // closed; and how long the event loop stalls while the first tab opens (the overlay cannot
 // draw during a stall). Run it on an X server (bench/webtab.sh starts a private one).
+//   WebTabMemory          the program's way: the engine is prepared ahead (as the web start
+//                         screen does), then the first tab opens
+//   WebTabMemory cold     the first tab opens with nothing prepared
 #include "WebConfiguration.h"
 #include "WebTab.h"
 
@@ -148,8 +151,10 @@ int main(int argc, char** argv) {
     window.resize(440, 580);
     window.show();
     report("no web tab");
+    const bool cold = argc > 1 && QByteArray(argv[1]) == "cold";
 
-    // The longest gap between ticks of a 5 ms timer while the first tab opens and loads.
+    // The longest gap between ticks of a 5 ms timer while the engine starts and while the first
+    // tab opens and loads.
     qint64 longestStall = 0;
     QElapsedTimer sinceTick;
     QTimer ticker;
@@ -159,10 +164,21 @@ int main(int argc, char** argv) {
     });
     sinceTick.start();
     ticker.start();
+    if (!cold) {
+        QElapsedTimer preparing;
+        preparing.start();
+        configuration.prepare();
+        waitUntil([&] { return configuration.hasProfile(); }, 30000);
+        // The turn that made the profile has ended, but the ticker has not run since.
+        longestStall = std::max(longestStall, sinceTick.restart());
+        std::printf("prepared ahead: profile after %lld ms, longest stall %lld ms\n",
+                    static_cast<long long>(preparing.elapsed()), static_cast<long long>(longestStall));
+        runFor(500);
+        longestStall = 0;
+        sinceTick.restart();
+    }
     QElapsedTimer opening;
     opening.start();
-    configuration.profile();
-    const qint64 profileMs = opening.elapsed();
     auto tab = std::make_unique<mosk::WebTab>(QUrl(QStringLiteral("about:blank")), configuration);
     const qint64 constructMs = opening.elapsed();
     longestStall = std::max(longestStall, sinceTick.restart());
@@ -171,9 +187,8 @@ int main(int argc, char** argv) {
     waitUntil([&] { return tab->progress() >= 1.0 && !tab->isLoading(); }, 15000);
     const qint64 loadedMs = opening.elapsed();
     ticker.stop();
-    std::printf("first tab: profile %lld ms, tab made after %lld ms, about:blank loaded after %lld ms, "
-                "longest stall %lld ms\n",
-                static_cast<long long>(profileMs), static_cast<long long>(constructMs), static_cast<long long>(loadedMs),
+    std::printf("first tab (%s): tab made after %lld ms, about:blank loaded after %lld ms, longest stall %lld ms\n",
+                cold ? "cold" : "prepared", static_cast<long long>(constructMs), static_cast<long long>(loadedMs),
                 static_cast<long long>(longestStall));
     report("first tab, about:blank");
 

@@ -2,7 +2,8 @@
 # Memory and responsiveness of web tabs (bench/WebTabMemory.cpp) on a private Xvfb.
 #   bash bench/webtab.sh [path to WebTabMemory]
 # Targets: no WebEngine cost without a web tab; the first tab stalls the event loop at most
-# 200 ms; closing every tab ends the page's renderer.
+# 200 ms; closing every tab ends the page's renderer. Runs the program's way (the engine
+# prepared ahead, as the web start screen does) and the cold way, twice each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,4 +14,8 @@ if [ ! -x "$probe" ]; then
 fi
 source bench/private-x.sh
 start_private_x 1920x1080
-"$probe" 2>/dev/null
+for way in prepared cold prepared cold; do
+  echo "== $way"
+  rm -rf "${TMPDIR:-/tmp}/quib-webtab-bench"
+  "$probe" "$way" 2>/dev/null
+done

@@ -3,6 +3,7 @@
 #include "AppDelegate.h"
 #include "CaptureMonitor.h"
 #include "CaptureProtection.h"
+#include "ControlMode.h"
 #include "KeyEquivalents.h"
 #include "Navigator.h"
 #include "NotesLibrary.h"
@@ -12,6 +13,7 @@
 #include "QuickNote.h"
 #include "ShownNotes.h"
 #include "ShareToast.h"
+#include "ShortcutRecording.h"
 #include "SharedInstance.h"
 #include "TabStore.h"
 #include "WebTabBase.h"
@@ -38,6 +40,9 @@ Q_IMPORT_QML_PLUGIN(Mosk_WebPlugin)
 Q_IMPORT_QML_PLUGIN(Mosk_NotesPlugin)
 Q_IMPORT_QML_PLUGIN(Mosk_NoteEditorPlugin)
 
+// Control Mode's guide and the shortcut recorder (module Mosk.ControlMode).
+Q_IMPORT_QML_PLUGIN(Mosk_ControlModePlugin)
+
 namespace mosk {
 namespace {
 
@@ -45,6 +50,12 @@ namespace {
 WebTab* selectedWebPage(TabStore& tabs) {
     const std::optional<OverlayTab> tab = tabs.selectedTab();
     return tab && !tab->isNote() ? qobject_cast<WebTab*>(tab->webTab()) : nullptr;
+}
+
+// Whether the feature an action drives is part of the program. The others keep their
+// shortcuts, but their keys are not taken from other programs.
+bool isPartOfTheProgram(HotKeyAction action) {
+    return action != HotKeyAction::PrivacyCurtain;
 }
 
 }  // namespace
@@ -59,12 +70,14 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
         platform.scheduler, *m_keyEquivalents, options.rootView});
     m_navigator = std::make_unique<Navigator>(*m_overlay);
     m_hotKeys = std::make_unique<HotKeyCenter>(platform.hotKeyGrabber, platform.defaults, &platform.keyboardLayout,
-                                               [this](HotKeyAction action) { perform(action); });
+                                               [this](HotKeyAction action) { perform(action); }, &isPartOfTheProgram);
     m_sites = std::make_unique<SitesStore>(platform.defaults);
     m_favicons = std::make_unique<FaviconStore>(FaviconStore::standardFolder());
     // Web pages share one persistent profile, made with the first page.
     m_web = std::make_unique<WebConfiguration>(WebConfiguration::standardStoragePath(),
                                                WebConfiguration::standardCachePath());
+    // Keys a focused page leaves unhandled reach the same key equivalents as the panel's views'.
+    m_web->setKeyEquivalents([this](QKeyCombination keys) { return m_keyEquivalents->perform(keys); });
     m_webAddressFocus = std::make_unique<WebScreen::AddressFocus>();
     m_captureMonitor = std::make_unique<CaptureMonitor>(platform.captureEvents, platform.clock, platform.scheduler,
                                                         *m_protection);
@@ -116,6 +129,22 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
                                                       [this] { return m_preferences->voiceLocaleIdentifier().value_or(QString()); });
     m_voiceFollowing = std::make_unique<VoiceFollowingAdapter>(*m_voiceFollower, platform.speechRecognizer);
     m_teleprompter->setVoiceFollower(m_voiceFollowing.get());
+    m_controlMode = std::make_unique<ControlMode>(
+        *m_overlay, ControlMode::Features{[this](HotKeyAction action) { perform(action); },
+                                          [this](double pages) { m_tabs->scrollSelected(pages); },
+                                          [this](int delta) { m_teleprompter->adjustSpeedFromKeyboard(delta); },
+                                          &ControlMode::systemBeep});
+    m_shortcutRecording = std::make_unique<ShortcutRecording>(
+        ShortcutRecording::Dependencies{*m_overlay, *m_hotKeys, platform.scheduler, &ControlMode::systemBeep});
+    // A recording takes the keyboard for itself; it ends when the shortcuts page is left.
+    QObject::connect(m_shortcutRecording.get(), &ShortcutRecording::aboutToStart, m_controlMode.get(),
+                     &ControlMode::exit);
+    QObject::connect(m_navigator.get(), &Navigator::stackChanged, m_shortcutRecording.get(), [this] {
+        if (m_navigator->topKind() != Navigator::Kind::Page ||
+            m_navigator->topSettingsPage() != Navigator::SettingsPage::Shortcuts) {
+            m_shortcutRecording->stop();
+        }
+    });
     // Keys of the View menu that reach the notes: New Note, and the zoom steps.
     m_keyEquivalents->add(QKeyCombination(Qt::ControlModifier, Qt::Key_N), [this] {
         m_tabs->newNote();
@@ -173,11 +202,15 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     SharedInstance<QuickNote>::set(m_quickNote.get());
     SharedInstance<NoteAccess>::set(m_shownNotes.get());
     SharedInstance<Teleprompter>::set(m_teleprompter.get());
+    SharedInstance<ControlMode>::set(m_controlMode.get());
+    SharedInstance<ShortcutRecording>::set(m_shortcutRecording.get());
 }
 
 AppServices::~AppServices() {
     // The views go first: they read every service until they are gone.
     m_overlay->closePanel();
+    SharedInstance<ShortcutRecording>::set(nullptr);
+    SharedInstance<ControlMode>::set(nullptr);
     SharedInstance<NoteAccess>::set(nullptr);
     SharedInstance<QuickNote>::set(nullptr);
     SharedInstance<ScreenContext>::set(nullptr);
@@ -256,6 +289,13 @@ void AppServices::perform(HotKeyAction action) {
         }
         break;
     }
+    case A::ControlMode:
+        if (m_controlMode->isActive()) {
+            m_controlMode->exit();
+        } else {
+            m_controlMode->enter();
+        }
+        break;
     case A::ToggleCompact:
         overlay.toggleCompact();
         break;
@@ -325,8 +365,7 @@ void AppServices::perform(HotKeyAction action) {
             overlay.flash(QStringLiteral("note.text"), QCoreApplication::translate("HotKeyAction", "Open a note first"));
         }
         break;
-    // The features of these actions are not part of the program yet.
-    case A::ControlMode:
+    // Not part of the program yet (see isPartOfTheProgram()).
     case A::PrivacyCurtain:
         break;
     }

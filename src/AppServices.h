@@ -32,6 +32,7 @@ namespace mosk {
 class AppDelegate;
 class CaptureMonitor;
 class CaptureProtection;
+class ControlMode;
 class HotKeyCenter;
 class KeyEquivalents;
 class Navigator;
@@ -41,6 +42,7 @@ class Preferences;
 class QuickNote;
 class ScreenContext;
 class ShareToast;
+class ShortcutRecording;
 class ShownNotes;
 class TabStore;
 class WebTabs;
@@ -93,6 +95,8 @@ public:
     WebConfiguration& web() { return *m_web; }
     WebScreen::AddressFocus& webAddressFocus() { return *m_webAddressFocus; }
     VoiceFollower& voiceFollower() { return *m_voiceFollower; }
+    ControlMode& controlMode() { return *m_controlMode; }
+    ShortcutRecording& shortcutRecording() { return *m_shortcutRecording; }
     AppDelegate& delegate() { return *m_delegate; }
 
     // The View menu's zoom step (+1, -1, 0 for the actual size): the selected note tab's font,
@@ -127,6 +131,8 @@ private:
     std::unique_ptr<TeleprompterVoicePrompter> m_voicePrompter;
     std::unique_ptr<VoiceFollower> m_voiceFollower;
     std::unique_ptr<VoiceFollowingAdapter> m_voiceFollowing;
+    std::unique_ptr<ControlMode> m_controlMode;
+    std::unique_ptr<ShortcutRecording> m_shortcutRecording;
     std::unique_ptr<AppDelegate> m_delegate;
 };
 

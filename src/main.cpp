@@ -104,7 +104,11 @@ Adapters realAdapters() {
     if (x11) {
         adapters.hotKeyGrabber = std::make_unique<mosk::HotKeyGrabberX11>();
         adapters.keyboardLayout = std::make_unique<mosk::KeyboardLayoutX11>();
-        adapters.screenGrabber = mosk::ScreenGrabberX11::create();
+        mosk::ScreenGrabberX11::Options grabbing;
+        grabbing.showAgain = [windowSystem = adapters.windowSystem.get()](QWindow* window) {
+            windowSystem->orderFront(window);
+        };
+        adapters.screenGrabber = mosk::ScreenGrabberX11::create(grabbing);
         adapters.captureEvents = std::make_unique<mosk::CaptureEventSourceX11>();
     } else {
         adapters.problem = mosk::NullWindowSystem::problem();

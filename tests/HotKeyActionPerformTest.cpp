@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, HotKeyActionEffects,
     testing::Values(
         EffectCase{A::ToggleOverlay, true, ""},
-        EffectCase{A::ControlMode, false, ""},
+        EffectCase{A::ControlMode, true, ""},
         EffectCase{A::ToggleClickThrough, true, "Click-Through On"},
         EffectCase{A::IncreaseOpacity, true, "Opacity 100%"},
         EffectCase{A::DecreaseOpacity, true, "Opacity 80%"},

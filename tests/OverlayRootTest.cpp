@@ -1,8 +1,12 @@
 #include "AppOnFakes.h"
+#include "NotesLibrary.h"
+#include "ControlMode.h"
+#include "ScreenContext.h"
 #include "Theme.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
@@ -46,6 +50,15 @@ TEST_F(OverlayRoot, ShowsTheNavigatorsTopScreenAndTheToast) {
     EXPECT_EQ(propertyOf(root, "toastText", "text").toString(), QStringLiteral("Only one display"));
 }
 
+// The web tab's screenshot button and the note tab's copy-text button reach the screen context.
+TEST_F(OverlayRoot, ScreensGetTheScreenContext) {
+    controller.show();
+    ASSERT_NE(controller.panel(), nullptr);
+    QQuickItem* root = controller.panel()->rootObject();
+    ASSERT_NE(root, nullptr) << "the root view did not load";
+    EXPECT_EQ(propertyOf(root, "screenHost", "screenContext").value<QObject*>(), &ScreenContext::shared());
+}
+
 TEST_F(OverlayRoot, PaletteFollowsTheAppearancePreference) {
     controller.show();
     ASSERT_NE(controller.panel(), nullptr);
@@ -72,6 +85,45 @@ TEST_F(OverlayRoot, ShortcutsShownFollowTheStoredShortcuts) {
     EXPECT_EQ(propertyOf(root, "clickThroughBadge", "shortcutKeys").toStringList(), QStringList());
     hotKeys.resetToDefaults();
     EXPECT_EQ(propertyOf(root, "hideButton", "helpText").toString(), QStringLiteral("Hide Quib (Ctrl+Alt+\\)"));
+}
+
+// The home screen's Notes tile counts the notes with text, shows the newest and opens the list.
+TEST_F(OverlayRoot, TheHomeNotesTileOpensTheNotesList) {
+    services.notes().createNote(QStringLiteral("  \n"));
+    services.notes().createNote(QStringLiteral("Standup\nWhat I did yesterday"));
+    controller.show();
+    ASSERT_NE(controller.panel(), nullptr);
+    QQuickItem* root = controller.panel()->rootObject();
+    ASSERT_NE(root, nullptr) << "the root view did not load";
+    EXPECT_EQ(propertyOf(root, "notesTileTitle", "text").toString(), QStringLiteral("Standup"));
+    EXPECT_EQ(propertyOf(root, "notesTileDetail", "text").toString(), QStringLiteral("Latest"));
+    auto* count = root->findChild<QQuickItem*>(QStringLiteral("notesTileCount"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_TRUE(count->isVisible());
+
+    auto* tile = root->findChild<QQuickItem*>(QStringLiteral("notesTile"));
+    ASSERT_NE(tile, nullptr);
+    QMetaObject::invokeMethod(tile, "clicked");
+    EXPECT_EQ(navigator.topKind(), Navigator::Kind::Notes);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return root->findChild<QQuickItem*>(QStringLiteral("notesListView")) != nullptr; }))
+        << "the notes list was not shown";
+}
+
+// Control Mode's guide and accent border come and go with the mode.
+TEST_F(OverlayRoot, ControlModeShowsItsGuide) {
+    screens.setReduceMotion(true);
+    controller.show();
+    QQuickItem* root = controller.panel()->rootObject();
+    ASSERT_NE(root, nullptr) << "the root view did not load";
+    EXPECT_FALSE(propertyOf(root, "controlModeGuide", "visible").toBool());
+    services.controlMode().enter();
+    EXPECT_TRUE(propertyOf(root, "overlayRootView", "controlModeActive").toBool());
+    auto* guide = root->findChild<QQuickItem*>(QStringLiteral("controlModeGuide"));
+    ASSERT_NE(guide, nullptr);
+    EXPECT_NE(guide->property("item").value<QQuickItem*>(), nullptr) << "the guide did not load";
+    EXPECT_EQ(propertyOf(root, "guideTitle", "text").toString(), QStringLiteral("Control Mode"));
+    services.controlMode().exit();
+    EXPECT_FALSE(propertyOf(root, "overlayRootView", "controlModeActive").toBool());
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 namespace mosk {
 
 HotKeyCenter::HotKeyCenter(HotKeyGrabber& grabber, DefaultsStore& defaults,
-                           const KeyboardLayout* layout, Perform perform, QObject* parent)
+                           const KeyboardLayout* layout, Perform perform, IsAvailable isAvailable,
+                           QObject* parent)
     : QObject(parent),
       m_grabber(grabber),
       m_defaults(defaults),
@@ -17,6 +18,9 @@ HotKeyCenter::HotKeyCenter(HotKeyGrabber& grabber, DefaultsStore& defaults,
       m_perform(std::move(perform)) {
     for (HotKeyAction action : HotKeyAction::allCases()) {
         entry(action) = load(action, m_defaults);
+        if (isAvailable && !isAvailable(action)) {
+            m_unavailable << action;
+        }
     }
     if (m_layout != nullptr) {
         // Key names follow the layout; the grabs themselves are by physical key.
@@ -107,7 +111,7 @@ void HotKeyCenter::registerAll() {
     QList<HotKeyAction> conflicts;
     for (HotKeyAction action : HotKeyAction::allCases()) {
         const auto& shortcut = entry(action);
-        if (!shortcut) {
+        if (!shortcut || !isAvailable(action)) {
             continue;
         }
         if (m_grabber.grab(action.hotKeyID(), shortcut->keyCode, shortcut->modifierFlags)) {
@@ -208,6 +212,19 @@ QVariantMap HotKeyCenter::shortcutTexts() const {
         }
     }
     return texts;
+}
+
+bool HotKeyCenter::isAvailable(const QString& action) const {
+    const auto found = HotKeyAction::fromRawValue(action);
+    return found && isAvailable(*found);
+}
+
+QStringList HotKeyCenter::unavailableNames() const {
+    QStringList names;
+    for (HotKeyAction action : m_unavailable) {
+        names << action.rawValue();
+    }
+    return names;
 }
 
 QStringList HotKeyCenter::conflictNames() const {

@@ -35,16 +35,21 @@ class HotKeyCenter : public QObject {
     Q_PROPERTY(QStringList conflicts READ conflictNames NOTIFY conflictsChanged)
     // Empty while global shortcuts can work; else why they cannot, in the user's words.
     Q_PROPERTY(QString problem READ problem NOTIFY problemChanged)
+    // Raw values of the actions whose feature is not part of the program: their shortcuts are
+    // kept but never grabbed, so their combinations stay free for other programs.
+    Q_PROPERTY(QStringList unavailable READ unavailableNames CONSTANT)
 
 public:
     using Perform = std::function<void(HotKeyAction)>;
+    using IsAvailable = std::function<bool(HotKeyAction)>;
 
     // Loads every action's shortcut from `defaults`; grabs nothing until start(). `layout`
     // names keys (may be null); `perform` carries out a fired action (the composition root's
-    // perform()). The collaborators are not owned and must outlive
+    // perform()); `isAvailable` tells whether an action's feature is part of the program
+    // (empty: every action's is). The collaborators are not owned and must outlive
     // the center.
     HotKeyCenter(HotKeyGrabber& grabber, DefaultsStore& defaults, const KeyboardLayout* layout,
-                 Perform perform = {}, QObject* parent = nullptr);
+                 Perform perform = {}, IsAvailable isAvailable = {}, QObject* parent = nullptr);
 
     // The composition root's instance.
     static HotKeyCenter& shared() { return SharedInstance<HotKeyCenter>::get(); }
@@ -67,6 +72,11 @@ public:
     void handle(quint32 hotKeyID, bool isRepeat = false);
 
     const QList<HotKeyAction>& conflicts() const { return m_conflicts; }
+    // False for an action whose feature is not part of the program: it is never grabbed
+    // and is never a conflict.
+    bool isAvailable(HotKeyAction action) const { return !m_unavailable.contains(action); }
+    Q_INVOKABLE bool isAvailable(const QString& action) const;
+    QStringList unavailableNames() const;
     QString problem() const { return m_problem; }
 
     static std::optional<Shortcut> load(HotKeyAction action, const DefaultsStore& defaults);
@@ -109,6 +119,7 @@ private:
     Perform m_perform;
     std::array<std::optional<Shortcut>, 24> m_shortcuts;
     QList<HotKeyAction> m_conflicts;
+    QList<HotKeyAction> m_unavailable;
     QList<quint32> m_grabbed;
     QString m_problem;
     bool m_isStarted = false;

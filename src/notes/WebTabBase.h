@@ -3,7 +3,9 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,6 +29,13 @@ public:
     virtual void stopLoading() = 0;
     // Gives the page the keyboard focus in its window; nothing when it is in no window.
     virtual void focusContent() = 0;
+    // Gives the page the keyboard focus and runs its message-box script, which focuses the
+    // page's message box; `done` gets the script's answer once (invalid when the page could not
+    // run it or went away).
+    virtual void focusMessageBox(std::function<void(const QVariant&)> done) { done(QVariant()); }
+    // Pastes the clipboard into the element of the page that has the focus; false when the page
+    // cannot take it (not in a window).
+    virtual bool paste() { return false; }
 
 signals:
     // After each change of the address to a present one (the store then saves the strip).

@@ -386,6 +386,10 @@ bool Teleprompter::prepareForPresenting() {
     }
     const std::optional<QString> noteID = m_deps.notes.selectANote ? m_deps.notes.selectANote() : std::nullopt;
     if (noteID && m_deps.notes.text && hasText(m_deps.notes.text(*noteID))) {
+        // The note is the presented one from now on, also while its present view is still to
+        // be built: when that view connects, the note is not new to it (which would stop
+        // what the caller starts now), and the note's text can be read at once.
+        setNoteID(*noteID);
         if (m_deps.preferences.notesMode() != Preferences::NotesMode::Present) {
             m_deps.preferences.setNotesMode(Preferences::NotesMode::Present);
         }

@@ -43,7 +43,14 @@ bool containsInLocale(const QString& text, const QString& query, const QString& 
         return false;
     }
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale where = locale.isEmpty() ? icu::Locale::getDefault() : icu::Locale(locale.toUtf8().constData());
+    icu::Locale where = locale.isEmpty() ? icu::Locale::getDefault() : icu::Locale(locale.toUtf8().constData());
+    // The POSIX locale (ICU's reading of LANG=C) collates like a byte compare: capitals are
+    // other letters there, not other cases. Such a user gets the root collation.
+    const QString language = QString::fromLatin1(where.getLanguage());
+    if (qstrcmp(where.getVariant(), "POSIX") == 0 || language == QLatin1String("c") ||
+        language == QLatin1String("posix")) {
+        where = icu::Locale::getRoot();
+    }
     std::unique_ptr<icu::Collator> base(icu::Collator::createInstance(where, status));
     auto* collator = dynamic_cast<icu::RuleBasedCollator*>(base.get());
     if (U_FAILURE(status) || collator == nullptr) {

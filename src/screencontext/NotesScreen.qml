@@ -15,6 +15,8 @@ Item {
         id: notes
     }
     property string noteToDelete: ""
+    // A click into the search field: the overlay should take the keyboard.
+    signal overlayFocusWanted()
 
     Rectangle {
         id: search
@@ -47,6 +49,7 @@ Item {
             font.pointSize: Theme.points(13.5)
             color: Theme.text
             onTextEdited: notes.query = text
+            onPressed: root.overlayFocusWanted()
         }
         SymbolImage {
             id: clear

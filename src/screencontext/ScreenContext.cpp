@@ -13,6 +13,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWindow>
 
 namespace mosk {
@@ -252,8 +253,9 @@ void ScreenContext::deliver(const QString& label) {
     }
     m_deps.overlay.focus(false);
     const quint64 operation = m_operation;
-    m_deps.targets.focusMessageBox([this, label, screenshot, operation](const QVariant& result) {
-        if (operation != m_operation) {
+    // The page answers later; it may outlive this service at quit (its answer then finds nobody).
+    m_deps.targets.focusMessageBox([self = QPointer(this), this, label, screenshot, operation](const QVariant& result) {
+        if (self == nullptr || operation != m_operation) {
             return;  // a newer operation has started meanwhile; this one's notice is stale
         }
         if (result.typeId() == QMetaType::Bool && result.toBool()) {

@@ -68,15 +68,16 @@ ScreenContextTargets::Page ShownNotes::visiblePage() const {
 }
 
 void ShownNotes::focusMessageBox(std::function<void(const QVariant&)> done) {
-    // The page gets the keyboard; finding its message box needs the page's scripts.
     if (WebTabBase* page = m_tabs.visibleWebTab()) {
-        page->focusContent();
+        page->focusMessageBox(std::move(done));
+        return;
     }
     done(QVariant());
 }
 
 bool ShownNotes::paste() {
-    return false;
+    WebTabBase* page = m_tabs.visibleWebTab();
+    return page != nullptr && page->paste();
 }
 
 }  // namespace mosk

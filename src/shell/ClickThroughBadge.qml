@@ -1,5 +1,6 @@
 import QtQuick
 import Mosk.Theme
+import Mosk.HotKeys as HotKeys
 
 // The pill shown at the bottom of the panel while clicks pass through it: the symbol, the
 // text "Click-Through On" and the key caps of the toggle's shortcut when it has one.
@@ -45,11 +46,13 @@ Item {
             font.weight: Font.Medium
             color: Theme.text
         }
-        Kbd {
+        HotKeys.KeyCapsView {
             objectName: "badgeKeys"
             anchors.verticalCenter: parent.verticalCenter
             visible: root.shortcutKeys.length > 0
             keys: root.shortcutKeys
+            compact: true
+            color: Theme.text
         }
     }
 }

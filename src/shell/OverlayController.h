@@ -78,6 +78,9 @@ public:
     // Shown, expanded, holding the keyboard; with `content` the selected tab's content takes
     // it too (focusContentRequested).
     Q_INVOKABLE void focus(bool content = false);
+    // Gives the panel the keyboard as it is (shown or not, compact or not), remembering the
+    // window that had it.
+    void makeKey();
     // Gives the keyboard back to the window that was active before the overlay took it.
     Q_INVOKABLE void resignKey();
     Q_INVOKABLE void toggleCompact();
@@ -120,7 +123,6 @@ private:
     void makePanel();
     void applyPassThrough();
     void orderPanelFront();
-    void makeKey();
     void setVisibleState(bool visible);
     void fade(double from, double to, int durationMs, bool hideAtEnd);
     void setFrame(const QRectF& frame, bool animated);

@@ -9,6 +9,7 @@ import Mosk.NoteEditor as NoteEditor
 import Mosk.Presenting as Presenting
 import Mosk.ScreenContext
 import Mosk.ScreenContext as ScreenContext
+import Mosk.ControlMode
 
 // The overlay panel's content: the root view on the process's shared services. The palette
 // follows the panel's appearance (the "appearance" preference, or the desktop).
@@ -39,12 +40,33 @@ Item {
         problem: NotesLibrary.problem
         noteTabView: noteTab
         notesScreen: notesScreenComponent
+        notesTile: notesTileComponent
+        // Qualified: the bare name is the module's import qualifier, not its singleton.
+        screenContext: ScreenContext.ScreenContext
+        controlMode: ControlMode
+        controlModeGuide: guideComponent
+    }
+
+    Component {
+        id: notesTileComponent
+        ScreenContext.NotesTile {
+            onClicked: Navigator.pushScreen(Navigator.Kind.Notes)
+        }
+    }
+
+    Component {
+        id: guideComponent
+        ControlModeGuide {
+            controller: OverlayController
+            showsVoiceRow: Presenting.Teleprompter.voiceFollower ? Presenting.Teleprompter.voiceFollower.isAvailable : false
+        }
     }
 
     Component {
         id: notesScreenComponent
         ScreenContext.NotesScreen {
             objectName: "notesScreen"
+            onOverlayFocusWanted: OverlayController.focus(false)
         }
     }
 
@@ -60,7 +82,7 @@ Item {
             library: NotesLibrary
             active: TabStore.selectedNoteID.toUpperCase() === noteTabView.noteID.toUpperCase()
             teleprompter: Presenting.Teleprompter
-            screenContext: ScreenContext
+            screenContext: ScreenContext.ScreenContext
             presentView: presentComponent
             onTextPressed: OverlayController.focus(false)
         }

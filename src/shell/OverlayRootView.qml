@@ -26,6 +26,10 @@ Item {
     property Component noteTabView: null
     // The notes list (see ScreenView.notesScreen).
     property Component notesScreen: null
+    // The home screen's Notes tile (see HomeScreen.notesTile).
+    property Component notesTile: null
+    // The screen context (web tabs' screenshot button), when present.
+    property var screenContext: null
     property var shareSettings: null
     // A problem the user must know about while it lasts (notes that could not be saved);
     // empty for none.
@@ -114,6 +118,8 @@ Item {
                 preferences: root.preferences
                 noteTabView: root.noteTabView
                 notesScreen: root.notesScreen
+                notesTile: root.notesTile
+                screenContext: root.screenContext
             }
 
             Loader {

@@ -19,6 +19,8 @@ Item {
     property var preferences: null
     property Component noteTabView: null
     property Component notesScreen: null
+    property Component notesTile: null
+    property var screenContext: null
 
     property Item current: null
     property string shownID
@@ -46,6 +48,8 @@ Item {
             preferences: host.preferences,
             noteTabView: host.noteTabView,
             notesScreen: host.notesScreen,
+            notesTile: host.notesTile,
+            screenContext: host.screenContext,
             duration: host.duration
         })
         next.width = Qt.binding(() => host.width)

@@ -17,6 +17,10 @@ Item {
     property Component noteTabView: null
     // The notes list given by the program; the stand-in below when absent.
     property Component notesScreen: null
+    // The home screen's Notes tile given by the program; none when absent.
+    property Component notesTile: null
+    // The screen context for the web tab's screenshot button; null disables the button.
+    property var screenContext: null
     property int duration: 336
 
     // The tab selected when this screen was made. A screen is made for every identity, and a
@@ -86,7 +90,7 @@ Item {
     // a Component) as unqualified, though QML resolves it through the component's creation
     // context; 6.4 has no pragma to declare that binding.
     // qmllint disable unqualified
-    Component { id: home; HomeScreen { objectName: "homeScreen" } }
+    Component { id: home; HomeScreen { objectName: "homeScreen"; notesTile: view.notesTile } }
     Component { id: share; ShareScreen { objectName: "shareScreen"; settings: view.shareSettings } }
     Component { id: privateApps; PrivateAppsScreen { objectName: "privateAppsScreen"; settings: view.shareSettings } }
     Component { id: notes; NotesScreen { objectName: "notesScreen" } }
@@ -112,6 +116,7 @@ Item {
                 active: parent.tab && parent.tab.webTab ? true : false
                 sourceComponent: Web.WebTabView {
                     tab: view.selectedTab.webTab
+                    screenContext: view.screenContext
                     pageOpacity: view.preferences ? view.preferences.opacity : 1
                     onOverlayFocusWanted: OverlayController.focus(false)
                 }

@@ -1,7 +1,8 @@
 import QtQuick
 import Mosk.Theme
 
-// A bordered one-line field of the site form: Return is `accepted`, Escape `cancelled`.
+// A bordered one-line field of the site form: Return is `accepted`, Escape `cancelled`; Tab and
+// Shift+Tab move between the form's fields.
 Rectangle {
     id: root
     property alias text: input.text
@@ -30,6 +31,7 @@ Rectangle {
         selectionColor: Theme.accent
         selectedTextColor: "white"
         selectByMouse: true
+        activeFocusOnTab: true
         Keys.onReturnPressed: root.accepted()
         Keys.onEnterPressed: root.accepted()
         Keys.onEscapePressed: root.cancelled()

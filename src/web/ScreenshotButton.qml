@@ -4,12 +4,16 @@ import Mosk.Theme
 
 // Add Screenshot to Chat: a click captures the overlay's display into this page's message
 // box; press and hold opens the menu (Capture Screen, Capture Area…, Copy Text from Area…).
-// `screenContext` is the screen-context service (capture("screen" | "area"), captureText(),
-// isCapturing); without one the button is disabled.
+// `screenContext` is the screen-context service (capture(mode), captureText(), isCapturing);
+// without one the button is disabled.
 ToolbarButton {
     id: root
     property var screenContext: null
     readonly property bool capturing: screenContext !== null && screenContext.isCapturing === true
+    // The service's capture modes (ScreenContext.Mode: Screen, Area), which QML passes as
+    // numbers (this module does not import the service's).
+    readonly property int screenMode: 0
+    readonly property int areaMode: 1
 
     implicitWidth: 26
     implicitHeight: 26
@@ -31,8 +35,9 @@ ToolbarButton {
         }
     }
 
-    onClicked: if (screenContext) screenContext.capture("screen")
-    onPressAndHold: menu.popup(0, height)
+    onClicked: if (screenContext) screenContext.capture(root.screenMode)
+    // Under the button, its right edge on the button's: the button ends the toolbar.
+    onPressAndHold: menu.popup(width - menu.width, height)
 
     Controls.ToolTip.visible: hovered
     Controls.ToolTip.delay: 700
@@ -40,8 +45,8 @@ ToolbarButton {
 
     Controls.Menu {
         id: menu
-        Controls.MenuItem { text: qsTr("Capture Screen"); onTriggered: root.screenContext.capture("screen") }
-        Controls.MenuItem { text: qsTr("Capture Area…"); onTriggered: root.screenContext.capture("area") }
+        Controls.MenuItem { text: qsTr("Capture Screen"); onTriggered: root.screenContext.capture(root.screenMode) }
+        Controls.MenuItem { text: qsTr("Capture Area…"); onTriggered: root.screenContext.capture(root.areaMode) }
         Controls.MenuSeparator {}
         Controls.MenuItem { text: qsTr("Copy Text from Area…"); onTriggered: root.screenContext.captureText() }
     }

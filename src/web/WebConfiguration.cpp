@@ -5,11 +5,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLibrary>
 #include <QOpenGLContext>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 #include <unistd.h>
@@ -58,6 +61,10 @@ WebConfiguration::WebConfiguration(QString storagePath, QString cachePath, QObje
     : QObject(parent), m_storagePath(std::move(storagePath)), m_cachePath(std::move(cachePath)) {}
 
 WebConfiguration::~WebConfiguration() {
+    if (m_preloader != nullptr) {
+        m_preloader->wait();
+        delete m_preloader;
+    }
     // The profile was made by the engine: it goes first.
     delete m_profile.data();
 }
@@ -82,6 +89,29 @@ void WebConfiguration::prepareProcess() {
 
 void WebConfiguration::setEngine(QQmlEngine* engine) {
     m_engine = engine;
+}
+
+void WebConfiguration::prepare() {
+    if (m_profile != nullptr || m_failed || !canMakePages() || m_preloader != nullptr) {
+        return;
+    }
+    // Qt WebEngine reads the share context when its library is loaded.
+    ensureShareContext();
+    m_preloader = QThread::create([] {
+        // Loading and relocating Qt WebEngine and Chromium (well over 100 MB of code) takes
+        // tens to hundreds of milliseconds; the library stays loaded for the QML module.
+        QLibrary library(QStringLiteral("Qt6WebEngineQuick"), 6);
+        if (!library.load()) {
+            std::fprintf(stderr, "Quib: web pages: %s\n", qPrintable(library.errorString()));
+        }
+    });
+    connect(m_preloader, &QThread::finished, this, [this] {
+        m_preloader->deleteLater();
+        m_preloader = nullptr;
+        // A turn of its own, after the events that waited meanwhile.
+        QTimer::singleShot(0, this, [this] { profile(); });
+    });
+    m_preloader->start(QThread::LowPriority);
 }
 
 QObject* WebConfiguration::profile() {
@@ -109,6 +139,7 @@ QObject* WebConfiguration::profile() {
     QQmlEngine::setObjectOwnership(profile, QQmlEngine::CppOwnership);
     profile->setParent(this);
     m_profile = profile;
+    emit profileMade();
     return m_profile;
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QKeyCombination>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QQuickItem;
+class QThread;
 
 namespace mosk {
 
@@ -18,9 +21,15 @@ class WebTab;
 // items made on it. Qt WebEngine is loaded through its QML module only when the first page
 // is made, so a run without web tabs never starts Chromium. Pages are made in a QML engine of
 // their own, made with the first page (or the one given by setEngine()), and are shown in
-// any window by reparenting. Main thread only.
+// any window by reparenting.
+//
+// Starting Chromium holds the main thread for several hundred milliseconds, which nothing can
+// move to another thread. prepare() does it ahead of need, when a first page is about to be
+// asked for (the web start screen is up): the libraries are loaded on a worker thread, then the
+// profile is made in a turn of its own. Main thread only.
 class WebConfiguration : public QObject {
     Q_OBJECT
+    Q_PROPERTY(bool hasProfile READ hasProfile NOTIFY profileMade)
 
 public:
     // Appended to WebEngine's own user agent.
@@ -39,6 +48,11 @@ public:
     // the tests as root), so it is turned off then, and only then.
     static void prepareProcess();
 
+    // Where pages offer the Ctrl and Alt key presses they leave unhandled (the program's key
+    // equivalents); `perform` answers whether it took the keys.
+    void setKeyEquivalents(std::function<bool(QKeyCombination)> perform) { m_keyEquivalents = std::move(perform); }
+    bool offerKeyEquivalent(QKeyCombination keys) const { return m_keyEquivalents && m_keyEquivalents(keys); }
+
     // Pages are made in `engine` (not owned) instead of an engine of their own.
     void setEngine(QQmlEngine* engine);
     QQmlEngine* engine() const { return m_engine; }
@@ -51,8 +65,16 @@ public:
     // The profile, made on first use; null when no page can be made or WebEngine fails to load.
     QObject* profile();
     bool hasProfile() const { return m_profile != nullptr; }
+    // Makes the profile ahead of need without loading the libraries on the main thread: they
+    // are loaded on a worker thread, then the profile is made on a later turn. Nothing when the
+    // profile exists, is being prepared or cannot be made.
+    Q_INVOKABLE void prepare();
+    bool isPreparing() const { return m_preloader != nullptr; }
     // A new page item for `tab`, owned by the caller; null when no page can be made.
     QQuickItem* createPage(WebTab& tab);
+
+signals:
+    void profileMade();
 
 private:
     QString m_storagePath;
@@ -60,7 +82,9 @@ private:
     QPointer<QQmlEngine> m_engine;
     std::unique_ptr<QQmlEngine> m_ownEngine;
     QPointer<QObject> m_profile;
+    QThread* m_preloader = nullptr;
     bool m_failed = false;
+    std::function<bool(QKeyCombination)> m_keyEquivalents;
 };
 
 }  // namespace mosk

@@ -27,6 +27,14 @@ Item {
         open(url, true)
     }
 
+    // Chromium starts on the main thread and holds it for a while: it starts here, once this
+    // screen has finished coming in, so that opening the first page from it does not wait.
+    Timer {
+        interval: 400
+        running: true
+        onTriggered: WebPages.prepare()
+    }
+
     Connections {
         target: WebScreenAddressFocus
         function onRequestChanged() {

@@ -2,6 +2,7 @@
 
 #include "FaviconStore.h"
 #include "SitesStore.h"
+#include "WebConfiguration.h"
 #include "WebScreenFocus.h"
 #include "WebTab.h"
 
@@ -36,6 +37,20 @@ public:
         auto& focus = mosk::WebScreen::AddressFocus::shared();
         QJSEngine::setObjectOwnership(&focus, QJSEngine::CppOwnership);
         return &focus;
+    }
+};
+
+// WebPages: the shared web configuration (prepare()).
+struct WebConfigurationForeign {
+    Q_GADGET
+    QML_FOREIGN(mosk::WebConfiguration)
+    QML_NAMED_ELEMENT(WebPages)
+    QML_SINGLETON
+
+public:
+    static mosk::WebConfiguration* create(QQmlEngine*, QJSEngine*) {
+        QJSEngine::setObjectOwnership(&mosk::WebConfiguration::shared(), QJSEngine::CppOwnership);
+        return &mosk::WebConfiguration::shared();
     }
 };
 

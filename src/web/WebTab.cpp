@@ -3,10 +3,15 @@
 #include "LoadErrors.h"
 #include "WebConfiguration.h"
 
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMetaObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
+
+#include <memory>
+#include <utility>
 
 namespace mosk {
 
@@ -29,13 +34,22 @@ WebTab::WebTab(const QUrl& url, WebConfiguration& configuration, QObject* parent
     : WebTabBase(parent), m_configuration(configuration), m_url(url.isEmpty() ? QUrl() : url) {
     m_displayTitle = displayTitle();
     m_webView = configuration.createPage(*this);
+    if (m_webView) {
+        connect(m_webView, &QQuickItem::parentChanged, this, &WebTab::watchKeyHost);
+    }
     if (!isBlank()) {
         startLoading(m_url);
     }
 }
 
 WebTab::~WebTab() {
+    watchKeyHost(nullptr);
+    // Scripts still running get no answer from the page any more: they are told so.
+    const auto pending = std::exchange(m_pendingScripts, {});
     delete m_webView.data();
+    for (const auto& done : pending) {
+        done(QVariant());
+    }
 }
 
 QUrl WebTab::url(const QString& text) {
@@ -105,12 +119,16 @@ void WebTab::scroll(double pages) {
     evaluate(pageScrollScript(pages));
 }
 
-void WebTab::focusMessageBox(std::function<void(bool)> done) {
-    evaluate(messageBoxScript(), [done = std::move(done)](const QVariant& result) {
-        if (done) {
-            done(result.typeId() == QMetaType::Bool && result.toBool());
+void WebTab::focusMessageBox(std::function<void(const QVariant&)> done) {
+    focusPage();
+    auto answer = std::make_shared<std::function<void(const QVariant&)>>(std::move(done));
+    const auto answerOnce = [answer](const QVariant& result) {
+        if (auto reply = std::exchange(*answer, nullptr)) {
+            reply(result);
         }
-    });
+    };
+    QTimer::singleShot(kMessageBoxDeadlineMs, this, [answerOnce] { answerOnce(QVariant()); });
+    evaluate(messageBoxScript(), answerOnce);
 }
 
 void WebTab::goBack() {
@@ -149,10 +167,12 @@ void WebTab::focusPage() {
     }
 }
 
-void WebTab::paste() {
-    if (m_webView) {
-        QMetaObject::invokeMethod(m_webView, "paste");
+bool WebTab::paste() {
+    if (!m_webView || m_webView->window() == nullptr) {
+        return false;
     }
+    QMetaObject::invokeMethod(m_webView, "paste");
+    return true;
 }
 
 double WebTab::pageZoom() const {
@@ -339,6 +359,49 @@ void WebTab::startLoading(const QUrl& url) {
     if (m_webView) {
         m_webView->setProperty("url", url);
     }
+}
+
+void WebTab::watchKeyHost(QQuickItem* host) {
+    if (m_keyHost == host) {
+        return;
+    }
+    if (m_keyHost) {
+        m_keyHost->removeEventFilter(this);
+    }
+    m_keyHost = host;
+    if (m_keyHost) {
+        m_keyHost->installEventFilter(this);
+    }
+}
+
+bool WebTab::eventFilter(QObject* watched, QEvent* event) {
+    // The page's item takes every key press it is given and hands what the page did not use
+    // back to its holder; so a key press reaching the holder while the page has the focus is
+    // one the page left.
+    if (event->type() != QEvent::KeyPress || watched != m_keyHost || !m_webView || !m_webView->hasActiveFocus()) {
+        return false;
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    switch (key->key()) {
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Shift:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        return false;  // a modifier pressed on its own
+    default:
+        break;
+    }
+    if (!key->modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier)) {
+        return false;
+    }
+    if (m_configuration.offerKeyEquivalent(key->keyCombination())) {
+        key->accept();
+        return true;
+    }
+    return false;
 }
 
 void WebTab::updateDisplayTitle() {

@@ -55,6 +55,8 @@ class WebTab : public WebTabBase {
 
 public:
     static constexpr int kLoadTimeoutMs = 60000;
+    // A page busy in a script of its own holds the message-box script up at most this long.
+    static constexpr int kMessageBoxDeadlineMs = 5000;
 
     // Makes the page item; starts loading `url` when it is valid.
     WebTab(const QUrl& url, WebConfiguration& configuration, QObject* parent = nullptr);
@@ -97,8 +99,10 @@ public:
     // Scrolls by `pages` viewport heights (positive: down), in the innermost scrollable
     // panel under the viewport's centre, else the window.
     void scroll(double pages) override;
-    // Gives the keyboard focus to the page's message box; `done` gets whether it has it.
-    void focusMessageBox(std::function<void(bool)> done);
+    // Gives the page the keyboard focus, then runs the message-box script; `done` gets the
+    // script's answer once: invalid when the script failed, the page went away or the page
+    // gave no answer within kMessageBoxDeadlineMs.
+    void focusMessageBox(std::function<void(const QVariant&)> done) override;
 
     Q_INVOKABLE void goBack();
     Q_INVOKABLE void goForward();
@@ -111,11 +115,13 @@ public:
     // Gives the page the keyboard focus (when its item is in a window).
     Q_INVOKABLE void focusPage();
     void focusContent() override { focusPage(); }
-    void paste();
+    // Pastes the clipboard into the focused element; false when the page is in no window.
+    bool paste() override;
     double pageZoom() const;
     void setPageZoom(double zoom);
 
-    // Runs `script` in the page; `done` (optional) gets its result, or an invalid QVariant.
+    // Runs `script` in the page; `done` (optional) gets its result, or an invalid QVariant (also
+    // when the tab goes away first).
     void evaluate(const QString& script, std::function<void(const QVariant&)> done = {});
 
     // The three page scripts.
@@ -133,6 +139,10 @@ public:
     // A window the page opens: the new tab's page item, or null when refused.
     Q_INVOKABLE QQuickItem* pageOpensWindow();
     Q_INVOKABLE void pageClosesWindow() { emit closeRequested(); }
+
+    // The page's key presses that it left unhandled (WebEngine hands them to the item that
+    // holds the page) go to the configuration's key equivalents.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Load states as WebEngine reports them (QWebEngineLoadingInfo::LoadStatus).
     enum class LoadStatus { Started = 0, Stopped = 1, Succeeded = 2, Failed = 3 };
@@ -157,6 +167,7 @@ private:
     void setIconURL(const QUrl& url);
     void startLoading(const QUrl& url);
     void updateDisplayTitle();
+    void watchKeyHost(QQuickItem* host);
 
     QUuid m_id = QUuid::createUuid();
     WebConfiguration& m_configuration;
@@ -171,6 +182,8 @@ private:
     QUrl m_iconURL;
     int m_addressFocusRequest = 0;
     QPointer<QQuickItem> m_webView;
+    // The item that holds the page in a view, which WebEngine gives the page's unhandled keys.
+    QPointer<QQuickItem> m_keyHost;
     int m_nextScriptToken = 1;
     QHash<int, std::function<void(const QVariant&)>> m_pendingScripts;
 };

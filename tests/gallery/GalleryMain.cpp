@@ -3,6 +3,8 @@
 //     MoskGallery <output folder>
 // HOME and XDG folders point at a private temporary folder for the run.
 #include "AppOnFakes.h"
+#include "ControlMode.h"
+#include "ShortcutRecording.h"
 #include "Symbols.h"
 #include "Theme.h"
 
@@ -25,6 +27,8 @@
 Q_IMPORT_QML_PLUGIN(Mosk_ThemePlugin)
 Q_IMPORT_QML_PLUGIN(Mosk_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Mosk_WebPlugin)
+Q_IMPORT_QML_PLUGIN(Mosk_HotKeysPlugin)
+Q_IMPORT_QML_PLUGIN(Mosk_ControlModePlugin)
 
 namespace {
 
@@ -128,6 +132,8 @@ void prepareScene(mosk::test::AppOnFakes& app, const QString& scene)
     }
     if (scene == QLatin1String("notes"))
         app.navigator.show(Screen{Screen::Kind::Notes});
+    if (scene == QLatin1String("controlMode"))
+        app.services.controlMode().enter();
 }
 
 } // namespace
@@ -168,7 +174,18 @@ int main(int argc, char** argv)
         const QString suffix = dark ? QStringLiteral("dark") : QStringLiteral("light");
         ok &= render(engine, QUrl(QStringLiteral("qrc:/gallery/KitGallery.qml")),
                      {{QStringLiteral("symbolNames"), mosk::Symbols::names()}}, out.filePath(QStringLiteral("kit-%1.png").arg(suffix)));
-        for (const char* scene : {"expanded", "compact", "toast", "clickThrough", "settingsPage", "notes", "narrow", "fullBleed"}) {
+        {
+            mosk::test::AppOnFakes app;
+            app.screens.setScreens({{QStringLiteral("Display"), QRectF(0, 0, 1600, 1000), QRectF(0, 0, 1600, 1000)}});
+            app.hotKeys.start();
+            app.services.shortcutRecording().start(mosk::HotKeyAction::NextTab);
+            QQmlEngine sceneEngine;
+            sceneEngine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+            ok &= render(sceneEngine, QUrl(QStringLiteral("qrc:/gallery/RecorderGallery.qml")), {},
+                         out.filePath(QStringLiteral("recorder-%1.png").arg(suffix)));
+        }
+        for (const char* scene : {"expanded", "compact", "toast", "clickThrough", "settingsPage", "notes", "narrow", "fullBleed",
+                                  "controlMode"}) {
             const QString name = QString::fromLatin1(scene);
             // Each scene on services of its own, seen by an engine of its own.
             mosk::test::AppOnFakes app;

@@ -2,6 +2,7 @@ import QtQuick
 import Mosk.Shell
 import Mosk.Settings
 import Mosk.Protection
+import Mosk.ControlMode
 
 // The overlay in one of its states (`scene`) on the program's services, which the gallery
 // puts in that state, as the panel's window holds it (the gallery lays it over a backdrop).
@@ -20,6 +21,13 @@ Item {
         preferences: Preferences
         protection: CaptureProtection
         clickThroughKeys: ["Ctrl", "Alt", "'"]
+        controlMode: ControlMode
+        controlModeGuide: Component {
+            ControlModeGuide {
+                controller: OverlayController
+                showsVoiceRow: true
+            }
+        }
     }
 
     // "fullBleed": a page that paints all of the screen area, as a web page does, so the

@@ -134,6 +134,29 @@ TEST_F(HotKeyCenterTest, ConflictsFollowTheLastRegistration) {
     EXPECT_EQ(conflictsChanged.count(), 2);
 }
 
+// An action whose feature is not in the program keeps its shortcut but takes no keys from
+// other programs, and a combination another program holds is no conflict for it.
+TEST_F(HotKeyCenterTest, UnavailableActionsGrabNothing) {
+    grabber.setTaken(60, kCtrlAlt);
+    HotKeyCenter center(grabber, defaults, &layout, [this](HotKeyAction action) { performed << action; },
+                        [](HotKeyAction action) {
+                            return action != HotKeyAction::PrivacyCurtain && action != HotKeyAction::QuickNote;
+                        });
+    center.start();
+    EXPECT_EQ(center.unavailableNames(), QStringList({"quickNote", "privacyCurtain"}));
+    EXPECT_FALSE(center.isAvailable(QStringLiteral("quickNote")));
+    EXPECT_TRUE(center.isAvailable(QStringLiteral("toggleOverlay")));
+    EXPECT_FALSE(center.isAvailable(QStringLiteral("noSuchAction")));
+    EXPECT_TRUE(center.conflicts().isEmpty());
+    EXPECT_EQ(grabber.grabs().size(), 7);
+    EXPECT_FALSE(grabber.grabs().contains(HotKeyAction::QuickNote));
+    EXPECT_EQ(center.shortcutText(QStringLiteral("quickNote")), "Ctrl+Alt+N") << "the shortcut is kept";
+
+    center.setShortcut(Shortcut(44, kCtrlAlt), HotKeyAction::QuickNote);
+    EXPECT_FALSE(grabber.press(44, kCtrlAlt));
+    EXPECT_TRUE(performed.isEmpty());
+}
+
 TEST_F(HotKeyCenterTest, PauseStoresButGrabsNothingUntilResumed) {
     auto center = makeCenter();
     center->start();

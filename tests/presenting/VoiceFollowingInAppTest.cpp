@@ -69,5 +69,37 @@ TEST_F(VoiceFollowingInApp, TheTeleprompterSeesTheFollowerAndItsPlayStopsIt) {
     EXPECT_TRUE(teleprompter.isPlaying());
 }
 
+// The shortcut pressed before any present view exists: the present view is built after the
+// follower started, and connecting it must not stop the follower.
+TEST(VoiceFollowingFromColdStart, TheShortcutFollowsOnceThePresentViewIsBuilt) {
+    test::AppOnFakes app;
+    const QString id = app.services.notes().createNote(QStringLiteral("Ask not what your country can do for you."));
+    VoiceFollower& follower = app.services.voiceFollower();
+    Teleprompter& teleprompter = app.services.teleprompter();
+
+    app.services.perform(HotKeyAction(HotKeyAction::VoiceFollow));
+    ASSERT_EQ(follower.kind(), Kind::Preparing);
+    QCoreApplication::processEvents();  // the start sequence asks for the note's words
+    EXPECT_EQ(app.speechRecognizer.scriptWords().value(0), QStringLiteral("Ask"));
+
+    // The present view of the selected note tab connects.
+    test::FakeScrollSurface scroll;
+    test::FakeTextSurface text{scroll};
+    teleprompter.setNoteID(id);
+    teleprompter.setScrollView(&scroll);
+    teleprompter.setTextView(&text);
+    teleprompter.reload(true);
+    EXPECT_EQ(follower.kind(), Kind::Preparing);
+
+    app.speechRecognizer.finishPreparation();
+    app.speechRecognizer.finishStart();
+    app.microphone.finishStart();
+    ASSERT_EQ(follower.kind(), Kind::Listening);
+    app.speechRecognizer.emitResult(QStringLiteral("ask not what your country"), false, 1.0);
+    EXPECT_EQ(teleprompter.spokenIndex(), 5);
+    teleprompter.setScrollView(nullptr);
+    teleprompter.setTextView(nullptr);
+}
+
 }  // namespace
 }  // namespace mosk

@@ -80,6 +80,20 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"nothingMatches", QStringLiteral("zebra"), {}, "Results"}),
     [](const testing::TestParamInfo<QueryCase>& info) { return std::string(info.param.name); });
 
+// Letter case never counts, also for a user whose locale is C or POSIX (LANG=C.UTF-8), whose
+// collation tells capitals from small letters at the first level.
+TEST(NotesSearch, IgnoresCaseInEveryLocale) {
+    for (const char* locale : {"en_US", "de_DE", "fr_FR", "en_US_POSIX", "C", "POSIX", "C.UTF-8"}) {
+        EXPECT_TRUE(containsInLocale(QStringLiteral("Budget review for Q3"), QStringLiteral("BUDGET"),
+                                     QString::fromLatin1(locale)))
+            << locale;
+        EXPECT_TRUE(containsInLocale(QStringLiteral("BUDGET"), QStringLiteral("budget"), QString::fromLatin1(locale)))
+            << locale;
+        EXPECT_FALSE(containsInLocale(QStringLiteral("Cafe menu"), QStringLiteral("café"), QString::fromLatin1(locale)))
+            << locale;
+    }
+}
+
 TEST_F(NotesListTest, RowsCarryPreviewDateAndASpokenLabel) {
     ASSERT_EQ(list.rowCount(), 3);
     EXPECT_EQ(list.data(list.index(0), NotesList::PreviewRole).toString(), QStringLiteral("Budget review"));

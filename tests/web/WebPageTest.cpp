@@ -8,6 +8,7 @@
 #include "XvfbSession.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QMessageBox>
@@ -93,6 +94,20 @@ protected:
     WebConfiguration configuration;
 };
 
+TEST_F(WebPageTest, AProfilePreparedAheadServesThePages) {
+    configuration.prepare();
+    EXPECT_FALSE(configuration.hasProfile()) << "the profile is made on a later turn, not in the caller's";
+    ASSERT_TRUE(waitUntil([&] { return configuration.hasProfile(); })) << "the prepared profile never came";
+    EXPECT_FALSE(configuration.isPreparing());
+    QObject* prepared = configuration.profile();
+    configuration.prepare();
+    EXPECT_FALSE(configuration.isPreparing()) << "nothing more to prepare";
+    server.page("/prepared", "<html><head><title>Prepared</title></head><body>ready</body></html>");
+    auto tab = open(QStringLiteral("/prepared"));
+    EXPECT_EQ(tab->title(), QStringLiteral("Prepared"));
+    EXPECT_EQ(configuration.profile(), prepared);
+}
+
 TEST_F(WebPageTest, IconLinkScriptCases) {
     struct Case {
         const char* links;
@@ -132,6 +147,115 @@ TEST_F(WebPageTest, MessageBoxScriptCases) {
     EXPECT_EQ(evaluate(*none, WebTab::messageBoxScript()), QVariant(false));
 }
 
+// The message-box script's answer to focusMessageBox(), once it came.
+struct Answer {
+    bool came = false;
+    QVariant value;
+    std::function<void(const QVariant&)> receiver() {
+        return [this](const QVariant& result) {
+            EXPECT_FALSE(came) << "answered twice";
+            came = true;
+            value = result;
+        };
+    }
+};
+
+TEST_F(WebPageTest, DeliveredTextAndImagesArePastedIntoTheMessageBox) {
+    // A chat page: its message box shows what was pasted, text or the types of pasted files.
+    server.page("/chat", "<html><body><p>chat</p>"
+                         "<div id=box contenteditable='' style='width:400px;height:60px'></div>"
+                         "<script>document.getElementById('box').addEventListener('paste', function (e) {"
+                         "  var files = Array.prototype.map.call(e.clipboardData.files, function (f) { return f.type; });"
+                         "  if (files.length > 0) document.title = 'files: ' + files.join(' ');"
+                         "});</script></body></html>");
+    auto tab = open(QStringLiteral("/chat"));
+    WebTabBase& page = *tab;
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("Recognised line one\nline two"));
+    Answer answer;
+    page.focusMessageBox(answer.receiver());
+    ASSERT_TRUE(waitUntil([&] { return answer.came; })) << "the page never answered";
+    EXPECT_EQ(answer.value, QVariant(true));
+    EXPECT_EQ(evaluate(*tab, QStringLiteral("document.activeElement.id")), QVariant(QStringLiteral("box")));
+    ASSERT_TRUE(page.paste());
+    EXPECT_TRUE(waitUntil([&] {
+        return evaluate(*tab, QStringLiteral("document.getElementById('box').innerText")).toString().contains(
+            QStringLiteral("line two"));
+    })) << "the text never reached the message box";
+
+    QImage screenshot(64, 48, QImage::Format_RGB32);
+    screenshot.fill(Qt::darkCyan);
+    QGuiApplication::clipboard()->setImage(screenshot);
+    Answer again;
+    page.focusMessageBox(again.receiver());
+    ASSERT_TRUE(waitUntil([&] { return again.came; }));
+    EXPECT_EQ(again.value, QVariant(true)) << "the box already has the focus";
+    ASSERT_TRUE(page.paste());
+    EXPECT_TRUE(waitUntil([&] { return tab->title().startsWith(QStringLiteral("files: image/")); }))
+        << "the screenshot never reached the message box: " << tab->title().toStdString();
+}
+
+TEST_F(WebPageTest, APageWithoutAMessageBoxOrGoneAnswersNoFocus) {
+    server.page("/plain", "<html><body><p>nothing to type in</p></body></html>");
+    auto tab = open(QStringLiteral("/plain"));
+    Answer none;
+    tab->focusMessageBox(none.receiver());
+    ASSERT_TRUE(waitUntil([&] { return none.came; }));
+    EXPECT_EQ(none.value, QVariant(false));
+
+    Answer gone;
+    tab->focusMessageBox(gone.receiver());
+    tab.reset();
+    EXPECT_TRUE(gone.came) << "a page closed before it answered must still end the wait";
+    EXPECT_FALSE(gone.value.isValid());
+}
+
+TEST_F(WebPageTest, KeysThePageLeavesReachTheKeyEquivalents) {
+    // The page records every key it sees and keeps Ctrl+L for itself.
+    server.page("/keys", "<html><body><input id=field style='width:300px'><script>"
+                         "document.getElementById('field').focus();"
+                         "document.addEventListener('keydown', function (e) {"
+                         "  if (e.ctrlKey && e.keyCode === 76) { e.preventDefault(); document.title = 'page took Ctrl+L'; }"
+                         "  else document.title = 'saw ' + e.keyCode;"
+                         "});</script></body></html>");
+    QList<QKeyCombination> offered;
+    configuration.setKeyEquivalents([&offered](QKeyCombination keys) {
+        offered.append(keys);
+        return true;
+    });
+    auto tab = open(QStringLiteral("/keys"));
+    window.requestActivate();
+    tab->focusPage();
+    ASSERT_TRUE(waitUntil([&] { return tab->webView()->hasActiveFocus(); })) << "the page never took the focus";
+    // Chromium drops input until the page's view is ready for it: keys go until the page saw one.
+    ASSERT_TRUE(waitUntil([&] {
+        QTest::keyClick(&window, Qt::Key_BracketLeft, Qt::ControlModifier);
+        return tab->title().startsWith(QStringLiteral("saw"));
+    })) << "the page never saw a key";
+    const auto back = QKeyCombination(Qt::ControlModifier, Qt::Key_BracketLeft);
+    const auto forward = QKeyCombination(Qt::ControlModifier, Qt::Key_BracketRight);
+    EXPECT_TRUE(waitUntil([&] { return offered.contains(back); })) << "Ctrl+[ never left the page";
+    // The page handles keys in order: once a later key has come back, every earlier one has.
+    const auto offeredAfter = [&](QKeyCombination keys) {
+        const qsizetype before = offered.size();
+        QTest::keyClick(&window, keys.key(), keys.keyboardModifiers());
+        return waitUntil([&] { return offered.size() > before && offered.last() == keys; });
+    };
+    ASSERT_TRUE(offeredAfter(forward)) << "Ctrl+] never left the page";
+    for (const QKeyCombination& keys : offered) {
+        EXPECT_TRUE(keys == back || keys == forward) << "offered: " << keys.toCombined();
+    }
+
+    const qsizetype before = offered.size();
+    QTest::keyClick(&window, Qt::Key_L, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return tab->title() == QStringLiteral("page took Ctrl+L"); }));
+    QTest::keyClick(&window, Qt::Key_X);
+    ASSERT_TRUE(waitUntil([&] { return tab->title() == QStringLiteral("saw 88"); }));
+    ASSERT_TRUE(offeredAfter(forward));
+    EXPECT_EQ(offered.mid(before), QList<QKeyCombination>{forward})
+        << "the page's own Ctrl+L or a plain key was offered";
+}
+
 TEST_F(WebPageTest, ALinkToANewWindowClickedOpensItsPageInANewTab) {
     server.page("/links", "<html><body style='margin:0' onmousemove=\"document.title='pointer'\">"
                           "<a href='/other' target='_blank' style='display:block;width:800px;height:600px'>open</a>"
@@ -150,8 +274,13 @@ TEST_F(WebPageTest, ALinkToANewWindowClickedOpensItsPageInANewTab) {
         QTest::mouseMove(&window, QPoint(400 + (step++ % 2), 300));
         return tab->title() == QStringLiteral("pointer");
     })) << "the page never saw the pointer";
-    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(400, 300));
-    ASSERT_TRUE(waitUntil([&] { return opened != nullptr; })) << "no new tab for the clicked link";
+    // Seeing the pointer is not yet taking clicks on a loaded machine: a click that came too
+    // early is dropped without a trace. Click again after a while without a new tab (a late
+    // first click may still open one more: the newest is checked).
+    ASSERT_TRUE(waitUntil([&] {
+        QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(400, 300));
+        return waitUntil([&] { return opened != nullptr; }, 2000);
+    })) << "no new tab for the clicked link";
     EXPECT_TRUE(waitUntil([&] { return opened->title() == QStringLiteral("Other"); }));
     EXPECT_EQ(opened->url(), server.url(QStringLiteral("/other")));
 }

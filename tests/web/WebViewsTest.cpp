@@ -37,6 +37,7 @@ protected:
     WebViewsTest() : configuration(QString(), QString()), tab(QUrl(), configuration), sites(defaults),
                      favicons(folder.path()) {
         SharedInstance<SitesStore>::set(&sites);
+        SharedInstance<WebConfiguration>::set(&configuration);
         SharedInstance<FaviconStore>::set(&favicons);
         SharedInstance<WebScreen::AddressFocus>::set(&addressFocus);
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
@@ -67,6 +68,7 @@ protected:
         SharedInstance<WebScreen::AddressFocus>::set(nullptr);
         SharedInstance<FaviconStore>::set(nullptr);
         SharedInstance<SitesStore>::set(nullptr);
+        SharedInstance<WebConfiguration>::set(nullptr);
     }
 
     WebConfiguration configuration;
@@ -159,6 +161,25 @@ TEST_F(WebViewsTest, ErrorPanelCoversThePageAndTryAgainClearsIt) {
     QMetaObject::invokeMethod(findItem(view, QStringLiteral("tryAgainButton")), "clicked");
     EXPECT_FALSE(panel->isVisible());
     EXPECT_FALSE(tab.hasError());
+}
+
+TEST_F(WebViewsTest, SiteFormTabMovesBetweenFields) {
+    QQuickItem* form = create("SiteForm { width: 300 }");
+    ASSERT_NE(form, nullptr);
+    auto* address = findItem(findItem(form, QStringLiteral("siteAddress")), QStringLiteral("input"));
+    auto* name = findItem(findItem(form, QStringLiteral("siteName")), QStringLiteral("input"));
+    ASSERT_NE(address, nullptr);
+    ASSERT_NE(name, nullptr);
+    // The form asks for the address field when it is made, before this window is shown.
+    address->forceActiveFocus();
+    type(form->window(), "example.com");
+    QTest::keyClick(form->window(), Qt::Key_Tab);
+    EXPECT_TRUE(name->hasActiveFocus()) << "Tab goes on to the name";
+    type(form->window(), "Example");
+    QTest::keyClick(form->window(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(address->hasActiveFocus()) << "Shift+Tab comes back to the address";
+    EXPECT_EQ(read(address, "text").toString(), QStringLiteral("example.com"));
+    EXPECT_EQ(read(name, "text").toString(), QStringLiteral("Example")) << "no tab character typed into a field";
 }
 
 TEST_F(WebViewsTest, StartScreenListsOpenPagesAndSites) {

@@ -340,17 +340,43 @@ TEST_F(OverlayWindow, ACtrlAltClickWithoutMotionNeverReachesTheControlUnderThePo
     EXPECT_EQ(test::rootPosition(*observer, panelId()), origin) << "a move outlived its click";
 }
 
-// A drag on the header area keeps the panel at the offset it had from the pointer at the
-// press, however far the first motion jumps: it does not trail by the drag threshold.
-TEST_F(OverlayWindow, AHeaderDragKeepsThePanelUnderThePointer) {
+// The header bar's drag area hands the move to the window manager once the pointer has gone a
+// few pixels with the button held; from there the panel keeps the offset it had from the
+// pointer at the press: it does not trail by the distance gone before the hand-over. This is
+// the drag that works where the window manager keeps Ctrl+Alt with the left button (icewm).
+TEST_F(OverlayWindow, AHeaderDragMovesThePanelAndSnapsItsEdgeAfterTheRelease) {
     showOverlay();
-    WindowDragArea area(controller.panel()->contentItem());
-    area.setSize(QSizeF(controller.panel()->width(), 44));
-    QObject::connect(&area, &WindowDragArea::dragStarted, &controller, &OverlayController::finishMouseDrag);
+    WindowDragArea header(controller.panel()->contentItem());
+    header.setSize(QSizeF(controller.panel()->width(), 44));
+    header.setZ(1);
+    struct MoveCounter : QObject {
+        bool eventFilter(QObject*, QEvent* event) override {
+            moves += event->type() == QEvent::MouseMove ? 1 : 0;
+            return false;
+        }
+        int moves = 0;
+    } counter;
+    header.installEventFilter(&counter);
+    int dragsStarted = 0;
+    QObject::connect(&header, &WindowDragArea::dragStarted, [&] {
+        ++dragsStarted;
+        controller.finishMouseDrag();
+    });
+    const QPoint press = controller.panel()->geometry().topLeft() + QPoint(controller.panel()->width() / 2, 6);
+    // Past the drag distance: the move starts here.
+    const QPoint handOver = press + QPoint(0, 20);
     dragNearTheLeftEdgeAndRelease(
-        controller.panel()->geometry().topLeft() + QPoint(200, 22),
-        [&] { test::g_session->run({"xdotool", "mousedown", "1"}); },
+        press,
+        [&] {
+            test::g_session->run({"xdotool", "mousemove", std::to_string(press.x()), std::to_string(press.y()),
+                                  "mousedown", "1"});
+            ASSERT_TRUE(MOSK_WAIT_FOR(dragsStarted == 1)) << "the header never had the press";
+            test::g_session->run({"xdotool", "mousemove", std::to_string(handOver.x()), std::to_string(handOver.y())});
+            // Qt merges pointer motion it has not handled yet: the move must start from here.
+            ASSERT_TRUE(MOSK_WAIT_FOR(counter.moves > 0)) << "the header never had the motion";
+        },
         [] { test::g_session->run({"xdotool", "mouseup", "1"}); });
+    EXPECT_EQ(dragsStarted, 1);
 }
 
 TEST_F(OverlayWindow, DoesNotOfferToTakeTheFocusItself) {

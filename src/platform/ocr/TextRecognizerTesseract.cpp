@@ -76,9 +76,10 @@ private:
             m_tried = true;
             // The engine's OpenMP teams spin while they wait for each other: beside other busy
             // programs one thread reads a screen area many times faster than a team does. Its
-            // loops ask for their team size explicitly; only dynamic adjustment bounds that.
-            omp_set_dynamic(1);
-            omp_set_num_threads(1);
+            // loops ask for their team size explicitly, so no parallel region may be active at
+            // all. (Dynamic adjustment would bound the teams too, but it reads the system's load
+            // at every region: a sixth of the time of a small area.)
+            omp_set_max_active_levels(0);
             const QByteArray folder = QDir(m_modelFolder).absolutePath().toLocal8Bit();
             m_loaded = !m_modelFolder.isEmpty() &&
                        m_api.Init(folder.constData(), "eng", tesseract::OEM_LSTM_ONLY) == 0;

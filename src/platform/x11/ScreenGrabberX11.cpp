@@ -76,7 +76,12 @@ void ScreenGrabberX11::finishFallback(RequestId id, QRect area) {
 
 void ScreenGrabberX11::showHiddenAgain() {
     for (const QPointer<QWindow>& window : std::exchange(m_hidden, {})) {
-        if (window != nullptr) {
+        if (window == nullptr) {
+            continue;
+        }
+        if (m_options.showAgain) {
+            m_options.showAgain(window);
+        } else {
             window->setVisible(true);
         }
     }

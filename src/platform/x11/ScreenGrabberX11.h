@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace mosk {
@@ -25,6 +26,10 @@ public:
     struct Options {
         bool forceFallback = false;  // behave as on a server without Composite
         std::chrono::milliseconds fallbackSettle{150};
+        // Shows a window hidden for a fallback frame again. The program's window system
+        // does it as it shows its windows (on every desktop, in their level order); mapping
+        // the window alone leaves it on the current desktop under some window managers.
+        std::function<void(QWindow*)> showAgain;
     };
 
     // Null when Qt does not run on xcb or the display cannot be opened a second time.
