@@ -35,6 +35,9 @@ class OverlayController : public QObject {
     Q_PROPERTY(bool isClickThrough READ isClickThrough WRITE setClickThrough NOTIFY isClickThroughChanged)
     Q_PROPERTY(bool hasToast READ hasToast NOTIFY toastChanged)
     Q_PROPERTY(mosk::OverlayToast toast READ toastValue NOTIFY toastChanged)
+    // A compositing manager runs: it draws the panel's translucency and shadow. Without one
+    // the panel is cut to its rounded shape and its edge has to stand out by itself.
+    Q_PROPERTY(bool hasCompositor READ hasCompositor NOTIFY hasCompositorChanged)
 
 public:
     struct Dependencies {
@@ -55,6 +58,9 @@ public:
     static constexpr int kFrameAnimationMs = 150;
     static constexpr int kToastLifetimeMs = 1300;
     static constexpr int kDragPollMs = 50;
+    // The panel's corner radius expanded, and compact (half the bar's height: a capsule).
+    static constexpr double kCornerRadius = 16;
+    static constexpr double kCompactCornerRadius = 22;
     static const QUrl kRootView;
 
     explicit OverlayController(Dependencies dependencies, QObject* parent = nullptr);
@@ -68,6 +74,7 @@ public:
     bool isClickThrough() const { return m_isClickThrough; }
     const std::optional<OverlayToast>& toast() const { return m_toast; }
     bool hasToast() const { return m_toast.has_value(); }
+    bool hasCompositor() const { return m_hasCompositor; }
     OverlayPanel* panel() const;
     // Destroys the panel with its views, before the services they show go away.
     void closePanel();
@@ -113,6 +120,7 @@ signals:
     void isCompactChanged();
     void isClickThroughChanged();
     void toastChanged();
+    void hasCompositorChanged();
     // Hiding the overlay or collapsing it ends Control Mode when it is active.
     void controlModeExitRequested();
     // focus(true): the selected tab's web page or note editor should take the keyboard.
@@ -122,6 +130,9 @@ private:
     OverlayToast toastValue() const { return m_toast.value_or(OverlayToast{}); }
     void makePanel();
     void applyPassThrough();
+    // Without a compositor the window's corners would show black: the panel gets a bounding
+    // shape that follows its rounded corners; with one it has none.
+    void applyShape();
     void orderPanelFront();
     void setVisibleState(bool visible);
     void fade(double from, double to, int durationMs, bool hideAtEnd);
@@ -144,6 +155,7 @@ private:
     bool m_isCompact = false;
     bool m_isClickThrough = false;
     bool m_isClickThroughSuspended = false;
+    bool m_hasCompositor = false;
     std::optional<double> m_expandedHeight;
     std::optional<OverlayToast> m_toast;
     quint64 m_fadeGeneration = 0;

@@ -379,6 +379,30 @@ TEST_F(OverlayWindow, AHeaderDragMovesThePanelAndSnapsItsEdgeAfterTheRelease) {
     EXPECT_EQ(dragsStarted, 1);
 }
 
+// Without a compositor the window's corners would show black: the panel is cut to its
+// rounded shape (a capsule when compact), and loses the cut once a compositor starts.
+TEST_F(OverlayWindow, WithoutACompositorThePanelIsCutToItsRoundedCornersUntilOneStarts) {
+    if (windowSystem->hasCompositor()) {
+        GTEST_SKIP() << "the window manager composites by itself";
+    }
+    showOverlay();
+    const auto cutAtTheCorners = [&](int inset) {
+        const auto shape = test::boundingShape(*observer, panelId());
+        const QSize size = controller.panel()->size();
+        return shape && size == shape->boundingRect().size() && !shape->contains(QPoint(0, 0)) &&
+               !shape->contains(QPoint(size.width() - 1, size.height() - 1)) &&
+               shape->contains(QPoint(inset, 0)) && shape->contains(QPoint(size.width() / 2, size.height() - 1)) &&
+               shape->contains(QPoint(0, size.height() / 2));
+    };
+    EXPECT_TRUE(MOSK_WAIT_FOR(cutAtTheCorners(16)));
+    controller.toggleCompact();
+    EXPECT_TRUE(MOSK_WAIT_FOR(controller.panel()->height() == 44 && cutAtTheCorners(22)));
+
+    test::g_session->spawn({"picom", "--backend", "xrender", "--config", "/dev/null", "--no-fading-openclose"});
+    EXPECT_TRUE(MOSK_WAIT_FOR_MS(30000, !test::boundingShape(*observer, panelId()).has_value()))
+        << "the shape outlived the compositor's start";
+}
+
 TEST_F(OverlayWindow, DoesNotOfferToTakeTheFocusItself) {
     showOverlay();
     ASSERT_FALSE(protocols(panelId()).empty()) << "the panel has no WM_PROTOCOLS";

@@ -61,6 +61,8 @@ signals:
     void keyboardChanged();
     // One of the program's own native windows was destroyed.
     void windowDestroyed(mosk::WindowId window);
+    // A compositing manager started or stopped (see hasCompositor()).
+    void compositorChanged();
 };
 
 }  // namespace mosk

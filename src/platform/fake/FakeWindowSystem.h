@@ -47,6 +47,11 @@ public:
     void deliverKeyboard();
 
     bool compositor = false;
+    // A compositor starts or stops while the program runs.
+    void setCompositor(bool running) {
+        compositor = running;
+        emit compositorChanged();
+    }
     // takeKeyboard() makes the window active at once but gives it the keyboard only at
     // deliverKeyboard(), as a window manager does a moment later.
     bool keyboardArrivesLater = false;

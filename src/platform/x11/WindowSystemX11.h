@@ -44,6 +44,7 @@ private:
     bool windowExists(WindowId window) const;
 
     std::unique_ptr<XcbConnection> m_connection;
+    uint8_t m_xfixesFirstEvent = 0;  // 0 without XFixes: no compositor changes are seen
     struct Entry {
         QPointer<QWindow> window;
         WindowId id = 0;
