@@ -27,7 +27,7 @@ packages=(
   fonts-material-design-icons-iconfont fonts-dejavu-core
   # test tools
   xvfb xauth openbox icewm fluxbox xfwm4 picom xdotool x11-utils x11-xkb-utils x11-xserver-utils
-  espeak-ng sox pulseaudio pulseaudio-utils imagemagick dbus-x11
+  trayer espeak-ng sox pulseaudio pulseaudio-utils imagemagick dbus-x11
 )
 
 missing=()

@@ -6,7 +6,9 @@
 #include "NotesLibrary.h"
 #include "OverlayController.h"
 #include "Preferences.h"
+#include "StatusItemController.h"
 #include "TabStore.h"
+#include "Updates.h"
 #include "api/DefaultsStore.h"
 #include "hotkeys/HotKeyCenter.h"
 
@@ -23,8 +25,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     }
     m_launched = true;
     m_services.protection().start();
+    m_services.statusItem().install();
     m_services.hotKeys().start();
     m_services.captureMonitor().start();
+    m_services.updates().startUpdater();
     if (m_services.preferences().showOverlayAtLaunch()) {
         m_services.overlay().show();
     }

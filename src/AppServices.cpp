@@ -28,7 +28,19 @@
 #include "web/WebTab.h"
 #include "web/WebTabs.h"
 
+#include "AboutWindow.h"
+#include "MainMenu.h"
+#include "MenuActions.h"
+#include "Relaunch.h"
+#include "StatusItemController.h"
+#include "UpdateWindow.h"
+#include "Updates.h"
+#include "WebPageCommandsWeb.h"
+
+#include <QApplication>
 #include <QCoreApplication>
+
+#include <cstdio>
 
 #include <algorithm>
 #include <QtQml/qqmlextensionplugin.h>
@@ -45,12 +57,6 @@ Q_IMPORT_QML_PLUGIN(Mosk_ControlModePlugin)
 
 namespace mosk {
 namespace {
-
-// The selected tab's web page, whatever screen is on top; null for a note tab or none.
-WebTab* selectedWebPage(TabStore& tabs) {
-    const std::optional<OverlayTab> tab = tabs.selectedTab();
-    return tab && !tab->isNote() ? qobject_cast<WebTab*>(tab->webTab()) : nullptr;
-}
 
 // Whether the feature an action drives is part of the program. The others keep their
 // shortcuts, but their keys are not taken from other programs.
@@ -145,45 +151,37 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
             m_shortcutRecording->stop();
         }
     });
-    // Keys of the View menu that reach the notes: New Note, and the zoom steps.
-    m_keyEquivalents->add(QKeyCombination(Qt::ControlModifier, Qt::Key_N), [this] {
-        m_tabs->newNote();
-        m_overlay->focus(true);
-    });
-    m_keyEquivalents->add(QKeyCombination(Qt::ControlModifier, Qt::Key_Equal), [this] { zoom(1); });
-    m_keyEquivalents->add(QKeyCombination(Qt::ControlModifier, Qt::Key_Plus), [this] { zoom(1); });
-    m_keyEquivalents->add(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Plus), [this] { zoom(1); });
-    m_keyEquivalents->add(QKeyCombination(Qt::ControlModifier, Qt::Key_Minus), [this] { zoom(-1); });
-    m_keyEquivalents->add(QKeyCombination(Qt::ControlModifier, Qt::Key_0), [this] { zoom(0); });
-    // Keys of the View menu that reach web pages: New Tab, Open Location, Reload, Back, Forward.
-    const auto newWebTab = [this] {
-        m_navigator->show(Navigator::Screen{Navigator::Screen::Kind::Web});
-        m_webAddressFocus->requestAddressFocus();
-        m_overlay->focus(true);
-    };
-    m_keyEquivalents->add(QKeyCombination(Qt::ControlModifier, Qt::Key_T), newWebTab);
-    m_keyEquivalents->add(QKeyCombination(Qt::ControlModifier, Qt::Key_L), [this, newWebTab] {
-        if (auto* page = qobject_cast<WebTab*>(m_tabs->visibleWebTab())) {
-            page->requestAddressFocus();
-        } else {
-            newWebTab();
-        }
-    });
-    m_keyEquivalents->add(QKeyCombination(Qt::ControlModifier, Qt::Key_R), [this] {
-        if (WebTab* page = selectedWebPage(*m_tabs)) {
-            page->reload();
-        }
-    });
-    m_keyEquivalents->add(QKeyCombination(Qt::ControlModifier, Qt::Key_BracketLeft), [this] {
-        if (WebTab* page = selectedWebPage(*m_tabs)) {
-            page->goBack();
-        }
-    });
-    m_keyEquivalents->add(QKeyCombination(Qt::ControlModifier, Qt::Key_BracketRight), [this] {
-        if (WebTab* page = selectedWebPage(*m_tabs)) {
-            page->goForward();
-        }
-    });
+    m_webPageCommands = std::make_unique<WebPageCommandsWeb>();
+    m_menuActions = std::make_unique<MenuActions>(MenuActions::Dependencies{
+        *m_overlay, *m_navigator, *m_preferences, *m_tabs, *m_webAddressFocus, *m_webPageCommands,
+        platform.windowSystem});
+    MainMenu::install(*m_keyEquivalents, *m_menuActions, {[this] { showAbout(); }, [this] { quit(); }});
+    m_updates = std::make_unique<Updates>(Updates::Dependencies{
+        platform.defaults, platform.scheduler, options.updateFeed.value_or(Updates::feedAddress()),
+        Updates::programVersion()});
+    QObject::connect(m_updates.get(), &Updates::userCheckStarted, m_updates.get(), [this] { showUpdateWindow(); });
+    QObject::connect(m_updates.get(), &Updates::newerVersionFound, m_updates.get(), [this] { showUpdateWindow(); });
+    StatusItemController::Features statusFeatures;
+    statusFeatures.togglePrivacyCurtain = [this] { perform(HotKeyAction::PrivacyCurtain); };
+    statusFeatures.showQuickNote = [this] { m_quickNote->show(); };
+    statusFeatures.copyText = [this] { m_screenContext->captureText(); };
+    statusFeatures.enterControlMode = [this] { perform(HotKeyAction::ControlMode); };
+    statusFeatures.canCheckForUpdates = [this] { return m_updates->canCheckForUpdates(); };
+    statusFeatures.checkForUpdates = [this] { m_updates->checkForUpdates(); };
+    statusFeatures.quit = [this] { quit(); };
+    m_statusItem = std::make_unique<StatusItemController>(StatusItemController::Dependencies{
+        *m_overlay, *m_navigator, *m_preferences, *m_protection, *m_hotKeys, platform.screens,
+        std::move(statusFeatures)});
+    // Without a tray the overlay's header offers the same menu.
+    QObject::connect(m_statusItem.get(), &StatusItemController::isTrayAvailableChanged, m_overlay.get(),
+                     [this] { m_overlay->setOffersAppMenu(!m_statusItem->isTrayAvailable()); });
+    QObject::connect(m_overlay.get(), &OverlayController::appMenuRequested, m_statusItem.get(),
+                     &StatusItemController::popUpMenu);
+    QObject::connect(m_statusItem.get(), &StatusItemController::trayMissing, m_overlay.get(),
+                     [this](const QString& message) {
+                         std::fprintf(stderr, "Quib: %s\n", qPrintable(message));
+                         m_overlay->flashWhenShown(QStringLiteral("exclamationmark.triangle"), message);
+                     });
     m_delegate = std::make_unique<AppDelegate>(*this);
 
     SharedInstance<Preferences>::set(m_preferences.get());
@@ -202,6 +200,9 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     SharedInstance<QuickNote>::set(m_quickNote.get());
     SharedInstance<NoteAccess>::set(m_shownNotes.get());
     SharedInstance<Teleprompter>::set(m_teleprompter.get());
+    SharedInstance<MenuActions>::set(m_menuActions.get());
+    SharedInstance<Updates>::set(m_updates.get());
+    SharedInstance<StatusItemController>::set(m_statusItem.get());
     SharedInstance<ControlMode>::set(m_controlMode.get());
     SharedInstance<ShortcutRecording>::set(m_shortcutRecording.get());
 }
@@ -209,6 +210,11 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
 AppServices::~AppServices() {
     // The views go first: they read every service until they are gone.
     m_overlay->closePanel();
+    delete m_aboutWindow.data();
+    delete m_updateWindow.data();
+    SharedInstance<StatusItemController>::set(nullptr);
+    SharedInstance<Updates>::set(nullptr);
+    SharedInstance<MenuActions>::set(nullptr);
     SharedInstance<ShortcutRecording>::set(nullptr);
     SharedInstance<ControlMode>::set(nullptr);
     SharedInstance<NoteAccess>::set(nullptr);
@@ -231,18 +237,41 @@ AppServices::~AppServices() {
 }
 
 void AppServices::zoom(int step) {
-    const std::optional<OverlayTab> tab = m_tabs->selectedTab();
-    if (tab && !tab->isNote()) {
-        if (WebTab* page = selectedWebPage(*m_tabs)) {
-            page->setPageZoom(step == 0 ? 1.0 : std::clamp(page->pageZoom() + 0.1 * step, 0.5, 3.0));
-        }
+    m_menuActions->zoom(step);
+}
+
+void AppServices::quit() {
+    QCoreApplication::quit();
+}
+
+void AppServices::relaunch() {
+    Relaunch::now([this] { quit(); });
+}
+
+void AppServices::showAbout() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
         return;
     }
-    if (tab && m_preferences->notesMode() == Preferences::NotesMode::Present) {
-        m_preferences->setPresentFontSize(step == 0 ? 30.0 : std::clamp(m_preferences->presentFontSize() + 2.0 * step, 16.0, 72.0));
-    } else {
-        m_preferences->setNotesFontSize(step == 0 ? 18.0 : std::clamp(m_preferences->notesFontSize() + 2.0 * step, 12.0, 48.0));
+    if (!m_aboutWindow) {
+        m_aboutWindow = new AboutWindow(m_keyEquivalents.get());
+        m_aboutWindow->setAttribute(Qt::WA_DeleteOnClose);
     }
+    m_aboutWindow->show();
+    m_aboutWindow->raise();
+    m_aboutWindow->activateWindow();
+}
+
+void AppServices::showUpdateWindow() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        return;
+    }
+    if (!m_updateWindow) {
+        m_updateWindow = new UpdateWindow(*m_updates, m_keyEquivalents.get());
+        m_updateWindow->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_updateWindow->show();
+    m_updateWindow->raise();
+    m_updateWindow->activateWindow();
 }
 
 void AppServices::perform(HotKeyAction action) {

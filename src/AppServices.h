@@ -23,9 +23,12 @@
 #include "api/Platform.h"
 #include "hotkeys/HotKeyAction.h"
 
+#include <QPointer>
+#include <QString>
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 namespace mosk {
 
@@ -56,6 +59,12 @@ class AddressFocus;
 class TeleprompterVoicePrompter;
 class VoiceFollower;
 class VoiceFollowingAdapter;
+class MenuActions;
+class WebPageCommands;
+class Updates;
+class StatusItemController;
+class AboutWindow;
+class UpdateWindow;
 
 class AppServices {
 public:
@@ -67,6 +76,8 @@ public:
         // The toast panel's and the Quick Note panel's views; empty shows none.
         QUrl toastView = {};
         QUrl quickNoteView = {};
+        // The update feed's address; none takes the build's default or MOSK_UPDATE_FEED.
+        std::optional<QString> updateFeed = {};
     };
 
     // The adapters are not owned and must outlive the services. Main thread only; one
@@ -95,6 +106,9 @@ public:
     WebConfiguration& web() { return *m_web; }
     WebScreen::AddressFocus& webAddressFocus() { return *m_webAddressFocus; }
     VoiceFollower& voiceFollower() { return *m_voiceFollower; }
+    MenuActions& menuActions() { return *m_menuActions; }
+    Updates& updates() { return *m_updates; }
+    StatusItemController& statusItem() { return *m_statusItem; }
     ControlMode& controlMode() { return *m_controlMode; }
     ShortcutRecording& shortcutRecording() { return *m_shortcutRecording; }
     AppDelegate& delegate() { return *m_delegate; }
@@ -102,6 +116,14 @@ public:
     // The View menu's zoom step (+1, -1, 0 for the actual size): the selected note tab's font,
     // the presentation's while it is presented, the editor's with no tab selected.
     void zoom(int step);
+
+    // The main menu's About and the update check's windows (with a QApplication only).
+    void showAbout();
+    void showUpdateWindow();
+    // Quits through the normal termination steps.
+    void quit();
+    // Quits, and a new instance starts once this one has gone (Relaunch::now()).
+    void relaunch();
 
     // Carries a global action out on the features it drives; an action whose feature is not
     // part of the program does nothing.
@@ -131,6 +153,12 @@ private:
     std::unique_ptr<TeleprompterVoicePrompter> m_voicePrompter;
     std::unique_ptr<VoiceFollower> m_voiceFollower;
     std::unique_ptr<VoiceFollowingAdapter> m_voiceFollowing;
+    std::unique_ptr<WebPageCommands> m_webPageCommands;
+    std::unique_ptr<MenuActions> m_menuActions;
+    std::unique_ptr<Updates> m_updates;
+    std::unique_ptr<StatusItemController> m_statusItem;
+    QPointer<AboutWindow> m_aboutWindow;
+    QPointer<UpdateWindow> m_updateWindow;
     std::unique_ptr<ControlMode> m_controlMode;
     std::unique_ptr<ShortcutRecording> m_shortcutRecording;
     std::unique_ptr<AppDelegate> m_delegate;

@@ -3,6 +3,7 @@
 #include "web/WebConfiguration.h"
 #include "OverlayController.h"
 #include "QuickNote.h"
+#include "Relaunch.h"
 #include "ShareToast.h"
 #include "SingleInstance.h"
 #include "TerminationSignals.h"
@@ -193,6 +194,10 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     mosk::SingleInstance instance(mosk::SingleInstance::defaultSocketPath());
+    // Started by a relaunch: the old instance is still on its way out.
+    if (QCoreApplication::arguments().contains(mosk::Relaunch::kArgument)) {
+        mosk::Relaunch::waitForPreviousInstance(instance.socketPath());
+    }
     // A Quib that is still starting answers once it is up; another launching at the same
     // moment may win the socket between the two steps, and is then asked in turn.
     auto reopen = instance.notifyRunningInstance();

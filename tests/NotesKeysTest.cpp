@@ -47,6 +47,8 @@ class NotesZoom : public NotesKeys, public testing::WithParamInterface<ZoomCase>
 
 TEST_P(NotesZoom, StepsTheFontOfWhatTheSelectedTabShows) {
     const ZoomCase& c = GetParam();
+    // The zoom keys act while the overlay holds the keyboard.
+    controller.focus();
     if (c.noteTab) {
         services.tabs().newNote();
     }

@@ -15,7 +15,7 @@ Item {
         id: notes
     }
     property string noteToDelete: ""
-    // A click into the search field: the overlay should take the keyboard.
+    // A click into the search field or New Note: the overlay should take the keyboard.
     signal overlayFocusWanted()
 
     Rectangle {
@@ -159,7 +159,10 @@ Item {
         ThemedButton {
             anchors.horizontalCenter: parent.horizontalCenter
             title: qsTr("New Note")
-            onClicked: notes.newNote()
+            onClicked: {
+                notes.newNote()
+                root.overlayFocusWanted()  // for the new note's editor
+            }
         }
     }
 

@@ -4,8 +4,8 @@ import Mosk.Theme
 import Mosk.Shell
 
 // The 44-point bar at the top of the overlay: the animated logo and "Quib" on the home
-// screen, otherwise Back and the current screen's title; then the New Note, Expand, Settings
-// and Hide Quib buttons that fit the current screen. Its background drags the panel; a
+// screen, otherwise Back and the current screen's title; then the New Note, Expand, Settings,
+// Quib Menu (on a desktop without a tray) and Hide Quib buttons that fit the current screen. Its background drags the panel; a
 // double click there toggles compact mode.
 Item {
     id: root
@@ -111,7 +111,13 @@ Item {
             visible: root.topKind === Navigator.Kind.Notes
             title: qsTr("New Note")
             symbol: "square.and.pencil"
-            onClicked: if (root.tabStore) root.tabStore.newNote()
+            onClicked: {
+                if (!root.tabStore)
+                    return
+                root.tabStore.newNote()
+                // The new note's editor takes the keys: the panel must hold the keyboard.
+                root.controller.focus(false)
+            }
         }
         FlatIconButton {
             objectName: "expandButton"
@@ -127,6 +133,17 @@ Item {
             title: qsTr("Settings")
             symbol: "gearshape"
             onClicked: root.navigator.showScreen(Navigator.Kind.Settings)
+        }
+        FlatIconButton {
+            id: appMenuButton
+            objectName: "appMenuButton"
+            visible: root.controller.offersAppMenu
+            title: qsTr("Quib Menu")
+            symbol: "ellipsis"
+            onClicked: {
+                const corner = appMenuButton.mapToGlobal(0, appMenuButton.height)
+                root.controller.popUpAppMenu(corner.x, corner.y)
+            }
         }
         FlatIconButton {
             objectName: "hideButton"

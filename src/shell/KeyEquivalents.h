@@ -17,16 +17,19 @@ class KeyEquivalents : public QObject {
 public:
     using QObject::QObject;
 
-    // `action` runs for `keys`; a later registration of the same keys replaces it.
-    void add(QKeyCombination keys, std::function<void()> action);
+    // `action` runs for `keys` while `enabled` (when given) says so; a later registration of
+    // the same keys replaces it.
+    void add(QKeyCombination keys, std::function<void()> action, std::function<bool()> enabled = {});
     void clear() { m_entries.clear(); }
-    // Runs the action for `keys`; false when none is registered.
+    // Runs the action for `keys`; false when none is registered or it is disabled (the key
+    // then goes on unhandled).
     bool perform(QKeyCombination keys);
 
 private:
     struct Entry {
         QKeyCombination keys;
         std::function<void()> action;
+        std::function<bool()> enabled;
     };
     std::vector<Entry> m_entries;
 };

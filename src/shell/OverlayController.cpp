@@ -74,6 +74,13 @@ OverlayController::OverlayController(Dependencies dependencies, QObject* parent)
 
 OverlayController::~OverlayController() = default;
 
+void OverlayController::setOffersAppMenu(bool offers) {
+    if (offers != m_offersAppMenu) {
+        m_offersAppMenu = offers;
+        emit offersAppMenuChanged();
+    }
+}
+
 OverlayPanel* OverlayController::panel() const {
     return m_panel.get();
 }
@@ -137,6 +144,8 @@ void OverlayController::makePanel() {
     connect(m_panel.get(), &QWindow::widthChanged, this, &OverlayController::saveFrame);
     connect(m_panel.get(), &QWindow::heightChanged, this, &OverlayController::saveFrame);
     connect(m_panel.get(), &OverlayPanel::dragStarted, this, &OverlayController::finishMouseDrag);
+    connect(m_panel.get(), &QWindow::xChanged, this, &OverlayController::panelMoved);
+    connect(m_panel.get(), &QWindow::yChanged, this, &OverlayController::panelMoved);
     connect(m_panel.get(), &OverlayPanel::keyboardWanted, this, &OverlayController::makeKey);
 }
 
@@ -394,6 +403,7 @@ QRectF OverlayController::clampedToScreen(const QRectF& frame) const {
 }
 
 void OverlayController::setFrame(const QRectF& target, bool animated) {
+    m_dragSettling = false;
     const quint64 generation = ++m_frameGeneration;
     const QRectF start = panelFrame();
     if (!animated || !animates() || !m_panel->isVisible() || start == target) {
@@ -448,14 +458,37 @@ void OverlayController::finishMouseDrag() {
         });
         return;
     }
+    if (snapEdgeAfterDrag()) {
+        return;
+    }
+    // A busy window manager (fluxbox) can report where the moved window ended up later still:
+    // a place reported shortly after is snapped too, unless something else moved it meanwhile.
+    const quint64 settle = ++m_dragSettleGeneration;
+    m_dragSettling = true;
+    m_deps.scheduler.after(std::chrono::milliseconds(kDragSettleMs), this, [this, settle] {
+        if (settle == m_dragSettleGeneration) {
+            m_dragSettling = false;
+        }
+    });
+}
+
+bool OverlayController::snapEdgeAfterDrag() {
     const auto screen = panelOrCurrentScreen();
     if (!screen) {
-        return;
+        return false;
     }
     const QRectF current = panelFrame();
     const QRectF snappedFrame = geometry::edgeSnapped(current, screen->visibleFrame);
-    if (snappedFrame != current) {
-        setFrame(snappedFrame, true);
+    if (snappedFrame == current) {
+        return false;
+    }
+    setFrame(snappedFrame, true);
+    return true;
+}
+
+void OverlayController::panelMoved() {
+    if (m_dragSettling && m_deps.screens.pressedMouseButtons() == Qt::NoButton) {
+        snapEdgeAfterDrag();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "SharedInstance.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QRectF>
 #include <QUrl>
@@ -38,6 +39,8 @@ class OverlayController : public QObject {
     // A compositing manager runs: it draws the panel's translucency and shadow. Without one
     // the panel is cut to its rounded shape and its edge has to stand out by itself.
     Q_PROPERTY(bool hasCompositor READ hasCompositor NOTIFY hasCompositorChanged)
+    // The header offers the program's menu (the tray menu, on a desktop without a tray).
+    Q_PROPERTY(bool offersAppMenu READ offersAppMenu NOTIFY offersAppMenuChanged)
 
 public:
     struct Dependencies {
@@ -61,6 +64,8 @@ public:
     // The panel's corner radius expanded, and compact (half the bar's height: a capsule).
     static constexpr double kCornerRadius = 16;
     static constexpr double kCompactCornerRadius = 22;
+    // How long after a drag a place reported late by the window manager is still snapped.
+    static constexpr int kDragSettleMs = 1000;
     static const QUrl kRootView;
 
     explicit OverlayController(Dependencies dependencies, QObject* parent = nullptr);
@@ -101,6 +106,10 @@ public:
     // flash() now when the overlay is shown, else once, the next time it is shown.
     void flashWhenShown(const QString& symbol, const QString& text);
     void applyAppearance();
+    bool offersAppMenu() const { return m_offersAppMenu; }
+    void setOffersAppMenu(bool offers);
+    // The header's menu button, at a point of the desktop (appMenuRequested).
+    Q_INVOKABLE void popUpAppMenu(double x, double y) { emit appMenuRequested(QPoint(qRound(x), qRound(y))); }
 
     // Geometry (desktop pixels, y downwards).
     // One of the 3 x 3 places (column and row 0 to 2: left to right, top to bottom).
@@ -125,6 +134,8 @@ signals:
     void controlModeExitRequested();
     // focus(true): the selected tab's web page or note editor should take the keyboard.
     void focusContentRequested();
+    void offersAppMenuChanged();
+    void appMenuRequested(QPoint globalPosition);
 
 private:
     OverlayToast toastValue() const { return m_toast.value_or(OverlayToast{}); }
@@ -137,6 +148,9 @@ private:
     void setVisibleState(bool visible);
     void fade(double from, double to, int durationMs, bool hideAtEnd);
     void setFrame(const QRectF& frame, bool animated);
+    // Snaps the panel to a screen edge it was dropped near; false when it was not near one.
+    bool snapEdgeAfterDrag();
+    void panelMoved();
     bool animates() const;
     std::optional<ScreenArea> currentScreen() const;
     std::optional<ScreenArea> panelScreen() const;
@@ -162,8 +176,11 @@ private:
     quint64 m_frameGeneration = 0;
     bool m_dragPollPending = false;
     bool m_dragWaitedForRelease = false;
+    bool m_dragSettling = false;
+    quint64 m_dragSettleGeneration = 0;
     quint32 m_windowBeforeKey = 0;
     std::optional<OverlayToast> m_pendingFlash;
+    bool m_offersAppMenu = false;
 };
 
 }  // namespace mosk

@@ -14,10 +14,21 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
+#include <vector>
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace mosk {
 namespace {
@@ -52,28 +63,65 @@ public:
                          .arg(socket)
                          .toUtf8());
         config.close();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"), m_folder.path());
-        environment.insert(QStringLiteral("PULSE_STATE_PATH"), m_folder.path());
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder.path());
-        m_server.setProcessEnvironment(environment);
-        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_server.start(QStringLiteral("pulseaudio"),
-                       {QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-n"),
-                        QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes"),
-                        QStringLiteral("--log-level=error"), QStringLiteral("-F"), config.fileName()});
+        // The server's environment: ours, with its own runtime and state folders.
+        std::vector<QByteArray> environment;
+        const char* const own[] = {"PULSE_RUNTIME_PATH=", "PULSE_STATE_PATH=", "XDG_RUNTIME_DIR="};
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            const QByteArray text(*entry);
+            if (std::none_of(std::begin(own), std::end(own), [&](const char* name) { return text.startsWith(name); })) {
+                environment.push_back(text);
+            }
+        }
+        for (const char* name : own) {
+            environment.push_back(QByteArray(name) + QFile::encodeName(m_folder.path()));
+        }
+        std::vector<QByteArray> arguments = {"pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n",
+                                             "--use-pid-file=no", "--disable-shm=yes", "--log-level=error", "-F",
+                                             QFile::encodeName(config.fileName())};
+        std::vector<char*> argv;
+        std::vector<char*> envp;
+        for (QByteArray& argument : arguments) {
+            argv.push_back(argument.data());
+        }
+        for (QByteArray& variable : environment) {
+            envp.push_back(variable.data());
+        }
+        argv.push_back(nullptr);
+        envp.push_back(nullptr);
+        // Started with fork(), not QProcess: Qt 6.4's QProcess starts programs with
+        // clone(CLONE_VM | CLONE_VFORK), which ThreadSanitizer does not follow; after it, the
+        // sanitizer no longer saw this thread take the task runner's mutex and reported the
+        // runner's queue, which both threads touch only under that mutex.
+        const pid_t parent = getpid();
+        m_pid = fork();
+        if (m_pid == 0) {
+            // Child: only async-signal-safe calls. A test program killed by a timeout never
+            // runs its destructors: the server must not outlive it on a shared machine.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent) {
+                _exit(127);
+            }
+            execvpe(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
         m_address = QStringLiteral("unix:") + socket;
         qputenv("PULSE_SERVER", m_address.toUtf8());
-        m_running = m_server.waitForStarted(5000) &&
-                    waitFor([&] { return QFile::exists(socket) || m_server.state() == QProcess::NotRunning; }, 10000,
-                            "the PulseAudio socket") &&
-                    m_server.state() == QProcess::Running;
+        m_running = m_pid > 0 &&
+                    waitFor([&] { return QFile::exists(socket) || hasExited(); }, 10000, "the PulseAudio socket") &&
+                    !hasExited();
     }
     ~PrivatePulseAudio() {
-        m_server.terminate();
-        if (!m_server.waitForFinished(5000)) {
-            m_server.kill();
-            m_server.waitForFinished(5000);
+        if (m_pid <= 0) {
+            return;
+        }
+        kill(m_pid, SIGTERM);
+        QDeadlineTimer deadline(5000);
+        while (!hasExited() && !deadline.hasExpired()) {
+            QThread::msleep(10);
+        }
+        if (!hasExited()) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
         }
     }
     bool isRunning() const { return m_running; }
@@ -81,8 +129,16 @@ public:
     const QTemporaryDir& folder() const { return m_folder; }
 
 private:
+    // Reaps the server once it has exited.
+    bool hasExited() {
+        if (m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+            m_pid = -1;
+        }
+        return m_pid <= 0;
+    }
+
     QTemporaryDir m_folder;
-    QProcess m_server;
+    pid_t m_pid = -1;
     QString m_address;
     bool m_running = false;
 };

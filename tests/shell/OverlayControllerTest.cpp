@@ -392,6 +392,37 @@ TEST_F(OverlayControllerTest, ADragSnapsOnlyAfterTheButtonIsReleased) {
     EXPECT_EQ(frame().x(), 16);
 }
 
+// The window manager may report the dropped place only after the release was seen; that
+// place is still snapped, and a move of ours afterwards is left alone.
+TEST_F(OverlayControllerTest, APlaceReportedLateAfterADragIsSnappedToo) {
+    controller.show();
+    settle();
+    controller.panel()->setGeometry(300, 300, 400, 300);
+    controller.finishMouseDrag();
+    scheduler.advance(200ms);
+    EXPECT_EQ(frame().x(), 300);
+    controller.panel()->setPosition(20, 300);
+    QCoreApplication::processEvents();  // the window system's move notice
+    settle();
+    EXPECT_EQ(frame().x(), 16) << "the late place was not snapped";
+
+    controller.finishMouseDrag();
+    scheduler.advance(200ms);
+    controller.snap(1, 1);
+    scheduler.advance(500ms);
+    controller.panel()->setPosition(20, 300);
+    QCoreApplication::processEvents();  // the window system's move notice
+    settle();
+    EXPECT_EQ(frame().x(), 20) << "a move after one of ours was snapped as if it ended the drag";
+
+    controller.finishMouseDrag();
+    settle();
+    controller.panel()->setPosition(30, 300);
+    QCoreApplication::processEvents();
+    settle();
+    EXPECT_EQ(frame().x(), 30) << "a move long after the drag was snapped";
+}
+
 TEST_F(OverlayControllerTest, NextDisplayWithOneScreenOnlyFlashes) {
     controller.show();
     const QRectF before = frame();

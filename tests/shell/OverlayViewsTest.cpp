@@ -419,6 +419,11 @@ TEST_F(RootViewFixture, HeaderButtonsCallTheirOperations)
     const auto click = [&](const char* name) { QMetaObject::invokeMethod(item(name), "clicked"); };
     click("newNoteButton");
     EXPECT_EQ(get(fake("tabStore"), "newNotes").toInt(), 1);
+    // The new note's editor takes the keys: the overlay expands and holds the keyboard.
+    EXPECT_FALSE(m_app.controller.isCompact());
+    EXPECT_TRUE(m_app.controller.isKey());
+    setCompact(true);
+    settle();
     click("backButton");
     EXPECT_EQ(m_app.navigator.top(), Screen{});
     click("expandButton");

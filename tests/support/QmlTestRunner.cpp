@@ -2,7 +2,7 @@
 
 #include "QtTestEnvironment.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,9 @@ int runQmlTests(int argc, char** argv) {
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QUICK_BACKEND", "software");
-    QGuiApplication app(argc, argv);
+    // A QApplication, as the program makes (main.cpp): with Qt Widgets linked, QtTest's mouse
+    // and key helpers take qApp for one.
+    QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -23,6 +23,12 @@ PrivateHome::PrivateHome() {
     }
     QFile::setPermissions(root + QStringLiteral("/runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // No session bus (a socket that does not exist): without an address, the first use of the
+    // bus (Qt's accessibility bridge on xcb asks it whether a screen reader runs) makes libdbus
+    // autolaunch a bus daemon for the private X display, which outlives the test and, on a busy
+    // machine, can leave the test waiting for its address.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", QFile::encodeName(QStringLiteral("unix:path=") + root +
+                                                          QStringLiteral("/runtime/no-session-bus")));
 }
 
 }  // namespace mosk::test

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 extern char** environ;
@@ -282,10 +283,16 @@ XvfbSession::XvfbSession(Options options) {
         case WindowManager::Icewm:
             spawn({"icewm"});
             break;
-        case WindowManager::Fluxbox:
+        case WindowManager::Fluxbox: {
             // fluxbox writes its default configuration into the private home on first start.
+            // Its style would set a wallpaper through fbsetbg, which fails on a bare server
+            // and opens an xmessage window saying so, at a moment of its own: a stray window
+            // that takes the focus and joins Alt+Tab. The overlay file keeps the root as is.
+            std::filesystem::create_directories(m_scratch + "/.fluxbox");
+            std::ofstream(m_scratch + "/.fluxbox/overlay") << "background: none\n";
             spawn({"fluxbox"});
             break;
+        }
         case WindowManager::Xfwm4:
             // xfwm4 reads its settings from xfconfd, which the bus starts on demand and which
             // ends with the bus. The user's own session bus is never used.

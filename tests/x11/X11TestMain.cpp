@@ -7,7 +7,7 @@
 #include "XvfbSession.h"
 
 #include <QByteArray>
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,9 @@ int main(int argc, char** argv) {
         qputenv("QT_QUICK_BACKEND", "software");
     }
 #endif
-    QGuiApplication app(argc, argv);
+    // A QApplication, as the program makes (main.cpp): with Qt Widgets linked, QtTest's mouse
+    // and key helpers take qApp for one.
+    QApplication app(argc, argv);
     const int result = RUN_ALL_TESTS();
     mosk::test::g_session = nullptr;
     return result;
