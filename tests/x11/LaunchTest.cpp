@@ -150,9 +150,21 @@ TEST_F(Launch, CompactTooltipsLeaveTheBarAndTheButtonsClickable) {
               0);
     ASSERT_TRUE(MOSK_WAIT_FOR_MS(20000, (panel = shownWindowFrame("^Quib$")).height() == 44)) << panel.height();
 
-    // Right to left, 8 from the edge, 26 wide and 6 apart: Hide Quib, Settings, Expand.
-    const QPoint expand(panel.right() + 1 - 8 - 26 - 2 * 32 + 13, panel.y() + 22);
-    ASSERT_EQ(run({"xdotool", "mousemove", std::to_string(expand.x()), std::to_string(expand.y())}), 0);
+    // Right to left, 8 from the edge, 26 wide and 6 apart: Hide Quib, the Quib Menu (only on a
+    // desktop without a tray), Settings, Expand. The second one's tooltip tells which it is.
+    const auto slot = [&](int fromRight) {
+        return QPoint(panel.right() + 1 - 8 - 13 - fromRight * 32, panel.y() + 22);
+    };
+    const auto hover = [&](QPoint point) {
+        return run({"xdotool", "mousemove", std::to_string(point.x()), std::to_string(point.y())});
+    };
+    ASSERT_EQ(hover(slot(1)), 0);
+    bool menuOffered = false;
+    ASSERT_TRUE(MOSK_WAIT_FOR_MS(20000, (menuOffered = !shownWindowFrame("^Quib Menu").isEmpty()) ||
+                                            !shownWindowFrame("^Settings").isEmpty()))
+        << "no tooltip opened on the second button";
+    const QPoint expand = slot(menuOffered ? 3 : 2);
+    ASSERT_EQ(hover(expand), 0);
     QRect tip;
     ASSERT_TRUE(MOSK_WAIT_FOR_MS(20000, !(tip = shownWindowFrame("^Expand")).isEmpty())) << "the tooltip never opened";
     EXPECT_FALSE(tip.intersects(panel)) << "tooltip " << tip.x() << "," << tip.y() << " " << tip.width() << "x"
