@@ -80,11 +80,14 @@ void loadInto(QTextDocument& document, const QString& text)
     document.setUndoRedoEnabled(true);
 }
 
+// The same place in every note, so that only the note's length differs: after "morning" in
+// the first "Good morning" line from the middle on.
 int middleOf(const QTextDocument& document)
 {
-    QTextCursor middle(document.findBlock(document.characterCount() / 2));
-    middle.movePosition(QTextCursor::EndOfWord);
-    return middle.position();
+    QTextBlock block = document.findBlock(document.characterCount() / 2);
+    while (block.isValid() && !block.text().startsWith(QLatin1String("Good morning")))
+        block = block.next();
+    return block.position() + static_cast<int>(QLatin1String("Good morning").size());
 }
 
 void press(QObject* item, bool insert)

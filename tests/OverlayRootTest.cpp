@@ -1,15 +1,21 @@
 #include "AppOnFakes.h"
-#include "NotesLibrary.h"
 #include "ControlMode.h"
+#include "NotesLibrary.h"
 #include "ScreenContext.h"
+#include "TabStore.h"
 #include "Theme.h"
+#include "VoiceFollower.h"
 
+#include <QCoreApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
 
 Q_IMPORT_QML_PLUGIN(Mosk_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Mosk_HotKeysPlugin)
@@ -108,6 +114,57 @@ TEST_F(OverlayRoot, TheHomeNotesTileOpensTheNotesList) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return root->findChild<QQuickItem*>(QStringLiteral("notesListView")) != nullptr; }))
         << "the notes list was not shown";
 }
+
+// Switching the shown note tab from Present to Edit stops Follow My Voice while it prepares
+// or listens; a failed follower keeps its message.
+struct VoiceCase {
+    const char* name;
+    // Brings the follower into the state under test, on the fakes.
+    std::function<void(test::FakePlatform&)> reach;
+    VoiceFollower::Kind before;
+    VoiceFollower::Kind after;
+};
+
+void PrintTo(const VoiceCase& c, std::ostream* out) { *out << c.name; }
+
+class OverlayRootVoice : public OverlayRoot, public testing::WithParamInterface<VoiceCase> {};
+
+TEST_P(OverlayRootVoice, SwitchingTheNoteTabToEditStopsFollowing) {
+    const VoiceCase& c = GetParam();
+    services.tabs().openNote(services.notes().create(QStringLiteral("We choose to go to the moon.")), true);
+    preferences.setNotesMode(Preferences::NotesMode::Present);
+    controller.show();
+    ASSERT_NE(controller.panel(), nullptr);
+    QQuickItem* root = controller.panel()->rootObject();
+    ASSERT_NE(root, nullptr) << "the root view did not load";
+    ASSERT_NE(root->findChild<QQuickItem*>(QStringLiteral("notesView")), nullptr) << "no note tab on screen";
+
+    VoiceFollower& follower = services.voiceFollower();
+    follower.start();
+    QCoreApplication::processEvents();  // the start sequence begins on the next turn
+    c.reach(*this);
+    ASSERT_EQ(follower.kind(), c.before);
+    preferences.setNotesMode(Preferences::NotesMode::Edit);
+    EXPECT_EQ(follower.kind(), c.after);
+}
+
+using Kind = VoiceFollower::Kind;
+INSTANTIATE_TEST_SUITE_P(
+    States, OverlayRootVoice,
+    testing::Values(VoiceCase{"preparing", [](test::FakePlatform&) {}, Kind::Preparing, Kind::Off},
+                    VoiceCase{"listening",
+                              [](test::FakePlatform& fakes) {
+                                  fakes.speechRecognizer.finishPreparation();
+                                  fakes.speechRecognizer.finishStart();
+                                  fakes.microphone.finishStart();
+                              },
+                              Kind::Listening, Kind::Off},
+                    VoiceCase{"failed",
+                              [](test::FakePlatform& fakes) {
+                                  fakes.speechRecognizer.failPreparation(QStringLiteral("No speech model"));
+                              },
+                              Kind::Failed, Kind::Failed}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Control Mode's guide and accent border come and go with the mode.
 TEST_F(OverlayRoot, ControlModeShowsItsGuide) {

@@ -52,6 +52,7 @@ void NoteEditor::setNoteID(const QString& id)
     if (id == m_noteID)
         return;
     m_noteID = id;
+    m_id = NotesLibrary::parseID(id);
     emit noteIDChanged();
     attach();
 }
@@ -101,6 +102,28 @@ void NoteEditor::componentComplete()
     attach();
 }
 
+namespace {
+
+// Text as the document holds it: line feeds between lines.
+QString withLineFeeds(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    text.replace(QChar::LineSeparator, u'\n');
+    return text;
+}
+
+QString lineBreakOf(const QString& text)
+{
+    const qsizetype cr = text.indexOf(u'\r');
+    if (cr < 0)
+        return QStringLiteral("\n");
+    return cr + 1 < text.size() && text[cr + 1] == u'\n' ? QStringLiteral("\r\n") : QStringLiteral("\r");
+}
+
+} // namespace
+
 QString NoteEditor::documentText() const
 {
     const QTextDocument* document = textDocument();
@@ -110,6 +133,18 @@ QString NoteEditor::documentText() const
     text.replace(QChar::ParagraphSeparator, u'\n');
     text.replace(QChar::LineSeparator, u'\n');
     return text;
+}
+
+bool NoteEditor::mirrorsNote() const
+{
+    return m_library && m_id && !m_noteMissing && m_lineBreak == u"\n"
+        && m_library->textRevision(*m_id) == m_syncedRevision;
+}
+
+QString NoteEditor::text() const
+{
+    // The library's copy costs nothing; the document's is read whole.
+    return mirrorsNote() ? m_library->text(*m_id) : documentText();
 }
 
 void NoteEditor::attach()
@@ -135,6 +170,8 @@ void NoteEditor::load()
 {
     QTextDocument* document = textDocument();
     const QString text = m_library->text(m_noteID);
+    m_lineBreak = lineBreakOf(text);
+    m_syncedRevision = m_id ? m_library->textRevision(*m_id) : 0;
     // A new note replaces the document whole, outside the undo history: the history of
     // another note's text means nothing here.
     m_applying = true;
@@ -146,7 +183,6 @@ void NoteEditor::load()
     cursor.insertText(text);
     document->setUndoRedoEnabled(true);
     m_applying = false;
-    m_text = documentText();
     updateMissing();
     updateEmpty();
     updateMatches();
@@ -156,44 +192,64 @@ void NoteEditor::onContentsChange(int position, int removed, int added)
 {
     if (m_applying || !m_library || (removed == 0 && added == 0))
         return;
-    // Only the changed range is read back, so a key costs the same in a long note; a range
-    // that does not fit (Qt counts the document's last separator in some changes) reads the
-    // whole text.
-    const int length = textDocument()->characterCount() - 1;
-    const int end = std::min(position + added, length);
-    if (position >= 0 && position + removed <= m_text.size() && m_text.size() - removed + (end - position) == length) {
-        QTextCursor range(textDocument());
-        range.setPosition(position);
-        range.setPosition(end, QTextCursor::KeepAnchor);
-        QString inserted = range.selectedText();
-        inserted.replace(QChar::ParagraphSeparator, u'\n');
-        inserted.replace(QChar::LineSeparator, u'\n');
-        m_text.replace(position, removed, inserted);
-    } else {
-        m_text = documentText();
-    }
     updateEmpty();
-    if (m_noteMissing)
+    if (m_noteMissing || !m_id)
         return;
     m_pushing = true;
-    m_library->setText(text(), m_noteID);
+    if (!pushEdit(position, removed, added)) {
+        QString text = documentText();
+        if (m_lineBreak != u"\n")
+            text.replace(u'\n', m_lineBreak);
+        m_library->setText(text, *m_id);
+    }
     m_pushing = false;
+    m_syncedRevision = m_library->textRevision(*m_id);
     updateMatches();
+}
+
+bool NoteEditor::pushEdit(int position, int removed, int added)
+{
+    // Only a note that holds what the document holds can take the document's edit as it is.
+    if (!mirrorsNote())
+        return false;
+    // Qt counts the document's last separator in some changes (replacing everything): the
+    // ranges are cut to the text. A change whose lengths do not add up is not read.
+    const qsizetype noteLength = m_library->textLength(*m_id);
+    const int length = textDocument()->characterCount() - 1;
+    const int end = std::min(position + added, length);
+    const qsizetype cut = std::min<qsizetype>(removed, noteLength - position);
+    if (position < 0 || end < position || cut < 0 || noteLength - cut + (end - position) != length)
+        return false;
+    // Only the changed range is read back, so a key costs the same in a long note. A
+    // change of formats only (the styler's) reads the same text back and changes nothing.
+    QTextCursor range(textDocument());
+    range.setPosition(position);
+    range.setPosition(end, QTextCursor::KeepAnchor);
+    QString inserted = range.selectedText();
+    inserted.replace(QChar::ParagraphSeparator, u'\n');
+    inserted.replace(QChar::LineSeparator, u'\n');
+    return m_library->editText(*m_id, position, cut, inserted);
 }
 
 void NoteEditor::onNotesChanged()
 {
     updateMissing();
-    if (m_pushing || m_noteMissing || !textDocument())
+    if (m_pushing || m_noteMissing || !textDocument() || !m_id)
         return;
-    const QString libraryText = m_library->text(m_noteID);
-    if (libraryText != text())
-        merge(libraryText);
+    const quint64 revision = m_library->textRevision(*m_id);
+    if (revision == m_syncedRevision)
+        return;
+    const QString libraryText = m_library->text(*m_id);
+    m_lineBreak = lineBreakOf(libraryText);
+    m_syncedRevision = revision;
+    merge(withLineFeeds(libraryText));
 }
 
 void NoteEditor::merge(const QString& replacement)
 {
-    const QString current = text();
+    const QString current = documentText();
+    if (current == replacement)
+        return;
     const qsizetype shorter = std::min(current.size(), replacement.size());
     qsizetype prefix = 0;
     while (prefix < shorter && current[prefix] == replacement[prefix])
@@ -211,7 +267,6 @@ void NoteEditor::merge(const QString& replacement)
     cursor.insertText(replacement.mid(prefix, replacement.size() - suffix - prefix));
     cursor.endEditBlock();
     m_applying = false;
-    m_text = documentText();
     updateEmpty();
     updateMatches();
 }

@@ -11,13 +11,19 @@
 #include <QTextDocument>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 namespace mosk {
 
 // The note editor's model: binds the text document of the editor's text view to one note of
-// the library. Every user edit (typing, paste, cut, undo, redo) goes to the library at once; a
-// change of the note made elsewhere (Quick Note, copied text) is merged into the document as
-// the smallest edit that turns one text into the other, so the caret stays where it was when
-// the change lies after it. The markup styler restyles only the lines an edit touches.
+// the library. Every user edit (typing, paste, cut, undo, redo) goes to the library at once, as
+// the same edit of the note's text (a key costs the same in a long note); a change of the note
+// made elsewhere (Quick Note, copied text) is merged into the document as the smallest edit
+// that turns one text into the other, so the caret stays where it was when the change lies
+// after it. The markup styler restyles only the lines an edit touches.
+//
+// The document separates lines with line feeds. A note whose text separates them with "\r\n"
+// (or "\r") keeps that line break: the editor writes its whole text back with it.
 //
 // The base font follows `fontSize` (logical pixels, rounded) and `monospaced`; the colours follow the
 // theme's appearance. A focus request of the library is honoured once, on the next turn of
@@ -70,8 +76,8 @@ public:
     void setFindText(const QString& text);
     int matchCount() const { return m_matchCount; }
 
-    // The document's text as the library stores it (line feeds between lines).
-    QString text() const { return m_text; }
+    // The note's text as the editor shows it (line feeds between lines).
+    QString text() const;
     const MarkupStyler* styler() const { return m_styler.get(); }
 
     // Selects the next (or previous) match of `findText` after (before) the selection from
@@ -112,6 +118,11 @@ private:
     void updateMatches();
     // Turns the document's text into `text` with one edit of the part that differs.
     void merge(const QString& text);
+    // Hands the document's change to the library as the same edit of the note's text; false
+    // when the change cannot be read as one (the whole text is then written).
+    bool pushEdit(int position, int removed, int added);
+    // Whether the document holds exactly the note's text (line feeds, in sync).
+    bool mirrorsNote() const;
     // The document's whole text, read from the document.
     QString documentText() const;
 
@@ -124,8 +135,11 @@ private:
     QFont m_font;
     bool m_empty = true;
     bool m_noteMissing = false;
-    // The document's text, kept up to date edit by edit.
-    QString m_text;
+    std::optional<Uuid> m_id;
+    // The note's text revision that the document shows.
+    quint64 m_syncedRevision = 0;
+    // The note's line break: "\n", or "\r\n" or "\r" for a note written elsewhere.
+    QString m_lineBreak = QStringLiteral("\n");
     QString m_findText;
     int m_matchCount = 0;
     bool m_complete = false;

@@ -28,6 +28,15 @@ QString plainLines(QString text)
     return text;
 }
 
+// The clipboard's text (or the primary selection's) with its line breaks as line feeds.
+QString clipboardLines(QClipboard::Mode mode)
+{
+    QString text = QGuiApplication::clipboard()->text(mode);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return plainLines(text);
+}
+
 } // namespace
 
 NoteTextView::NoteTextView(QQuickItem* parent)
@@ -42,7 +51,7 @@ NoteTextView::NoteTextView(QQuickItem* parent)
 
     setFlag(ItemAcceptsInputMethod, true);
     setActiveFocusOnTab(true);
-    setAcceptedMouseButtons(Qt::LeftButton);
+    setAcceptedMouseButtons(Qt::LeftButton | Qt::MiddleButton);
     setCursor(Qt::IBeamCursor);
     setFillColor(Qt::transparent);
     setAntialiasing(true);
@@ -52,7 +61,14 @@ NoteTextView::NoteTextView(QQuickItem* parent)
         emit contentHeightChanged();
         setContentY(m_contentY);
     });
-    connect(m_document, &QTextDocument::contentsChange, this, [this] {
+    connect(m_document, &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+        // A change of the text made elsewhere while the user composes: the composition no
+        // longer has its place, the input method starts over.
+        if (isComposing() && removed != added) {
+            setPreedit({}, {}, 0, true);
+            if (QGuiApplication::inputMethod())
+                QGuiApplication::inputMethod()->reset();
+        }
         emit cursorPositionChanged();
         update();
     });
@@ -188,7 +204,8 @@ QRectF NoteTextView::cursorRectangle() const
 {
     const QTextBlock block = m_cursor.block();
     const QTextLayout* layout = block.layout();
-    const int offset = m_cursor.position() - block.position();
+    // In the layout's text, which holds the composition at the caret.
+    const int offset = m_cursor.position() - block.position() + (isComposing() ? m_preeditCaret : 0);
     const QTextLine line = layout->lineForTextPosition(offset);
     const QPointF origin = documentOrigin() + QPointF(0, m_layout->blockTop(block));
     if (!line.isValid())
@@ -257,7 +274,7 @@ void NoteTextView::paint(QPainter* painter)
         }
         block.layout()->draw(painter, QPointF(0, top), selections, clip);
     }
-    if (hasActiveFocus() && m_caretShown && !m_readOnly) {
+    if (hasActiveFocus() && m_caretShown && !m_readOnly && (!isComposing() || m_preeditCaretShown)) {
         painter->resetTransform();
         painter->fillRect(cursorRectangle(), m_cursorColor);
     }
@@ -267,6 +284,8 @@ void NoteTextView::cursorMoved()
 {
     ensureCursorVisible();
     restartBlink();
+    if (!m_dragging)
+        updatePrimarySelection();
     emit cursorPositionChanged();
     if (QGuiApplication::inputMethod() && hasActiveFocus())
         QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImCursorPosition | Qt::ImSurroundingText);
@@ -300,11 +319,9 @@ void NoteTextView::copy() const
 
 void NoteTextView::paste()
 {
-    QString text = QGuiApplication::clipboard()->text();
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
+    const QString text = clipboardLines(QClipboard::Clipboard);
     if (!text.isEmpty())
-        insert(plainLines(text));
+        insert(text);
 }
 
 bool NoteTextView::handleKey(QKeyEvent* event)
@@ -454,6 +471,8 @@ void NoteTextView::inputMethodEvent(QInputMethodEvent* event)
         event->ignore();
         return;
     }
+    // The committed text takes the composition's place.
+    setPreedit({}, {}, 0, true);
     if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
         m_cursor.beginEditBlock();
         if (event->replacementLength() > 0) {
@@ -462,17 +481,155 @@ void NoteTextView::inputMethodEvent(QInputMethodEvent* event)
         }
         m_cursor.insertText(event->commitString());
         m_cursor.endEditBlock();
-        cursorMoved();
     }
+    const QString preedit = event->preeditString();
+    QList<QTextLayout::FormatRange> formats;
+    int caret = static_cast<int>(preedit.size());
+    bool caretShown = true;
+    for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
+        if (attribute.type == QInputMethodEvent::Cursor) {
+            caret = std::clamp(attribute.start, 0, static_cast<int>(preedit.size()));
+            caretShown = attribute.length != 0;
+        } else if (attribute.type == QInputMethodEvent::TextFormat) {
+            const QTextCharFormat format = qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
+            if (format.isValid() && attribute.length > 0)
+                formats.append({attribute.start, attribute.length, format});
+        }
+    }
+    setPreedit(preedit, formats, caret, caretShown);
+    cursorMoved();
     event->accept();
+}
+
+QTextBlock NoteTextView::preeditBlock() const
+{
+    // The caret stays where the composition started; a change of the text around it may have
+    // split or joined its line.
+    const QTextBlock block = m_cursor.block();
+    for (const QTextBlock& candidate : {block, block.previous(), block.next()}) {
+        if (candidate.isValid() && !candidate.layout()->preeditAreaText().isEmpty())
+            return candidate;
+    }
+    return {};
+}
+
+void NoteTextView::setPreedit(const QString& text, const QList<QTextLayout::FormatRange>& formats, int caret,
+                              bool caretShown)
+{
+    if (text.isEmpty() && !isComposing())
+        return;
+    // The block's own formats (the styler's) run over the composition's place: the layout's
+    // text holds the composition, the document's does not.
+    if (const QTextBlock block = preeditBlock(); block.isValid()) {
+        QTextLayout* layout = block.layout();
+        const int start = layout->preeditAreaPosition();
+        const int length = static_cast<int>(layout->preeditAreaText().size());
+        const auto map = [start, length](int position) {
+            return position <= start ? position : std::max(start, position - length);
+        };
+        QList<QTextLayout::FormatRange> kept;
+        for (QTextLayout::FormatRange range : layout->formats()) {
+            if (range.start >= start && range.start + range.length <= start + length)
+                continue; // the composition's own
+            const int end = map(range.start + range.length);
+            range.start = map(range.start);
+            range.length = end - range.start;
+            if (range.length > 0)
+                kept.append(range);
+        }
+        layout->setPreeditArea(-1, QString());
+        layout->setFormats(kept);
+        m_document->markContentsDirty(block.position(), block.length());
+    }
+    m_preeditText = text;
+    m_preeditCaret = caret;
+    m_preeditCaretShown = caretShown;
+    if (!text.isEmpty()) {
+        const QTextBlock block = m_cursor.block();
+        QTextLayout* layout = block.layout();
+        const int start = m_cursor.position() - block.position();
+        const int length = static_cast<int>(text.size());
+        // A run that reaches the caret goes on over the composition, which takes the look of
+        // the text it is typed into; the input method's formats (an underline when it gives
+        // none) come on top.
+        QList<QTextLayout::FormatRange> ranges;
+        for (QTextLayout::FormatRange range : layout->formats()) {
+            if (range.start >= start)
+                range.start += length;
+            else if (range.start + range.length >= start)
+                range.length += length;
+            ranges.append(range);
+        }
+        if (formats.isEmpty()) {
+            QTextCharFormat underline;
+            underline.setFontUnderline(true);
+            ranges.append({start, length, underline});
+        }
+        for (const QTextLayout::FormatRange& format : formats)
+            ranges.append({start + format.start, format.length, format.format});
+        layout->setPreeditArea(start, text);
+        layout->setFormats(ranges);
+        m_document->markContentsDirty(block.position(), block.length());
+    }
+    emit cursorPositionChanged();
+    update();
+}
+
+void NoteTextView::commitPreedit()
+{
+    if (!isComposing())
+        return;
+    if (QGuiApplication::inputMethod())
+        QGuiApplication::inputMethod()->commit();
+    // An input method that does not commit at once loses its composition, as in other editors.
+    setPreedit({}, {}, 0, true);
+}
+
+void NoteTextView::updatePrimarySelection()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const std::pair<int, int> selection{m_cursor.anchor(), m_cursor.position()};
+    if (!m_cursor.hasSelection() || selection == m_primarySelection || !clipboard->supportsSelection())
+        return;
+    m_primarySelection = selection;
+    clipboard->setText(selectedText(), QClipboard::Selection);
+}
+
+void NoteTextView::pastePrimarySelection(QPointF point)
+{
+    if (m_readOnly)
+        return;
+    const QString text = clipboardLines(QClipboard::Selection);
+    m_cursor.setPosition(positionAt(point));
+    if (!text.isEmpty())
+        insert(text);
+    cursorMoved();
 }
 
 void NoteTextView::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::MiddleButton) {
+        if (!QGuiApplication::clipboard()->supportsSelection()) {
+            event->ignore();
+            return;
+        }
+        commitPreedit();
+        emit pressed();
+        forceActiveFocus(Qt::MouseFocusReason);
+        pastePrimarySelection(event->position());
+        event->accept();
+        return;
+    }
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    commitPreedit();
     emit pressed();
     forceActiveFocus(Qt::MouseFocusReason);
     const int position = positionAt(event->position());
     m_wordAnchorStart = m_wordAnchorEnd = -1;
+    m_dragging = true;
     m_cursor.setPosition(position, (event->modifiers() & Qt::ShiftModifier) ? QTextCursor::KeepAnchor
                                                                             : QTextCursor::MoveAnchor);
     cursorMoved();
@@ -481,6 +638,10 @@ void NoteTextView::mousePressEvent(QMouseEvent* event)
 
 void NoteTextView::mouseMoveEvent(QMouseEvent* event)
 {
+    if (!m_dragging) {
+        event->ignore();
+        return;
+    }
     const int position = positionAt(event->position());
     if (m_wordAnchorStart >= 0) {
         QTextCursor word(m_document);
@@ -502,11 +663,21 @@ void NoteTextView::mouseMoveEvent(QMouseEvent* event)
 
 void NoteTextView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (m_dragging && event->button() == Qt::LeftButton) {
+        m_dragging = false;
+        updatePrimarySelection();
+    }
     event->accept();
 }
 
 void NoteTextView::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    if (event->button() != Qt::LeftButton) {
+        // A second middle click pastes again.
+        mousePressEvent(event);
+        return;
+    }
+    m_dragging = true;
     m_cursor.setPosition(positionAt(event->position()));
     m_cursor.select(QTextCursor::WordUnderCursor);
     m_wordAnchorStart = m_cursor.selectionStart();
@@ -533,6 +704,8 @@ void NoteTextView::focusInEvent(QFocusEvent* event)
 
 void NoteTextView::focusOutEvent(QFocusEvent* event)
 {
+    commitPreedit();
+    m_dragging = false;
     QQuickPaintedItem::focusOutEvent(event);
     m_blink.stop();
     update();

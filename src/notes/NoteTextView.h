@@ -4,8 +4,11 @@
 #include <QFont>
 #include <QQuickPaintedItem>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
+
+#include <utility>
 
 #include <QTextDocument>
 
@@ -29,6 +32,11 @@ class NoteLayout;
 // move it), `contentHeight` is the text's height with the padding. Editing follows the
 // platform's key bindings; undo and redo are the document's. Text is plain: pasted rich text
 // arrives as plain text, Shift+Return starts a new line like Return.
+//
+// Input methods compose in place: the text being composed shows at the caret, underlined
+// (or as the input method formats it) and styled like the line around it, but it is no part
+// of the document until the input method commits it. Where the system has a primary
+// selection (X11), selected text becomes it and a middle click pastes it where it clicks.
 //
 // Main thread only.
 class NoteTextView : public QQuickPaintedItem
@@ -124,6 +132,17 @@ private:
     void paste();
     void copy() const;
     void cursorMoved();
+    // Shows `text` as the composition at the caret (none when empty), with the input
+    // method's formats (positions within `text`) and its caret at `caret`.
+    void setPreedit(const QString& text, const QList<QTextLayout::FormatRange>& formats, int caret, bool caretShown);
+    bool isComposing() const { return !m_preeditText.isEmpty(); }
+    // Ends a composition: the input method commits it, or it is dropped.
+    void commitPreedit();
+    // The block whose layout shows the composition (at the caret), or an invalid block.
+    QTextBlock preeditBlock() const;
+    // Makes the selection the system's primary selection.
+    void updatePrimarySelection();
+    void pastePrimarySelection(QPointF point);
     void restartBlink();
     void updateLayoutWidth();
     QPointF documentOrigin() const;
@@ -147,6 +166,15 @@ private:
     // Word or block selection by a double or triple click: the anchor range to keep.
     int m_wordAnchorStart = -1;
     int m_wordAnchorEnd = -1;
+    // A selection made by dragging becomes the primary selection when the button is released.
+    bool m_dragging = false;
+    // The selection last made the primary selection (anchor, position).
+    std::pair<int, int> m_primarySelection{-1, -1};
+    // The input method's composition, shown by the layout of the caret's block: its text and
+    // its caret, within the text.
+    QString m_preeditText;
+    int m_preeditCaret = 0;
+    bool m_preeditCaretShown = true;
 };
 
 } // namespace mosk

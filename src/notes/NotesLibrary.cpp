@@ -170,7 +170,40 @@ void NotesLibrary::setText(const QString& text, const Uuid& id) {
         return;
     }
     found->second.text = text;
-    found->second.modified = m_deps.now();
+    textChanged(found->second);
+}
+
+bool NotesLibrary::editText(const Uuid& id, qsizetype position, qsizetype removed, QStringView inserted) {
+    const auto found = m_notes.find(id);
+    if (found == m_notes.end()) {
+        return false;
+    }
+    QString& text = found->second.text;
+    if (position < 0 || removed < 0 || position > text.size() || removed > text.size() - position) {
+        return false;
+    }
+    if (removed == inserted.size() && QStringView(text).sliced(position, removed) == inserted) {
+        return true;
+    }
+    text.replace(position, removed, inserted.data(), inserted.size());
+    textChanged(found->second);
+    return true;
+}
+
+qsizetype NotesLibrary::textLength(const Uuid& id) const {
+    const auto found = m_notes.find(id);
+    return found == m_notes.end() ? 0 : found->second.text.size();
+}
+
+quint64 NotesLibrary::textRevision(const Uuid& id) const {
+    const auto found = m_revisions.find(id);
+    return found == m_revisions.end() ? 0 : found->second;
+}
+
+void NotesLibrary::textChanged(Note& note) {
+    const Uuid id = note.id;
+    m_revisions[id] = ++m_lastRevision;
+    note.modified = m_deps.now();
     m_keepDate.erase(id);
     emit notesChanged();
     markUnsaved(id, true);
@@ -204,6 +237,7 @@ void NotesLibrary::deleteNote(const Uuid& id) {
         m_otherNames.erase(other);
     }
     m_notes.erase(id);
+    m_revisions.erase(id);
     emit notesChanged();
     markUnsaved(id, false);
     removalsDone(removeFiles(id, names));

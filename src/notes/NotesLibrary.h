@@ -95,6 +95,17 @@ public:
     // Changes a note's text and date and saves it 0.6 s after the last change. Nothing
     // happens for an unknown id or an unchanged text.
     void setText(const QString& text, const Uuid& id);
+    // The same change as setText() with the text whose `removed` UTF-16 units at `position`
+    // are replaced by `inserted`, made in place: an edit costs the same in a long note as in
+    // a short one (no copy or comparison of the whole text). False, and nothing changes, for
+    // an unknown id or a range outside the text; an edit that changes nothing is true and
+    // changes nothing.
+    bool editText(const Uuid& id, qsizetype position, qsizetype removed, QStringView inserted);
+    // The length of a note's text in UTF-16 units; 0 when there is no such note.
+    qsizetype textLength(const Uuid& id) const;
+    // A number that changes whenever the note's text changes (0 for a note never changed in
+    // this process, or no note): a view holding a copy can tell that it is still current.
+    quint64 textRevision(const Uuid& id) const;
     // A new note with a fresh id, written at once (its file exists on return unless the
     // write failed, which `problem` then reports).
     Uuid create(const QString& text);
@@ -153,6 +164,8 @@ private:
     void retryRemovals();
     std::chrono::milliseconds retryDelay(int failures) const;
     void markUnsaved(const Uuid& id, bool unsaved);
+    // After a change of the note's text: its date, observers, and its delayed save.
+    void textChanged(Note& note);
     void updateProblem();
     QString path(const QString& name) const { return kFolder + QLatin1Char('/') + name; }
 
@@ -180,6 +193,9 @@ private:
     std::optional<Uuid> m_legacyImport;
     // Ids whose write keeps the note's date (a write-back under the canonical name).
     std::unordered_set<Uuid> m_keepDate;
+    // The revision of each note's text (see textRevision), from one counter.
+    std::unordered_map<Uuid, quint64> m_revisions;
+    quint64 m_lastRevision = 0;
     int m_focusRequest = 0;
     bool m_pendingFocus = false;
     QString m_problem;

@@ -13,8 +13,8 @@ Item {
     required property var preferences
     required property NotesLibrary library
     // The teleprompter (pause()), the voice follower (active, stop()) and the screen context
-    // (isCapturing, captureText()); each may be absent. Untyped until their services are
-    // part of the program.
+    // (isCapturing, captureText()); each may be absent. Untyped, so that this
+    // module needs none of theirs.
     property var teleprompter: null
     property var voiceFollower: null
     property var screenContext: null

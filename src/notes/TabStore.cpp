@@ -14,6 +14,25 @@ using Screen = Navigator::Screen;
 
 bool isBlank(const QString& text) { return text.trimmed().isEmpty(); }
 
+// A note's title reads only as far as its first meaningful line, and titles are read again at
+// every keystroke: only a growing head of the text, cut after a line break, is converted.
+QString titleOf(const QString& text, std::size_t maxLength) {
+    static const std::string untitled = NoteText::title({}, maxLength);
+    for (qsizetype head = 2048;; head *= 4) {
+        qsizetype cut = text.size();
+        for (qsizetype i = head; i < text.size(); ++i) {
+            if (text[i] == u'\n' || text[i] == u'\r') {
+                cut = i + (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' ? 2 : 1);
+                break;
+            }
+        }
+        const std::string title = NoteText::title(QStringView(text).first(cut).toUtf8().toStdString(), maxLength);
+        if (title != untitled || cut == text.size()) {
+            return QString::fromStdString(title);
+        }
+    }
+}
+
 }  // namespace
 
 std::optional<Uuid> OverlayTab::noteID() const {
@@ -74,7 +93,7 @@ QString TabStore::title(const OverlayTab& tab) const {
     if (!note) {
         return tr("Note");
     }
-    return QString::fromStdString(NoteText::title(note->text.toStdString(), kTitleLength));
+    return titleOf(note->text, kTitleLength);
 }
 
 QString TabStore::selectedSymbol() const {

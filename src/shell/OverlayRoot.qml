@@ -82,6 +82,7 @@ Item {
             library: NotesLibrary
             active: TabStore.selectedNoteID.toUpperCase() === noteTabView.noteID.toUpperCase()
             teleprompter: Presenting.Teleprompter
+            voiceFollower: Presenting.Teleprompter.voiceFollower
             screenContext: ScreenContext.ScreenContext
             presentView: presentComponent
             onTextPressed: OverlayController.focus(false)

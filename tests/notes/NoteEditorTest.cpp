@@ -210,6 +210,8 @@ TEST_F(EditorFixture, LibraryHoldsTheDocumentsTextAfterEveryKindOfEdit)
             cursor.setPosition(std::min(3, textView()->document()->characterCount() - 1));
             cursor.insertText(QStringLiteral("x\ny\n"));
         },
+        // A change made elsewhere (Quick Note, copied text).
+        [&] { library->setText(QStringLiteral("- from outside\n") + library->text(id), id); },
     };
     for (int step = 0; step < 120; ++step) {
         edits[(step * 7 + step / 3) % edits.size()]();
@@ -246,6 +248,39 @@ TEST_F(EditorFixture, FontChangeKeepsTheCaretAndRestyles)
     EXPECT_EQ(textView()->font().pixelSize(), 30);
     const QTextBlock heading = textView()->document()->begin();
     EXPECT_EQ(heading.layout()->formats().constFirst().format.font().pixelSize(), 39);
+}
+
+// Styling changes formats only: a font or appearance change leaves the note as it was.
+TEST_F(EditorFixture, RestylingLeavesTheNoteUnchanged)
+{
+    const Uuid uuid = library->create(QStringLiteral("# Title\n**bold** and ==marked== [cue]"));
+    const QString id = NotesLibrary::idText(uuid);
+    const quint64 revision = library->textRevision(uuid);
+    editorView(id);
+    root->setProperty("fontSize", 30);
+    root->setProperty("monospaced", true);
+    EXPECT_EQ(library->textRevision(uuid), revision);
+    EXPECT_FALSE(library->isUnsaved(uuid));
+}
+
+// A note written elsewhere with "\r\n" line breaks keeps them through typing and through a
+// change made outside the editor.
+TEST_F(EditorFixture, ANoteWithWindowsLineBreaksKeepsThem)
+{
+    const Uuid uuid = library->create(QStringLiteral("one\r\ntwo"));
+    const QString id = NotesLibrary::idText(uuid);
+    editorView(id);
+    window.show();
+    textView()->forceActiveFocus();
+    EXPECT_EQ(editor()->text(), QStringLiteral("one\ntwo"));
+    textView()->setCursorPosition(7);
+    type(QStringLiteral("!"));
+    EXPECT_EQ(library->text(uuid), QStringLiteral("one\r\ntwo!"));
+    library->setText(library->text(uuid) + QStringLiteral("\r\nthree"), uuid);
+    EXPECT_EQ(editor()->text(), QStringLiteral("one\ntwo!\nthree"));
+    textView()->setCursorPosition(8);
+    press(Qt::Key_Return);
+    EXPECT_EQ(library->text(uuid), QStringLiteral("one\r\ntwo!\r\n\r\nthree"));
 }
 
 // When the note behind the editor is deleted, typing must not vanish: the editor turns

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QQuickWindow>
 #include <QRandomGenerator>
@@ -164,6 +165,104 @@ TEST(NoteTextView, ClicksPlaceTheCaretAndTheCaretStaysInView)
     editor.view->setContentY(0);
     const QPointF firstLine(21 + 1, 14 + 2);
     EXPECT_EQ(editor.view->positionAt(firstLine), 0);
+}
+
+// The formats that cover `position` of the layout's text (the composition included).
+struct Look {
+    bool bold = false;
+    bool underlined = false;
+    QColor background;
+};
+
+Look lookAt(const QTextLayout& layout, int position)
+{
+    Look look;
+    for (const QTextLayout::FormatRange& range : layout.formats()) {
+        if (position < range.start || position >= range.start + range.length)
+            continue;
+        if (range.format.hasProperty(QTextFormat::FontWeight))
+            look.bold = range.format.fontWeight() >= QFont::Bold;
+        look.underlined = look.underlined || range.format.fontUnderline();
+        if (range.format.hasProperty(QTextFormat::BackgroundBrush))
+            look.background = range.format.background().color();
+    }
+    return look;
+}
+
+void compose(NoteTextView* view, const QString& preedit, const QString& commit = {},
+             QList<QInputMethodEvent::Attribute> attributes = {})
+{
+    QInputMethodEvent event(preedit, attributes);
+    if (!commit.isEmpty())
+        event.setCommitString(commit);
+    QCoreApplication::sendEvent(view, &event);
+}
+
+// An input method composes at the caret: the composition shows in the line, styled like the
+// text around it and underlined, with the caret inside it, but it enters the note (and its
+// undo history) only when committed. Cancelled, it leaves the line as it was.
+TEST(NoteTextView, ComposedTextShowsInTheLineAndEntersTheTextOnlyWhenCommitted)
+{
+    Editor editor;
+    editor.load(QStringLiteral("say **bold** now"));
+    editor.view->setCursorPosition(8); // "say **bo|ld** now"
+    const QTextLayout& layout = *editor.view->document()->begin().layout();
+    const QList<QTextLayout::FormatRange> styled = layout.formats();
+    const qreal caretBefore = editor.view->cursorRectangle().x();
+    const int undoSteps = editor.view->document()->availableUndoSteps();
+
+    compose(editor.view, QStringLiteral("xy"), {}, {{QInputMethodEvent::Cursor, 1, 1}});
+    EXPECT_EQ(editor.text(), QStringLiteral("say **bold** now"));
+    EXPECT_EQ(layout.preeditAreaText(), QStringLiteral("xy"));
+    EXPECT_EQ(layout.preeditAreaPosition(), 8);
+    EXPECT_TRUE(lookAt(layout, 8).bold) << "the composition takes the look of the bold word";
+    EXPECT_TRUE(lookAt(layout, 9).underlined);
+    EXPECT_TRUE(lookAt(layout, 10).bold) << "the rest of the word is still bold";
+    EXPECT_FALSE(lookAt(layout, 10).underlined);
+    EXPECT_GT(editor.view->cursorRectangle().x(), caretBefore) << "the caret is inside the composition";
+    EXPECT_EQ(editor.view->document()->availableUndoSteps(), undoSteps);
+
+    QTextCharFormat marked;
+    marked.setBackground(QColor(Qt::cyan));
+    compose(editor.view, QStringLiteral("xyz"), {}, {{QInputMethodEvent::TextFormat, 0, 3, marked}});
+    EXPECT_EQ(layout.preeditAreaText(), QStringLiteral("xyz"));
+    EXPECT_EQ(lookAt(layout, 9).background, QColor(Qt::cyan)) << "the input method's own format";
+
+    compose(editor.view, {}, QStringLiteral("\u597D"));
+    EXPECT_EQ(editor.text(), QStringLiteral("say **bo\u597Dld** now"));
+    EXPECT_EQ(layout.preeditAreaText(), QString());
+    EXPECT_EQ(editor.view->cursorPosition(), 9);
+    EXPECT_TRUE(lookAt(layout, 8).bold);
+    EXPECT_FALSE(lookAt(layout, 8).underlined);
+    EXPECT_EQ(editor.view->document()->availableUndoSteps(), undoSteps + 1);
+
+    editor.view->document()->undo();
+    editor.view->setCursorPosition(8);
+    compose(editor.view, QStringLiteral("ab"));
+    compose(editor.view, {});
+    EXPECT_EQ(editor.text(), QStringLiteral("say **bold** now"));
+    EXPECT_EQ(layout.preeditAreaText(), QString());
+    EXPECT_EQ(layout.formats(), styled) << "a cancelled composition leaves the styling as it was";
+}
+
+// A change of the text made elsewhere (a note appended to from outside) ends a composition
+// cleanly; a read-only editor takes none.
+TEST(NoteTextView, CompositionEndsWhenTheTextChangesElsewhereAndNeverStartsReadOnly)
+{
+    Editor editor;
+    editor.load(QStringLiteral("first\nsecond"));
+    editor.view->setCursorPosition(9);
+    compose(editor.view, QStringLiteral("ab"));
+    QTextCursor outside(editor.view->document());
+    outside.insertText(QStringLiteral("new line\n"));
+    for (QTextBlock block = editor.view->document()->begin(); block.isValid(); block = block.next())
+        EXPECT_EQ(block.layout()->preeditAreaText(), QString());
+    compose(editor.view, {}, QStringLiteral("c"));
+    EXPECT_EQ(editor.text(), QStringLiteral("new line\nfirst\nsec" "c" "ond"));
+
+    editor.view->setReadOnly(true);
+    compose(editor.view, QStringLiteral("zz"));
+    EXPECT_EQ(editor.view->document()->findBlockByNumber(2).layout()->preeditAreaText(), QString());
 }
 
 } // namespace

@@ -87,6 +87,62 @@ TEST_F(NotesLibraryTest, AnUnchangedTextChangesNothing) {
     EXPECT_EQ(files.writeCount(notePath(id)), 1);
 }
 
+// An edit in place (the editor's way) is a change of the text like any other: date, observers,
+// revision and delayed save; one that changes nothing, or lies outside the text, does nothing.
+struct EditCase {
+    const char* name;
+    friend void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
+    qsizetype position;
+    qsizetype removed;
+    const char* inserted;
+    bool accepted;
+    const char* result;  // the text after the edit; "Hello world" when unchanged
+};
+
+class NotesEditTest : public NotesLibraryTest, public testing::WithParamInterface<EditCase> {};
+
+TEST_P(NotesEditTest, ChangesTheTextInPlaceOrNothing) {
+    const EditCase& c = GetParam();
+    const Uuid id = library->create(QStringLiteral("Hello world"));
+    const QDateTime created = library->note(id)->modified;
+    const quint64 revision = library->textRevision(id);
+    advance(1000);
+    QSignalSpy changes(library.get(), &NotesLibrary::notesChanged);
+    EXPECT_EQ(library->editText(id, c.position, c.removed, QString::fromUtf8(c.inserted)), c.accepted);
+    const QString result = QString::fromUtf8(c.result);
+    EXPECT_EQ(library->text(id), result);
+    EXPECT_EQ(library->textLength(id), result.size());
+    const bool changed = result != QStringLiteral("Hello world");
+    EXPECT_EQ(changes.count(), changed ? 1 : 0);
+    EXPECT_EQ(library->textRevision(id) != revision, changed);
+    EXPECT_EQ(library->note(id)->modified != created, changed);
+    EXPECT_EQ(library->isUnsaved(id), changed);
+    advance(600);
+    EXPECT_EQ(onDisk(id), result.toUtf8());
+    EXPECT_EQ(files.writeCount(notePath(id)), changed ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, NotesEditTest,
+    testing::Values(EditCase{"Insert", 5, 0, ",", true, "Hello, world"},
+                    EditCase{"Delete", 5, 6, "", true, "Hello"},
+                    EditCase{"Replace", 6, 5, "there\nfriend", true, "Hello there\nfriend"},
+                    EditCase{"AtTheStart", 0, 0, "# ", true, "# Hello world"},
+                    EditCase{"AtTheEnd", 11, 0, "!", true, "Hello world!"},
+                    EditCase{"SameText", 6, 5, "world", true, "Hello world"},
+                    EditCase{"PastTheEnd", 12, 0, "x", false, "Hello world"},
+                    EditCase{"RemovingPastTheEnd", 6, 6, "x", false, "Hello world"},
+                    EditCase{"Negative", -1, 0, "x", false, "Hello world"}),
+    [](const testing::TestParamInfo<EditCase>& info) { return info.param.name; });
+
+TEST_F(NotesLibraryTest, AnEditOfAMissingNoteDoesNothing) {
+    const Uuid unknown = Uuid::random();
+    EXPECT_FALSE(library->editText(unknown, 0, 0, u"x"));
+    EXPECT_EQ(library->textLength(unknown), 0);
+    EXPECT_EQ(library->textRevision(unknown), 0u);
+    EXPECT_TRUE(library->notes().empty());
+}
+
 TEST_F(NotesLibraryTest, DeletingANoteWithAPendingSaveLeavesNoFile) {
     const Uuid id = library->create(QString());
     library->setText(QStringLiteral("soon gone"), id);

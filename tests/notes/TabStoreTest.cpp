@@ -334,6 +334,33 @@ TEST_F(TabStoreTest, TheTitleFollowsTheNoteAndTheListModelShowsTheStrip) {
     EXPECT_EQ(store->roleNames().value(TabStore::WebTabRole), QByteArray("webTab"));
 }
 
+// The title reads the text only as far as its first meaningful line, wherever that is.
+struct TitleCase {
+    const char* name;
+    friend void PrintTo(const TitleCase& c, std::ostream* out) { *out << c.name; }
+    QString text;
+    QString title;
+};
+
+class TabStoreTitleTest : public TabStoreTest, public testing::WithParamInterface<TitleCase> {};
+
+TEST_P(TabStoreTitleTest, IsTheFirstMeaningfulLine) {
+    store->openNote(note(GetParam().text), true);
+    EXPECT_EQ(store->selectedTitle(), GetParam().title);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TabStoreTitleTest,
+    testing::Values(TitleCase{"FirstLine", QStringLiteral("# Talk\n") + QString(50'000, u'x'), QStringLiteral("Talk")},
+                    TitleCase{"AfterManyBlankLines", QString(30'000, u'\n') + QStringLiteral("[pause]\n## Late title\nbody"),
+                              QStringLiteral("Late title")},
+                    TitleCase{"AfterWindowsBlankLines", QStringLiteral("\r\n").repeated(5'000) + QStringLiteral("Found"),
+                              QStringLiteral("Found")},
+                    TitleCase{"OneLongLine", QString(9'000, u'a'), QString(60, u'a') + QStringLiteral("\u2026")},
+                    TitleCase{"NothingMeaningful", QString(10'000, u'\n') + QStringLiteral("[cue]"),
+                              QStringLiteral("New Note")}),
+    [](const testing::TestParamInfo<TitleCase>& info) { return info.param.name; });
+
 TEST_F(TabStoreTest, EverySelectionIsSavedAlsoOfTheSelectedTab) {
     threeNoteTabs(1);
     const int writes = defaults.writeCount();
