@@ -48,6 +48,9 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <utility>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Mosk_ShellPlugin)
@@ -56,6 +59,15 @@ Q_IMPORT_QML_PLUGIN(Mosk_ScreenContextPlugin)
 Q_IMPORT_QML_PLUGIN(Mosk_PresentingPlugin)
 
 namespace {
+
+// The termination steps, while the event loop runs (see main).
+std::function<void()> g_terminateAtExit;
+
+extern "C" void terminateAtExit() {
+    if (auto steps = std::exchange(g_terminateAtExit, nullptr)) {
+        steps();
+    }
+}
 
 // The adapters the program runs on, owned for the whole process.
 struct Adapters {
@@ -221,6 +233,14 @@ int main(int argc, char* argv[]) {
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &mosk::AppDelegate::applicationWillTerminate);
     QObject::connect(&instance, &mosk::SingleInstance::reopenRequested, &delegate,
                      &mosk::AppDelegate::applicationShouldHandleReopen);
+    // Qt's xcb platform ends the process with exit() from inside the event loop when the X
+    // connection breaks (logout, a server that died): neither aboutToQuit nor the
+    // destructors below run then, so the termination steps run at exit instead.
+    g_terminateAtExit = [&delegate, &instance] {
+        delegate.applicationWillTerminate();
+        instance.stopListening();
+    };
+    std::atexit(terminateAtExit);
 
     QTimer::singleShot(0, &delegate, [&services, &adapters] {
         services.delegate().applicationDidFinishLaunching();
@@ -232,5 +252,7 @@ int main(int argc, char* argv[]) {
         }
     });
 
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    g_terminateAtExit = nullptr;
+    return status;
 }

@@ -1,5 +1,7 @@
 #include "CornerMask.h"
 
+#include "RoundedShape.h"
+
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSGRenderNode>
@@ -12,10 +14,6 @@
 namespace mosk {
 
 namespace {
-
-// A pixel counts as outside only when it clears the circle by this much, so that the edge
-// pixels an antialiased fill or stroke of the same shape touches are never cleared.
-constexpr qreal kEdgeMargin = 0.05;
 
 enum class Corner { TopLeft, TopRight, BottomLeft, BottomRight };
 
@@ -111,15 +109,7 @@ void CornerMask::setRadius(qreal radius)
 
 int CornerMask::outsidePixels(qreal radius, int row)
 {
-    if (radius <= 0 || row < 0)
-        return 0;
-    // The point of the row nearest the circle's centre is its inner edge; of a pixel, its
-    // inner corner.
-    const qreal rise = radius - (row + 1);
-    if (rise <= 0)
-        return 0;
-    const qreal reach = radius - std::sqrt(radius * radius - rise * rise) - kEdgeMargin;
-    return reach > 0 ? static_cast<int>(std::floor(reach)) : 0;
+    return rounded::outsidePixels(radius, row);
 }
 
 void CornerMask::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)

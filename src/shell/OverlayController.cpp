@@ -3,6 +3,7 @@
 #include "OverlayGeometry.h"
 #include "OverlayPanel.h"
 #include "Preferences.h"
+#include "RoundedShape.h"
 
 #include "CaptureProtection.h"
 #include "api/DefaultsStore.h"
@@ -12,13 +13,36 @@
 
 #include <QLocale>
 #include <QQmlEngine>
+#include <QRegion>
 
+#include <unicode/unum.h>
+
+#include <array>
 #include <cmath>
 #include <utility>
 
 namespace mosk {
 
 namespace {
+
+// A percentage as the locale writes it ("85%", "85 %" in German): ICU's percent format.
+QString percentText(int percent, const QLocale& locale) {
+    UErrorCode status = U_ZERO_ERROR;
+    const QByteArray name = locale.name().toLatin1();
+    UNumberFormat* format = unum_open(UNUM_PERCENT, nullptr, 0, name.constData(), nullptr, &status);
+    if (U_SUCCESS(status)) {
+        std::array<UChar, 32> buffer{};
+        const int32_t length =
+            unum_formatDouble(format, percent / 100.0, buffer.data(), static_cast<int32_t>(buffer.size()), nullptr, &status);
+        unum_close(format);
+        if (U_SUCCESS(status) && length <= static_cast<int32_t>(buffer.size())) {
+            return QString(reinterpret_cast<const QChar*>(buffer.data()), length);
+        }
+    } else if (format != nullptr) {
+        unum_close(format);
+    }
+    return locale.toString(percent) + locale.percent();
+}
 constexpr int kAnimationStepMs = 16;
 
 QRect toPixels(const QRectF& frame) {
@@ -38,6 +62,14 @@ OverlayController::OverlayController(Dependencies dependencies, QObject* parent)
         }
     });
     connect(&m_deps.preferences, &Preferences::appearanceAssigned, this, &OverlayController::applyAppearance);
+    connect(&m_deps.windowSystem, &WindowSystem::compositorChanged, this, [this] {
+        const bool running = m_deps.windowSystem.hasCompositor();
+        if (running != m_hasCompositor) {
+            m_hasCompositor = running;
+            emit hasCompositorChanged();
+        }
+        applyShape();
+    });
 }
 
 OverlayController::~OverlayController() = default;
@@ -93,11 +125,19 @@ void OverlayController::makePanel() {
         frame = QRectF(QPointF(0, 0), geometry::kLargestDefaultSize);
     }
     m_panel = std::make_unique<OverlayPanel>(toPixels(frame), m_deps.keyEquivalents);
+    m_panel->setMover([this](QPoint grab) { return m_deps.windowSystem.startMove(m_panel.get(), grab); });
     m_panel->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     if (!m_deps.rootView.isEmpty()) {
         m_panel->setSource(m_deps.rootView);
     }
     applyAppearance();
+    if (const bool running = m_deps.windowSystem.hasCompositor(); running != m_hasCompositor) {
+        m_hasCompositor = running;
+        emit hasCompositorChanged();
+    }
+    applyShape();
+    connect(m_panel.get(), &QWindow::widthChanged, this, &OverlayController::applyShape);
+    connect(m_panel.get(), &QWindow::heightChanged, this, &OverlayController::applyShape);
     connect(m_panel.get(), &QWindow::xChanged, this, &OverlayController::saveFrame);
     connect(m_panel.get(), &QWindow::yChanged, this, &OverlayController::saveFrame);
     // A resize by the window manager (Alt+drag in openbox) reaches us only as a new size.
@@ -107,6 +147,19 @@ void OverlayController::makePanel() {
     connect(m_panel.get(), &QWindow::xChanged, this, &OverlayController::panelMoved);
     connect(m_panel.get(), &QWindow::yChanged, this, &OverlayController::panelMoved);
     connect(m_panel.get(), &OverlayPanel::keyboardWanted, this, &OverlayController::makeKey);
+}
+
+void OverlayController::applyShape() {
+    if (m_panel == nullptr) {
+        return;
+    }
+    if (m_hasCompositor) {
+        if (!m_panel->mask().isEmpty()) {
+            m_panel->setMask(QRegion());
+        }
+        return;
+    }
+    m_panel->setMask(rounded::region(m_panel->size(), m_isCompact ? kCompactCornerRadius : kCornerRadius));
 }
 
 void OverlayController::applyPassThrough() {
@@ -270,12 +323,14 @@ void OverlayController::toggleCompact() {
         const QRectF expanded(current.x(), current.y(), current.width(), height);
         m_isCompact = false;
         emit isCompactChanged();
+        applyShape();
         setFrame(clampedToScreen(expanded), true);
     } else {
         emit controlModeExitRequested();
         m_expandedHeight = current.height();
         m_isCompact = true;
         emit isCompactChanged();
+        applyShape();
         m_panel->setMinimumSize(geometry::kCompactMinimumSize.toSize());
         setFrame(QRectF(current.x(), current.y(), current.width(), geometry::kCompactHeight), true);
     }
@@ -289,9 +344,7 @@ void OverlayController::adjustOpacity(double delta) {
     if (!m_isVisible) {
         show();
     }
-    const QLocale locale;
-    flash(QStringLiteral("circle.lefthalf.filled"),
-          tr("Opacity %1").arg(locale.toString(qRound(value * 100)) + locale.percent()));
+    flash(QStringLiteral("circle.lefthalf.filled"), tr("Opacity %1").arg(percentText(qRound(value * 100), QLocale())));
 }
 
 void OverlayController::flash(const QString& symbol, const QString& text) {

@@ -36,6 +36,9 @@ class OverlayController : public QObject {
     Q_PROPERTY(bool isClickThrough READ isClickThrough WRITE setClickThrough NOTIFY isClickThroughChanged)
     Q_PROPERTY(bool hasToast READ hasToast NOTIFY toastChanged)
     Q_PROPERTY(mosk::OverlayToast toast READ toastValue NOTIFY toastChanged)
+    // A compositing manager runs: it draws the panel's translucency and shadow. Without one
+    // the panel is cut to its rounded shape and its edge has to stand out by itself.
+    Q_PROPERTY(bool hasCompositor READ hasCompositor NOTIFY hasCompositorChanged)
     // The header offers the program's menu (the tray menu, on a desktop without a tray).
     Q_PROPERTY(bool offersAppMenu READ offersAppMenu NOTIFY offersAppMenuChanged)
 
@@ -58,6 +61,9 @@ public:
     static constexpr int kFrameAnimationMs = 150;
     static constexpr int kToastLifetimeMs = 1300;
     static constexpr int kDragPollMs = 50;
+    // The panel's corner radius expanded, and compact (half the bar's height: a capsule).
+    static constexpr double kCornerRadius = 16;
+    static constexpr double kCompactCornerRadius = 22;
     // How long after a drag a place reported late by the window manager is still snapped.
     static constexpr int kDragSettleMs = 1000;
     static const QUrl kRootView;
@@ -73,6 +79,7 @@ public:
     bool isClickThrough() const { return m_isClickThrough; }
     const std::optional<OverlayToast>& toast() const { return m_toast; }
     bool hasToast() const { return m_toast.has_value(); }
+    bool hasCompositor() const { return m_hasCompositor; }
     OverlayPanel* panel() const;
     // Destroys the panel with its views, before the services they show go away.
     void closePanel();
@@ -122,6 +129,7 @@ signals:
     void isCompactChanged();
     void isClickThroughChanged();
     void toastChanged();
+    void hasCompositorChanged();
     // Hiding the overlay or collapsing it ends Control Mode when it is active.
     void controlModeExitRequested();
     // focus(true): the selected tab's web page or note editor should take the keyboard.
@@ -133,6 +141,9 @@ private:
     OverlayToast toastValue() const { return m_toast.value_or(OverlayToast{}); }
     void makePanel();
     void applyPassThrough();
+    // Without a compositor the window's corners would show black: the panel gets a bounding
+    // shape that follows its rounded corners; with one it has none.
+    void applyShape();
     void orderPanelFront();
     void setVisibleState(bool visible);
     void fade(double from, double to, int durationMs, bool hideAtEnd);
@@ -158,6 +169,7 @@ private:
     bool m_isCompact = false;
     bool m_isClickThrough = false;
     bool m_isClickThroughSuspended = false;
+    bool m_hasCompositor = false;
     std::optional<double> m_expandedHeight;
     std::optional<OverlayToast> m_toast;
     quint64 m_fadeGeneration = 0;

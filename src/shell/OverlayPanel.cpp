@@ -2,7 +2,9 @@
 
 #include "KeyEquivalents.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QStyleHints>
 #include <QMouseEvent>
 #include <QQuickItem>
 #include <QSurfaceFormat>
@@ -43,7 +45,27 @@ void OverlayPanel::setDarkAppearance(bool dark) {
     }
 }
 
+bool OverlayPanel::startMove(QPoint grab) {
+    return m_mover ? m_mover(grab) : startSystemMove();
+}
+
 bool OverlayPanel::event(QEvent* event) {
+    if (m_modifierPress && (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonRelease)) {
+        // The rest of a Ctrl+Alt press belongs to the move too.
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        mouse->accept();
+        if (event->type() == QEvent::MouseButtonRelease) {
+            m_modifierPress.reset();
+        } else if ((mouse->globalPosition() - *m_modifierPress).manhattanLength() >=
+                   QGuiApplication::styleHints()->startDragDistance()) {
+            const QPoint grab = m_modifierPress->toPoint();
+            m_modifierPress.reset();
+            if (startMove(grab)) {
+                emit dragStarted();
+            }
+        }
+        return true;
+    }
     if (event->type() != QEvent::MouseButtonPress) {
         return QQuickView::event(event);
     }
@@ -51,11 +73,12 @@ bool OverlayPanel::event(QEvent* event) {
     const auto mods = press->modifiers();
     if (press->button() == Qt::LeftButton && mods.testFlag(Qt::ControlModifier) && mods.testFlag(Qt::AltModifier)) {
         // Ctrl+Alt (the roles of Command+Option) drags the panel from anywhere; no control
-        // under the pointer sees the press.
+        // under the pointer sees the press. The window manager gets the move once the pointer
+        // moves, anchored at the press: a move started for a click without motion would
+        // still follow the pointer after the release (openbox misses a release that came
+        // before its grab).
         press->accept();
-        if (startSystemMove()) {
-            emit dragStarted();
-        }
+        m_modifierPress = press->globalPosition();
         return true;
     }
     // Delivery rewrites the event's positions into item coordinates: take the window's first.

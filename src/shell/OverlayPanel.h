@@ -2,6 +2,9 @@
 
 #include <QQuickView>
 
+#include <functional>
+#include <optional>
+
 namespace mosk {
 
 class KeyEquivalents;
@@ -21,9 +24,16 @@ public:
     bool darkAppearance() const { return m_darkAppearance; }
     void setDarkAppearance(bool dark);
 
+    // How a pointer move goes to the window manager (see WindowSystem::startMove); without
+    // one, Qt's own request.
+    void setMover(std::function<bool(QPoint grab)> mover) { m_mover = std::move(mover); }
+    // Hands a move that keeps the panel's offset from the pointer at `grab` (global pixels) to
+    // the window manager; false when none moves it.
+    bool startMove(QPoint grab);
+
 signals:
     void darkAppearanceChanged();
-    // Ctrl+Alt+left press anywhere on the panel started a window-manager move.
+    // A Ctrl+Alt+left drag from anywhere on the panel started a window-manager move.
     void dragStarted();
     // A press landed on an item that takes text: the panel should get the keyboard.
     void keyboardWanted();
@@ -36,6 +46,9 @@ protected:
 private:
     KeyEquivalents& m_keyEquivalents;
     bool m_darkAppearance = false;
+    std::function<bool(QPoint)> m_mover;
+    // Where a Ctrl+Alt press began, until its move starts or the button is released.
+    std::optional<QPointF> m_modifierPress;
 };
 
 }  // namespace mosk

@@ -45,9 +45,13 @@ Item {
     readonly property bool compact: controller.isCompact
     readonly property bool controlModeActive: controlMode ? controlMode.isActive === true : false
     readonly property real cornerRadius: compact ? 22 : 16
-    readonly property real borderWidth: controlModeActive ? 2 : (contrastIncreased ? 1 : 0.5)
+    // Without a compositor nothing draws a shadow: a firmer edge keeps the panel apart from
+    // light windows below it.
+    readonly property bool firmEdge: !controller.hasCompositor
+    readonly property real borderWidth: controlModeActive ? 2 : (contrastIncreased || firmEdge ? 1 : 0.5)
     readonly property color borderColor: controlModeActive ? Theme.accent
-        : (contrastIncreased ? Qt.rgba(Theme.text.r, Theme.text.g, Theme.text.b, 0.35) : Theme.hairline)
+        : (contrastIncreased ? Qt.rgba(Theme.text.r, Theme.text.g, Theme.text.b, 0.35)
+           : firmEdge ? Qt.rgba(Theme.text.r, Theme.text.g, Theme.text.b, 0.25) : Theme.hairline)
     readonly property int topKind: navigator.topKind
     readonly property int topPage: navigator.topSettingsPage
     readonly property string selectedTabID: tabStore && tabStore.selectedID ? String(tabStore.selectedID).toUpperCase() : ""

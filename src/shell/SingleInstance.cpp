@@ -39,6 +39,10 @@ QString SingleInstance::defaultSocketPath() {
 SingleInstance::SingleInstance(QString socketPath, QObject* parent) : QObject(parent), m_socketPath(std::move(socketPath)) {}
 
 SingleInstance::~SingleInstance() {
+    stopListening();
+}
+
+void SingleInstance::stopListening() {
     if (m_server != nullptr) {
         m_server->close();
     }

@@ -32,6 +32,8 @@ public:
     // Listens for later launches. A socket file nobody accepts connections on is left from a
     // crashed instance and replaced; a live one is never taken over (false).
     bool listen();
+    // Stops listening and removes the socket (also done on destruction).
+    void stopListening();
     const QString& socketPath() const { return m_socketPath; }
 
 signals:

@@ -1,16 +1,27 @@
 import QtQuick
 import Mosk.Theme
+import Mosk.Shell
 
 // The pill of one toast (`toast`: symbol and text): the symbol in `Theme.secondaryText`, the
 // text on one line in `Theme.text`, 12.5 medium, 30 high with 12 of padding, on a
 // `Theme.surface` capsule with a hairline edge and a soft shadow. A text wider than
-// `maximumWidth` is cut with an ellipsis.
+// `maximumWidth` is cut with an ellipsis. Assistive technology finds it as an alert named
+// by its text, and is told each time a new toast arrives.
 Item {
     id: root
     property var toast
     property real maximumWidth: 10000
     readonly property string symbol: toast ? toast.symbol : ""
     readonly property string text: toast ? toast.text : ""
+
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: root.text
+    onToastChanged: if (root.text.length > 0) alert.send()
+
+    AccessibleAlert {
+        id: alert
+        item: root
+    }
 
     implicitWidth: Math.min(maximumWidth, 12 + glyph.implicitWidth + 6 + label.implicitWidth + 12)
     implicitHeight: 30

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Mosk.Theme
@@ -45,9 +44,11 @@ Rectangle {
             implicitHeight: 24
             Accessible.name: qsTr("Leave Quib out of the Quib window")
             Accessible.role: Accessible.Button
-            ToolTip.visible: hover.hovered
-            ToolTip.delay: 600
-            ToolTip.text: qsTr("Leave Quib out of the Quib window and hide it during entire-screen shares")
+            HelpToolTip {
+                objectName: "stripHideToolTip"
+                text: qsTr("Leave Quib out of the Quib window and hide it during entire-screen shares")
+                shown: hover.hovered && !hideButton.pressed
+            }
 
             HoverHandler {
                 id: hover

@@ -1,5 +1,7 @@
 #include "WindowDragArea.h"
 
+#include "OverlayPanel.h"
+
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QStyleHints>
@@ -47,7 +49,10 @@ void WindowDragArea::mouseMoveEvent(QMouseEvent* event)
     if (m_state == State::Pressed) {
         if (delta.manhattanLength() < QGuiApplication::styleHints()->startDragDistance())
             return;
-        if (w->startSystemMove()) {
+        // Anchored at the press, so the window does not trail the pointer by the distance
+        // it went before the move began.
+        auto* panel = qobject_cast<OverlayPanel*>(w);
+        if (panel != nullptr ? panel->startMove(m_pressGlobal.toPoint()) : w->startSystemMove()) {
             m_state = State::Idle;
             return;
         }

@@ -8,7 +8,8 @@ namespace mosk {
 
 // An invisible area that moves its window when pressed and dragged, and reports a double
 // click instead of moving. Once the pointer has moved a few pixels with the button held, the
-// move goes to the window manager (`QWindow::startSystemMove`, _NET_WM_MOVERESIZE on X11);
+// move goes to the window manager (OverlayPanel::startMove, anchored at the press; in any
+// other window `QWindow::startSystemMove`);
 // it is not started on the press itself because the window manager then grabs the pointer
 // and the second click of a double click never arrives (openbox). Without a window manager
 // that supports it, the area moves the window itself until the release. `dragStarted` is

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import Mosk.Theme
 
@@ -21,9 +20,11 @@ T.AbstractButton {
     Accessible.name: title
     Accessible.role: Accessible.Button
 
-    ToolTip.visible: hovering
-    ToolTip.delay: 600
-    ToolTip.text: helpText
+    HelpToolTip {
+        objectName: "toolTip"
+        text: root.helpText
+        shown: root.hovering && !root.pressed
+    }
 
     HoverHandler {
         id: hover

@@ -190,6 +190,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, AdjustOpacity,
                                          OpacityCase{"actionStep", 0.9, -0.1, 0.8, "Opacity 80%"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The percentage is written as the user's locale writes it.
+TEST_F(OverlayControllerTest, TheOpacityToastWritesThePercentageAsTheLocaleDoes) {
+    const QLocale before;
+    const std::pair<const char*, QString> cases[] = {{"en_US", QStringLiteral("Opacity 95%")},
+                                                     {"de_DE", QStringLiteral("Opacity 95\u00A0%")}};
+    for (const auto& [locale, expected] : cases) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        preferences.setOpacity(0.9);
+        controller.adjustOpacity(0.05);
+        ASSERT_TRUE(controller.hasToast());
+        EXPECT_EQ(controller.toast()->text, expected) << locale;
+    }
+    QLocale::setDefault(before);
+}
+
 TEST_F(OverlayControllerTest, FocusTakesTheKeyboardAndResignKeyHandsItToThePreviousWindow) {
     windowSystem.activateOther(4242);
     controller.show();

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace mosk {
 namespace {
 
@@ -82,6 +84,31 @@ INSTANTIATE_TEST_SUITE_P(
                     PressCase{"ctrlOnly", Qt::ControlModifier, Qt::LeftButton, true},
                     PressCase{"ctrlAltRightButton", Qt::ControlModifier | Qt::AltModifier, Qt::RightButton, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The move goes to the window manager once the pointer moves, anchored at the press; a
+// click without motion starts none (it would follow the pointer after the release).
+TEST_F(OverlayPanelTest, ACtrlAltPressHandsOverItsMoveOnlyOnceThePointerMoves) {
+    std::vector<QPoint> grabs;
+    panel.setMover([&](QPoint grab) {
+        grabs.push_back(grab);
+        return true;
+    });
+    QSignalSpy started(&panel, &OverlayPanel::dragStarted);
+    const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+    QTest::mousePress(&panel, Qt::LeftButton, ctrlAlt, QPoint(50, 50));
+    QTest::mouseRelease(&panel, Qt::LeftButton, ctrlAlt, QPoint(50, 50));
+    EXPECT_TRUE(grabs.empty()) << "a click without motion started a move";
+
+    QTest::mousePress(&panel, Qt::LeftButton, ctrlAlt, QPoint(50, 50));
+    QTest::mouseMove(&panel, QPoint(52, 51));
+    EXPECT_TRUE(grabs.empty()) << "started within the drag distance";
+    QTest::mouseMove(&panel, QPoint(90, 80));
+    ASSERT_EQ(grabs.size(), 1u);
+    EXPECT_EQ(grabs.front(), panel.mapToGlobal(QPoint(50, 50)));
+    EXPECT_EQ(started.count(), 1);
+    QTest::mouseRelease(&panel, Qt::LeftButton, ctrlAlt, QPoint(90, 80));
+    EXPECT_EQ(presses(), 0);
+}
 
 TEST_F(OverlayPanelTest, APressOnATextInputAsksForTheKeyboardAndOthersDoNot) {
     QSignalSpy wanted(&panel, &OverlayPanel::keyboardWanted);

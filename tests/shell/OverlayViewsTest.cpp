@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
@@ -54,6 +55,7 @@ protected:
     {
         m_app.screens.setScreens({{QStringLiteral("Display"), QRectF(0, 0, 1600, 1000), QRectF(0, 0, 1600, 1000)}});
         m_app.screens.setReduceMotion(true);
+        m_app.windowSystem.compositor = true;
         m_app.controller.show();
         QString errors;
         m_scene = m_qml.create(kRootOnServices, &errors);
@@ -165,6 +167,18 @@ TEST_F(RootViewFixture, IncreasedContrastWidensTheBorderOutsideControlMode)
     EXPECT_DOUBLE_EQ(get(m_view, "borderWidth").toDouble(), 1);
     set("controlMode", "isActive", true);
     EXPECT_DOUBLE_EQ(get(m_view, "borderWidth").toDouble(), 2);
+}
+
+// Without a compositor there is no shadow: the edge is firmer until one starts.
+TEST_F(RootViewFixture, WithoutACompositorTheEdgeIsFirmer)
+{
+    const double hairline = get(m_view, "borderWidth").toDouble();
+    const double hairlineAlpha = get(m_view, "borderColor").value<QColor>().alphaF();
+    m_app.windowSystem.setCompositor(false);
+    EXPECT_DOUBLE_EQ(get(m_view, "borderWidth").toDouble(), 1);
+    EXPECT_GE(get(m_view, "borderColor").value<QColor>().alphaF(), 2 * hairlineAlpha);
+    m_app.windowSystem.setCompositor(true);
+    EXPECT_DOUBLE_EQ(get(m_view, "borderWidth").toDouble(), hairline);
 }
 
 // A screen that paints all of its area, as a web page does, reaches into the panel's bottom

@@ -3,9 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRect>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <csignal>
 
@@ -65,6 +68,31 @@ protected:
         return found.exitCode == 0 && !found.output.empty();
     }
 
+    // The frame on the root of the first shown window whose name matches `pattern`; an empty
+    // rectangle when there is none.
+    QRect shownWindowFrame(const char* pattern) const {
+        const auto found = test::g_session->run({"xdotool", "search", "--onlyvisible", "--name", pattern});
+        if (found.exitCode != 0 || found.output.empty()) {
+            return {};
+        }
+        const std::string id = found.output.substr(0, found.output.find('\n'));
+        const auto shell = test::g_session->run({"xdotool", "getwindowgeometry", "--shell", id});
+        QRect frame;
+        for (const QString& line : QString::fromStdString(shell.output).split('\n')) {
+            const int value = line.section('=', 1).toInt();
+            if (line.startsWith("X=")) {
+                frame.moveLeft(value);
+            } else if (line.startsWith("Y=")) {
+                frame.moveTop(value);
+            } else if (line.startsWith("WIDTH=")) {
+                frame.setWidth(value);
+            } else if (line.startsWith("HEIGHT=")) {
+                frame.setHeight(value);
+            }
+        }
+        return shell.exitCode == 0 ? frame : QRect();
+    }
+
     void startFirst() {
         prepare(first);
         first.start();
@@ -106,6 +134,45 @@ TEST_F(Launch, ASecondLaunchShowsTheHiddenOverlayAndExits) {
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(MOSK_WAIT_FOR_MS(20000, overlayIsVisible()));
     EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+// In compact mode the header's buttons' tooltips open outside the bar, where they cover no
+// button, and never take the click meant for the button under them.
+TEST_F(Launch, CompactTooltipsLeaveTheBarAndTheButtonsClickable) {
+    startFirst();
+    QRect panel;
+    ASSERT_TRUE(MOSK_WAIT_FOR_MS(20000, !(panel = shownWindowFrame("^Quib$")).isEmpty()));
+    const auto run = [](std::vector<std::string> argv) { return test::g_session->run(argv).exitCode; };
+    // A double click on the header's empty part (beside the logo) collapses the panel.
+    const QPoint header(panel.x() + 150, panel.y() + 22);
+    ASSERT_EQ(run({"xdotool", "mousemove", std::to_string(header.x()), std::to_string(header.y()), "click", "--repeat",
+                   "2", "--delay", "80", "1"}),
+              0);
+    ASSERT_TRUE(MOSK_WAIT_FOR_MS(20000, (panel = shownWindowFrame("^Quib$")).height() == 44)) << panel.height();
+
+    // Right to left, 8 from the edge, 26 wide and 6 apart: Hide Quib, the Quib Menu (only on a
+    // desktop without a tray), Settings, Expand. The second one's tooltip tells which it is.
+    const auto slot = [&](int fromRight) {
+        return QPoint(panel.right() + 1 - 8 - 13 - fromRight * 32, panel.y() + 22);
+    };
+    const auto hover = [&](QPoint point) {
+        return run({"xdotool", "mousemove", std::to_string(point.x()), std::to_string(point.y())});
+    };
+    ASSERT_EQ(hover(slot(1)), 0);
+    bool menuOffered = false;
+    ASSERT_TRUE(MOSK_WAIT_FOR_MS(20000, (menuOffered = !shownWindowFrame("^Quib Menu").isEmpty()) ||
+                                            !shownWindowFrame("^Settings").isEmpty()))
+        << "no tooltip opened on the second button";
+    const QPoint expand = slot(menuOffered ? 3 : 2);
+    ASSERT_EQ(hover(expand), 0);
+    QRect tip;
+    ASSERT_TRUE(MOSK_WAIT_FOR_MS(20000, !(tip = shownWindowFrame("^Expand")).isEmpty())) << "the tooltip never opened";
+    EXPECT_FALSE(tip.intersects(panel)) << "tooltip " << tip.x() << "," << tip.y() << " " << tip.width() << "x"
+                                        << tip.height() << " over the bar at " << panel.y();
+
+    ASSERT_EQ(run({"xdotool", "click", "1"}), 0);
+    EXPECT_TRUE(MOSK_WAIT_FOR_MS(20000, shownWindowFrame("^Quib$").height() > 44)) << "the click did not expand the panel";
+    EXPECT_TRUE(MOSK_WAIT_FOR_MS(20000, shownWindowFrame("^Expand").isEmpty())) << "the tooltip outlived its button";
 }
 
 struct SignalCase {
@@ -165,6 +232,32 @@ TEST_F(Launch, AnUnreadableDefaultsFileIsKeptAsideAndNotOverwritten) {
     QFile keptFile(config.filePath(kept.first()));
     ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(keptFile.readAll(), QByteArray(R"({"opacity": 0.5, "noteMo)"));
+}
+
+// Logging out closes the X connection under the running program: it still runs its
+// termination steps (the socket is one of the things they clean up).
+TEST_F(Launch, LosingTheDisplayRunsTheTerminationSteps) {
+    test::XvfbSession::Options options;
+    options.windowManager = true;
+    auto display = std::make_unique<test::XvfbSession>(options);
+    ASSERT_TRUE(display->isRunning()) << display->error();
+    prepare(first);
+    QProcessEnvironment environment = first.processEnvironment();
+    environment.insert("DISPLAY", QString::fromStdString(display->display()));
+    first.setProcessEnvironment(environment);
+    first.start();
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(MOSK_WAIT_FOR_MS(20000, socketExists())) << "the program never listened";
+    const auto shown = [&] {
+        const auto found = display->run({"xdotool", "search", "--onlyvisible", "--name", "^Quib$"});
+        return found.exitCode == 0 && !found.output.empty();
+    };
+    ASSERT_TRUE(MOSK_WAIT_FOR_MS(20000, shown()));
+
+    display.reset();
+    ASSERT_TRUE(first.waitForFinished(test::scaledMs(20000))) << "the program outlived its display";
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit) << "it crashed on the way out";
+    EXPECT_FALSE(socketExists()) << "the termination steps did not run: the socket is still there";
 }
 
 struct ShortcutCase {

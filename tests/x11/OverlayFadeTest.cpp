@@ -76,6 +76,15 @@ TEST_F(OverlayFade, ShowFadesInFromTransparentToOpaque) {
     EXPECT_TRUE(MOSK_WAIT_FOR(isFullyOpaque() && isMapped()));
 }
 
+// The compositor draws the rounded corners' transparency: no shape cuts the panel.
+TEST_F(OverlayFade, WithACompositorThePanelHasNoShape) {
+    ASSERT_TRUE(windowSystem->hasCompositor());
+    controller.show();
+    advance(1s);
+    ASSERT_TRUE(MOSK_WAIT_FOR(isMapped()));
+    EXPECT_FALSE(test::boundingShape(*observer, static_cast<xcb_window_t>(controller.panel()->winId())).has_value());
+}
+
 TEST_F(OverlayFade, HideUnmapsOnlyAfterTheFadeAndLeavesTheAlphaAtOne) {
     controller.show();
     advance(1s);

@@ -4,6 +4,9 @@
 #include "OverlayGeometry.h"
 #include "WindowDragArea.h"
 
+#include <QMouseEvent>
+#include <QQuickItem>
+
 #include <QtQml/qqmlextensionplugin.h>
 #include <xcb/shape.h>
 
@@ -271,16 +274,76 @@ TEST_F(OverlayWindow, CtrlAltDragMovesThePanelAndSnapsItsEdgeAfterTheRelease) {
     QObject::connect(controller.panel(), &OverlayPanel::dragStarted, [&] { ++movesRequested; });
     dragNearTheLeftEdgeAndRelease(
         controller.panel()->geometry().center(),
-        [&] {
-            test::g_session->run({"xdotool", "keydown", "ctrl+alt", "mousedown", "1"});
-            ASSERT_TRUE(MOSK_WAIT_FOR(movesRequested == 1)) << "the panel never asked the window manager to move it";
-        },
+        [&] { test::g_session->run({"xdotool", "keydown", "ctrl+alt", "mousedown", "1"}); },
         [] { test::g_session->run({"xdotool", "mouseup", "1", "keyup", "ctrl+alt"}); });
+    EXPECT_EQ(movesRequested, 1);
+}
+
+// A control on the panel that counts the presses it gets.
+struct PressTarget : QQuickItem {
+    PressTarget(QQuickItem* parent, QRectF frame) : QQuickItem(parent) {
+        setAcceptedMouseButtons(Qt::LeftButton);
+        setPosition(frame.topLeft());
+        setSize(frame.size());
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        ++presses;
+        event->accept();
+    }
+    int presses = 0;
+};
+
+// Ctrl+Alt with the left button belongs to the panel's move, also without motion: the
+// control under the pointer never sees the press.
+TEST_F(OverlayWindow, ACtrlAltClickWithoutMotionNeverReachesTheControlUnderThePointer) {
+    if (test::g_windowManager == test::XvfbSession::WindowManager::Icewm) {
+        GTEST_SKIP() << "icewm keeps Ctrl+Alt+left button for its own raise and lower";
+    }
+    showOverlay();
+    PressTarget control(controller.panel()->contentItem(), {40, 60, 120, 80});
+    PressTarget later(controller.panel()->contentItem(), {40, 200, 120, 80});
+    const QPoint origin = controller.panel()->position();
+    const auto at = [&](const PressTarget& target) {
+        const QPoint centre = origin + QRectF(target.position(), target.size()).center().toPoint();
+        return std::vector<std::string>{"mousemove", std::to_string(centre.x()), std::to_string(centre.y())};
+    };
+    PressCounter panelPresses;
+    controller.panel()->installEventFilter(&panelPresses);
+    int movesRequested = 0;
+    QObject::connect(controller.panel(), &OverlayPanel::dragStarted, [&] { ++movesRequested; });
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        // As a hand does it: the release comes after the program has seen the press.
+        auto press = at(control);
+        press.insert(press.begin(), "xdotool");
+        for (const char* step : {"keydown", "ctrl+alt", "mousedown", "1"}) {
+            press.emplace_back(step);
+        }
+        const int pressesBefore = panelPresses.presses;
+        test::g_session->run(press);
+        ASSERT_TRUE(MOSK_WAIT_FOR(panelPresses.presses > pressesBefore)) << "attempt " << attempt;
+        test::g_session->run({"xdotool", "mouseup", "1", "keyup", "ctrl+alt"});
+        // Events arrive in order: once a plain click after it has landed, the Ctrl+Alt click
+        // has been dealt with.
+        const int before = later.presses;
+        auto plainClick = at(later);
+        plainClick.insert(plainClick.begin(), "xdotool");
+        plainClick.emplace_back("click");
+        plainClick.emplace_back("1");
+        test::g_session->run(plainClick);
+        ASSERT_TRUE(MOSK_WAIT_FOR(later.presses > before)) << "the plain click after attempt " << attempt << " never arrived";
+    }
+    controller.panel()->removeEventFilter(&panelPresses);
+    EXPECT_EQ(control.presses, 0);
+    // A move asked for a click leaves the window manager moving the panel with the pointer
+    // when the release reached the server before the move began (openbox).
+    EXPECT_EQ(movesRequested, 0);
+    EXPECT_EQ(test::rootPosition(*observer, panelId()), origin) << "a move outlived its click";
 }
 
 // The header bar's drag area hands the move to the window manager once the pointer has gone a
-// few pixels with the button held; it moves the panel with the pointer from there. This is the
-// drag that works where the window manager keeps Ctrl+Alt with the left button (icewm).
+// few pixels with the button held; from there the panel keeps the offset it had from the
+// pointer at the press: it does not trail by the distance gone before the hand-over. This is
+// the drag that works where the window manager keeps Ctrl+Alt with the left button (icewm).
 TEST_F(OverlayWindow, AHeaderDragMovesThePanelAndSnapsItsEdgeAfterTheRelease) {
     showOverlay();
     WindowDragArea header(controller.panel()->contentItem());
@@ -303,7 +366,7 @@ TEST_F(OverlayWindow, AHeaderDragMovesThePanelAndSnapsItsEdgeAfterTheRelease) {
     // Past the drag distance: the move starts here.
     const QPoint handOver = press + QPoint(0, 20);
     dragNearTheLeftEdgeAndRelease(
-        handOver,
+        press,
         [&] {
             test::g_session->run({"xdotool", "mousemove", std::to_string(press.x()), std::to_string(press.y()),
                                   "mousedown", "1"});
@@ -314,6 +377,30 @@ TEST_F(OverlayWindow, AHeaderDragMovesThePanelAndSnapsItsEdgeAfterTheRelease) {
         },
         [] { test::g_session->run({"xdotool", "mouseup", "1"}); });
     EXPECT_EQ(dragsStarted, 1);
+}
+
+// Without a compositor the window's corners would show black: the panel is cut to its
+// rounded shape (a capsule when compact), and loses the cut once a compositor starts.
+TEST_F(OverlayWindow, WithoutACompositorThePanelIsCutToItsRoundedCornersUntilOneStarts) {
+    if (windowSystem->hasCompositor()) {
+        GTEST_SKIP() << "the window manager composites by itself";
+    }
+    showOverlay();
+    const auto cutAtTheCorners = [&](int inset) {
+        const auto shape = test::boundingShape(*observer, panelId());
+        const QSize size = controller.panel()->size();
+        return shape && size == shape->boundingRect().size() && !shape->contains(QPoint(0, 0)) &&
+               !shape->contains(QPoint(size.width() - 1, size.height() - 1)) &&
+               shape->contains(QPoint(inset, 0)) && shape->contains(QPoint(size.width() / 2, size.height() - 1)) &&
+               shape->contains(QPoint(0, size.height() / 2));
+    };
+    EXPECT_TRUE(MOSK_WAIT_FOR(cutAtTheCorners(16)));
+    controller.toggleCompact();
+    EXPECT_TRUE(MOSK_WAIT_FOR(controller.panel()->height() == 44 && cutAtTheCorners(22)));
+
+    test::g_session->spawn({"picom", "--backend", "xrender", "--config", "/dev/null", "--no-fading-openclose"});
+    EXPECT_TRUE(MOSK_WAIT_FOR_MS(30000, !test::boundingShape(*observer, panelId()).has_value()))
+        << "the shape outlived the compositor's start";
 }
 
 TEST_F(OverlayWindow, DoesNotOfferToTakeTheFocusItself) {

@@ -1,5 +1,7 @@
 #include "X11TestEnvironment.h"
 
+#include <xcb/shape.h>
+
 #include <cstring>
 
 namespace mosk::test {
@@ -113,6 +115,24 @@ QPoint rootPosition(XcbConnection& connection, xcb_window_t window) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     auto reply = xcbReply(xcb_translate_coordinates_reply, c, xcb_translate_coordinates(c, window, screen->root, 0, 0));
     return reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint();
+}
+
+std::optional<QRegion> boundingShape(XcbConnection& connection, xcb_window_t window) {
+    auto* c = connection.get();
+    auto extents = xcbReply(xcb_shape_query_extents_reply, c, xcb_shape_query_extents(c, window));
+    if (!extents || !extents->bounding_shaped) {
+        return std::nullopt;
+    }
+    auto reply = xcbReply(xcb_shape_get_rectangles_reply, c, xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_BOUNDING));
+    if (!reply) {
+        return std::nullopt;
+    }
+    QRegion shape;
+    const xcb_rectangle_t* rectangles = xcb_shape_get_rectangles_rectangles(reply.get());
+    for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply.get()); ++i) {
+        shape += QRect(rectangles[i].x, rectangles[i].y, rectangles[i].width, rectangles[i].height);
+    }
+    return shape;
 }
 
 }  // namespace mosk::test

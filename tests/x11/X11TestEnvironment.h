@@ -5,12 +5,14 @@
 
 #include <QCoreApplication>
 #include <QPoint>
+#include <QRegion>
 #include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +92,8 @@ uint32_t windowDesktop(XcbConnection& connection, xcb_window_t window);
 // Where `window`'s top-left corner is on the root window now, as the server has it (a window
 // manager's move reaches the client only later).
 QPoint rootPosition(XcbConnection& connection, xcb_window_t window);
+// The window's bounding shape, in window pixels; none when the window is not shaped.
+std::optional<QRegion> boundingShape(XcbConnection& connection, xcb_window_t window);
 
 }  // namespace mosk::test
 

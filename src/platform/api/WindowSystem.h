@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 
 #include <cstdint>
 
@@ -49,12 +50,19 @@ public:
     virtual WindowId activeWindow() const = 0;
     // A compositing manager runs: window alpha is visible, so fades are worth animating.
     virtual bool hasCompositor() const = 0;
+    // Hands a move of `window` that follows the pointer while the left button stays down to
+    // the window manager, as if the press had been at `grab` (global pixels): the window keeps
+    // the offset it had from the pointer at `grab`, however far the pointer has gone since.
+    // False when no window manager can move it (the caller then moves it itself).
+    virtual bool startMove(QWindow* window, QPoint grab) = 0;
 
 signals:
     // The window holding the keyboard changed (see holdsKeyboard()).
     void keyboardChanged();
     // One of the program's own native windows was destroyed.
     void windowDestroyed(mosk::WindowId window);
+    // A compositing manager started or stopped (see hasCompositor()).
+    void compositorChanged();
 };
 
 }  // namespace mosk

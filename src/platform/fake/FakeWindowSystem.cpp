@@ -35,6 +35,11 @@ void FakeWindowSystem::setOpacity(QWindow* window, double opacity) {
     window->setOpacity(opacity);
 }
 
+bool FakeWindowSystem::startMove(QWindow* window, QPoint grab) {
+    m_states[window].moveGrabs.push_back(grab);
+    return false;
+}
+
 void FakeWindowSystem::takeKeyboard(QWindow* window) {
     if (m_keyboard == window) {
         return;

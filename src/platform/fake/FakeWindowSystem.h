@@ -22,6 +22,7 @@ public:
         int orderFrontCount = 0;
         bool clickThrough = false;
         std::vector<double> opacities;  // every value set, oldest first
+        std::vector<QPoint> moveGrabs;  // every startMove() grab point, oldest first
     };
 
     using WindowSystem::WindowSystem;
@@ -35,6 +36,8 @@ public:
     bool holdsKeyboard(const QWindow* window) const override { return window != nullptr && window == m_keyboard; }
     WindowId activeWindow() const override { return m_activeWindow; }
     bool hasCompositor() const override { return compositor; }
+    // Records the grab point and answers that no window manager moves windows here.
+    bool startMove(QWindow* window, QPoint grab) override;
 
     WindowState state(const QWindow* window) const { return m_states.value(window); }
     // Another client's window becomes active (the keyboard leaves our windows).
@@ -44,6 +47,11 @@ public:
     void deliverKeyboard();
 
     bool compositor = false;
+    // A compositor starts or stops while the program runs.
+    void setCompositor(bool running) {
+        compositor = running;
+        emit compositorChanged();
+    }
     // takeKeyboard() makes the window active at once but gives it the keyboard only at
     // deliverKeyboard(), as a window manager does a moment later.
     bool keyboardArrivesLater = false;

@@ -24,6 +24,7 @@ public:
     bool holdsKeyboard(const QWindow* window) const override;
     WindowId activeWindow() const override { return 0; }
     bool hasCompositor() const override { return false; }
+    bool startMove(QWindow*, QPoint) override { return false; }
 };
 
 }  // namespace mosk

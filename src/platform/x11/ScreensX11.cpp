@@ -1,5 +1,7 @@
 #include "x11/ScreensX11.h"
 
+#include "x11/MonitorNames.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -18,14 +20,19 @@ std::unique_ptr<ScreensX11> ScreensX11::create(QObject* parent) {
 
 ScreensX11::ScreensX11(std::unique_ptr<XcbConnection> connection, QObject* parent)
     : Screens(parent), m_connection(std::move(connection)) {
+    m_monitorNames = monitorNamesByOutput(*m_connection);
     for (QScreen* screen : QGuiApplication::screens()) {
         watchScreen(screen);
     }
     connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+        m_monitorNames = monitorNamesByOutput(*m_connection);
         watchScreen(screen);
         emit screensChanged();
     });
-    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &Screens::screensChanged);
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this] {
+        m_monitorNames = monitorNamesByOutput(*m_connection);
+        emit screensChanged();
+    });
     connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &Screens::screensChanged);
     m_animationQuery = new QProcess(this);
     m_animationQuery->setProcessChannelMode(QProcess::SeparateChannels);
@@ -45,14 +52,18 @@ QList<ScreenArea> ScreensX11::screens() const {
     QList<ScreenArea> result;
     QScreen* primary = QGuiApplication::primaryScreen();
     if (primary != nullptr) {
-        result.append({primary->name(), primary->geometry(), primary->availableGeometry()});
+        result.append({displayName(primary), primary->geometry(), primary->availableGeometry()});
     }
     for (QScreen* screen : QGuiApplication::screens()) {
         if (screen != primary) {
-            result.append({screen->name(), screen->geometry(), screen->availableGeometry()});
+            result.append({displayName(screen), screen->geometry(), screen->availableGeometry()});
         }
     }
     return result;
+}
+
+QString ScreensX11::displayName(const QScreen* screen) const {
+    return m_monitorNames.value(screen->name(), screen->name());
 }
 
 QPointF ScreensX11::pointerPosition() const {

@@ -3,6 +3,8 @@
 #include "api/Screens.h"
 #include "x11/XcbConnection.h"
 
+#include <QHash>
+
 #include <memory>
 
 class QProcess;
@@ -10,7 +12,8 @@ class QScreen;
 
 namespace mosk {
 
-// Displays from Qt's xcb screens (their available geometry follows _NET_WORKAREA), the
+// Displays from Qt's xcb screens (their available geometry follows _NET_WORKAREA; named by
+// the monitor's EDID where it has a name, else by the output), the
 // pointer from the X server, and reduce motion from the desktop's animation setting
 // (GNOME's org.gnome.desktop.interface enable-animations, read once at start through the
 // gsettings tool; off where there is none). Main thread only.
@@ -30,8 +33,11 @@ public:
 private:
     ScreensX11(std::unique_ptr<XcbConnection> connection, QObject* parent);
     void watchScreen(QScreen* screen);
+    // The monitor's own name where its EDID gives one, else the output's ("HDMI-1").
+    QString displayName(const QScreen* screen) const;
 
     std::unique_ptr<XcbConnection> m_connection;
+    QHash<QString, QString> m_monitorNames;  // output name → monitor name, from RandR
     // Reading the setting in-process would keep a dconf/D-Bus thread whose bus going away
     // ends the process; the tool reads the database file and exits.
     QProcess* m_animationQuery = nullptr;

@@ -35,6 +35,18 @@ std::unique_ptr<WindowSystemX11> WindowSystemX11::create(QObject* parent) {
 WindowSystemX11::WindowSystemX11(std::unique_ptr<XcbConnection> connection, QObject* parent)
     : WindowSystem(parent), m_connection(std::move(connection)) {
     qGuiApp->installNativeEventFilter(this);
+    // A compositing manager takes the selection _NET_WM_CM_S0 when it starts and loses it
+    // when it ends (also when it crashes: its window goes with it).
+    auto* c = m_connection->get();
+    const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
+    if (xfixes != nullptr && xfixes->present) {
+        m_xfixesFirstEvent = xfixes->first_event;
+        xcb_xfixes_select_selection_input(c, m_connection->root(), m_connection->atom("_NET_WM_CM_S0"),
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                              XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                              XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+        m_connection->flush();
+    }
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
         // On X11 a window that accepts focus is focused by every click on it. takeKeyboard()
         // lets the window accept focus only until the keyboard has left it for elsewhere.
@@ -268,11 +280,46 @@ bool WindowSystemX11::hasCompositor() const {
     return reply && reply->owner != XCB_WINDOW_NONE;
 }
 
+bool WindowSystemX11::startMove(QWindow* window, QPoint grab) {
+    auto* c = m_connection->get();
+    const xcb_atom_t moveResize = m_connection->atom("_NET_WM_MOVERESIZE");
+    auto cookie = xcb_get_property(c, 0, m_connection->root(), m_connection->atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 0,
+                                   4096);
+    auto reply = xcbReply(xcb_get_property_reply, c, cookie);
+    if (!reply || reply->format != 32) {
+        return false;
+    }
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const auto* end = atoms + xcb_get_property_value_length(reply.get()) / 4;
+    if (std::find(atoms, end, moveResize) == end) {
+        return false;
+    }
+    // The window manager anchors the move at the point in the request (openbox, icewm): the
+    // press, not where the pointer is now, so the window does not lag behind the pointer by
+    // the distance it travelled before the move began. Qt's own request sends the pointer's
+    // latest position. The window manager can grab the pointer only once we let it go.
+    constexpr uint32_t kMove = 8;
+    constexpr uint32_t kSourceApplication = 1;
+    xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+    sendRootMessage(static_cast<WindowId>(window->winId()), moveResize,
+                    {static_cast<uint32_t>(grab.x()), static_cast<uint32_t>(grab.y()), kMove, XCB_BUTTON_INDEX_1,
+                     kSourceApplication});
+    m_connection->flush();
+    return true;
+}
+
 bool WindowSystemX11::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) {
     if (eventType != "xcb_generic_event_t") {
         return false;
     }
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if (m_xfixesFirstEvent != 0 && (event->response_type & 0x7f) == m_xfixesFirstEvent + XCB_XFIXES_SELECTION_NOTIFY) {
+        const auto* notify = static_cast<const xcb_xfixes_selection_notify_event_t*>(message);
+        if (notify->selection == m_connection->atom("_NET_WM_CM_S0")) {
+            emit compositorChanged();
+        }
+        return false;
+    }
     if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
         // Whoever writes WM_PROTOCOLS of one of our windows again, WM_TAKE_FOCUS stays out.
         const auto* changed = static_cast<const xcb_property_notify_event_t*>(message);

@@ -30,6 +30,7 @@ public:
     bool holdsKeyboard(const QWindow* window) const override;
     WindowId activeWindow() const override;
     bool hasCompositor() const override;
+    bool startMove(QWindow* window, QPoint grab) override;
 
 private:
     WindowSystemX11(std::unique_ptr<XcbConnection> connection, QObject* parent);
@@ -43,6 +44,7 @@ private:
     bool windowExists(WindowId window) const;
 
     std::unique_ptr<XcbConnection> m_connection;
+    uint8_t m_xfixesFirstEvent = 0;  // 0 without XFixes: no compositor changes are seen
     struct Entry {
         QPointer<QWindow> window;
         WindowId id = 0;

@@ -1,0 +1,38 @@
+// The framework's floor for bench/startup.sh: a Qt Quick window made the way quib makes its
+// overlay (xcb, the software renderer, a frameless translucent 440 x 580 window above the
+// others, one rounded rectangle from QML) and nothing else. Its start-up, measured by the
+// same probe in the same run, is what quib's is compared with.
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSurfaceFormat>
+
+#include <memory>
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QGuiApplication app(argc, argv);
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nRectangle { width: 440; height: 580; radius: 16; color: \"#F7F7F8\" }",
+                      QUrl(QStringLiteral("qrc:/floor.qml")));
+    std::unique_ptr<QQuickItem> content(qobject_cast<QQuickItem*>(component.create()));
+    if (!content) {
+        return 1;
+    }
+    QQuickWindow window;
+    QSurfaceFormat surface = window.format();
+    surface.setAlphaBufferSize(8);
+    window.setFormat(surface);
+    window.setColor(Qt::transparent);
+    window.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    content->setParentItem(window.contentItem());
+    window.setGeometry(1144, 16, 440, 580);
+    window.show();
+    return QGuiApplication::exec();
+}
