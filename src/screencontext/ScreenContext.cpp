@@ -168,15 +168,7 @@ void ScreenContext::capture(Mode mode) {
         });
         return;
     }
-    m_desktopRect = desktopArea();
-    grab(m_desktopRect, [this](const QImage& frame) {
-        if (frame.isNull()) {
-            finish();
-            return;
-        }
-        m_desktop = frame;
-        m_selection->start(frame, m_desktopRect, m_deps.screens.screens());
-    });
+    selectArea();
 }
 
 void ScreenContext::captureText() {
@@ -184,6 +176,10 @@ void ScreenContext::captureText() {
         return;
     }
     m_road = Road::Text;
+    selectArea();
+}
+
+void ScreenContext::selectArea() {
     m_desktopRect = desktopArea();
     grab(m_desktopRect, [this](const QImage& frame) {
         if (frame.isNull()) {

@@ -82,6 +82,8 @@ private:
     QRect desktopArea() const;
     QRect overlayScreen() const;
     void grab(const QRect& area, std::function<void(const QImage&)> then);
+    // Grabs the whole desktop and lets the user pick an area of it (onSelected follows).
+    void selectArea();
     void onSelected(const QRect& area);
     void recognize(const QImage& image);
     void deliverScreenshot(const QImage& image);

@@ -1,3 +1,4 @@
+#include "QuibProcess.h"
 #include "X11TestEnvironment.h"
 
 #include <QDir>
@@ -27,13 +28,7 @@ using test::waitUntil;
 // folders.
 class Launch : public testing::Test {
 protected:
-    void SetUp() override {
-        for (const char* name : {"home", "config/Mosk", "data", "cache", "runtime"}) {
-            QDir().mkpath(folder.filePath(QString::fromLatin1(name)));
-        }
-        QFile::setPermissions(folder.filePath(QStringLiteral("runtime")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+    void SetUp() override { test::makeQuibFolders(folder); }
 
     void writeDefaults(const QByteArray& json) {
         QFile file(folder.filePath(QStringLiteral("config/Mosk/defaults.json")));
@@ -41,20 +36,7 @@ protected:
         file.write(json);
     }
 
-    void prepare(QProcess& process) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("DISPLAY", QString::fromStdString(test::g_session->display()));
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.insert("HOME", folder.filePath("home"));
-        environment.insert("XDG_CONFIG_HOME", folder.filePath("config"));
-        environment.insert("XDG_DATA_HOME", folder.filePath("data"));
-        environment.insert("XDG_CACHE_HOME", folder.filePath("cache"));
-        environment.insert("XDG_RUNTIME_DIR", folder.filePath("runtime"));
-        process.setProcessEnvironment(environment);
-        process.setProgram(QStringLiteral(QUIB_EXECUTABLE));
-        // As a program started from a terminal finds it, even when this test runs under nohup.
-        process.setChildProcessModifier([] { ::signal(SIGHUP, SIG_DFL); });
-    }
+    void prepare(QProcess& process) { test::prepareQuib(process, folder, QUIB_EXECUTABLE); }
 
     bool socketExists() const { return QFile::exists(folder.filePath(QStringLiteral("runtime/quib.socket"))); }
 

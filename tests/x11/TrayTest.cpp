@@ -1,3 +1,4 @@
+#include "QuibProcess.h"
 #include "X11TestEnvironment.h"
 #include "x11/XcbConnection.h"
 
@@ -29,11 +30,7 @@ using test::g_session;
 class Tray : public testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"home", "config", "data", "cache", "runtime"}) {
-            QDir().mkpath(folder.filePath(QString::fromLatin1(name)));
-        }
-        QFile::setPermissions(folder.filePath(QStringLiteral("runtime")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        test::makeQuibFolders(folder);
         connection = XcbConnection::open(g_session->display().c_str());
         ASSERT_TRUE(connection && connection->isValid());
     }
@@ -64,19 +61,11 @@ protected:
     }
 
     void startQuib() {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("DISPLAY", QString::fromStdString(g_session->display()));
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.insert("HOME", folder.filePath("home"));
-        environment.insert("XDG_CONFIG_HOME", folder.filePath("config"));
-        environment.insert("XDG_DATA_HOME", folder.filePath("data"));
-        environment.insert("XDG_CACHE_HOME", folder.filePath("cache"));
-        environment.insert("XDG_RUNTIME_DIR", folder.filePath("runtime"));
+        test::prepareQuib(quib, folder, QUIB_EXECUTABLE);
         // The tray is reached through X11 (XEmbed), not a desktop's status-notifier service.
+        QProcessEnvironment environment = quib.processEnvironment();
         environment.remove("DBUS_SESSION_BUS_ADDRESS");
         quib.setProcessEnvironment(environment);
-        quib.setProgram(QStringLiteral(QUIB_EXECUTABLE));
-        quib.setChildProcessModifier([] { ::signal(SIGHUP, SIG_DFL); });
         quib.start();
         ASSERT_TRUE(quib.waitForStarted());
     }
