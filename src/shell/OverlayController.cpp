@@ -138,11 +138,12 @@ void OverlayController::makePanel() {
     applyShape();
     connect(m_panel.get(), &QWindow::widthChanged, this, &OverlayController::applyShape);
     connect(m_panel.get(), &QWindow::heightChanged, this, &OverlayController::applyShape);
-    connect(m_panel.get(), &QWindow::xChanged, this, &OverlayController::saveFrame);
-    connect(m_panel.get(), &QWindow::yChanged, this, &OverlayController::saveFrame);
+    connect(m_panel.get(), &QWindow::xChanged, this, &OverlayController::panelGeometryChanged);
+    connect(m_panel.get(), &QWindow::yChanged, this, &OverlayController::panelGeometryChanged);
     // A resize by the window manager (Alt+drag in openbox) reaches us only as a new size.
-    connect(m_panel.get(), &QWindow::widthChanged, this, &OverlayController::saveFrame);
-    connect(m_panel.get(), &QWindow::heightChanged, this, &OverlayController::saveFrame);
+    connect(m_panel.get(), &QWindow::widthChanged, this, &OverlayController::panelGeometryChanged);
+    connect(m_panel.get(), &QWindow::heightChanged, this, &OverlayController::panelGeometryChanged);
+    connect(m_panel.get(), &OverlayPanel::exposed, this, &OverlayController::panelExposed);
     connect(m_panel.get(), &OverlayPanel::dragStarted, this, &OverlayController::finishMouseDrag);
     connect(m_panel.get(), &QWindow::xChanged, this, &OverlayController::panelMoved);
     connect(m_panel.get(), &QWindow::yChanged, this, &OverlayController::panelMoved);
@@ -170,6 +171,15 @@ void OverlayController::applyPassThrough() {
 
 void OverlayController::orderPanelFront() {
     if (!m_panel->isVisible()) {
+        ++m_placementGeneration;
+        m_placementGuard = PlacementGuard{m_panel->geometry()};
+        // A window that is mapped under others gets no expose event: the guard ends anyway.
+        m_deps.scheduler.after(std::chrono::milliseconds(kPlacementLimitMs), this,
+                               [this, generation = m_placementGeneration] {
+                                   if (generation == m_placementGeneration) {
+                                       m_placementGuard.reset();
+                                   }
+                               });
         m_deps.windowSystem.prepareWindow(m_panel.get(), WindowLevel::Overlay);
     }
     m_deps.windowSystem.orderFront(m_panel.get());
@@ -243,7 +253,8 @@ void OverlayController::hide() {
         return;
     }
     emit controlModeExitRequested();
-    saveFrame();
+    endPlacementGuard();
+    storeFrame();
     setVisibleState(false);
     if (!animates() || !m_deps.windowSystem.hasCompositor()) {
         ++m_fadeGeneration;
@@ -334,7 +345,7 @@ void OverlayController::toggleCompact() {
         m_panel->setMinimumSize(geometry::kCompactMinimumSize.toSize());
         setFrame(QRectF(current.x(), current.y(), current.width(), geometry::kCompactHeight), true);
     }
-    saveFrame();
+    storeFrame();
 }
 
 void OverlayController::adjustOpacity(double delta) {
@@ -374,10 +385,63 @@ void OverlayController::applyAppearance() {
 }
 
 void OverlayController::saveFrame() {
+    // The user has moved or resized the panel: its frame is theirs now.
+    endPlacementGuard();
+    m_windowManagerFrame.reset();
+    storeFrame();
+}
+
+void OverlayController::storeFrame() {
     if (m_panel == nullptr || m_isCompact) {
         return;
     }
-    m_deps.defaults.setValue(defaults::kOverlayFrame, geometry::toText(panelFrame()));
+    const QRect frame = m_panel->geometry();
+    if (m_windowManagerFrame == frame) {
+        return;
+    }
+    m_windowManagerFrame.reset();
+    m_deps.defaults.setValue(defaults::kOverlayFrame, geometry::toText(QRectF(frame)));
+}
+
+void OverlayController::panelGeometryChanged() {
+    if (m_placementGuard) {
+        const QRect frame = m_panel->geometry();
+        if (frame == m_placementGuard->asked) {
+            return;
+        }
+        if (m_deps.screens.pressedMouseButtons() == Qt::NoButton) {
+            // Window managers may place a window they map as they see fit, whatever place it
+            // asks for (fluxbox 1.3 did so for a window near the top edge). That place is not
+            // the user's choice: it is not stored, and the panel is put back once.
+            m_windowManagerFrame = frame;
+            if (!std::exchange(m_placementGuard->putBack, true)) {
+                m_panel->setGeometry(m_placementGuard->asked);
+            }
+            return;
+        }
+        endPlacementGuard();
+    }
+    // Any other move is the user's, wherever it leads.
+    m_windowManagerFrame.reset();
+    storeFrame();
+}
+
+void OverlayController::panelExposed() {
+    if (!m_placementGuard || m_placementGuard->exposed) {
+        return;
+    }
+    m_placementGuard->exposed = true;
+    const quint64 generation = m_placementGeneration;
+    m_deps.scheduler.after(std::chrono::milliseconds(kPlacementSettleMs), this, [this, generation] {
+        if (generation == m_placementGeneration) {
+            m_placementGuard.reset();
+        }
+    });
+}
+
+void OverlayController::endPlacementGuard() {
+    ++m_placementGeneration;
+    m_placementGuard.reset();
 }
 
 std::optional<QRectF> OverlayController::savedFrame() const {
@@ -404,11 +468,13 @@ QRectF OverlayController::clampedToScreen(const QRectF& frame) const {
 
 void OverlayController::setFrame(const QRectF& target, bool animated) {
     m_dragSettling = false;
+    endPlacementGuard();
+    m_windowManagerFrame.reset();
     const quint64 generation = ++m_frameGeneration;
     const QRectF start = panelFrame();
     if (!animated || !animates() || !m_panel->isVisible() || start == target) {
         m_panel->setGeometry(toPixels(target));
-        saveFrame();
+        storeFrame();
         return;
     }
     const int steps = std::max(1, kFrameAnimationMs / kAnimationStepMs);
@@ -425,7 +491,7 @@ void OverlayController::setFrame(const QRectF& target, bool animated) {
                                    }
                                    m_panel->setGeometry(toPixels(frame));
                                    if (last) {
-                                       saveFrame();
+                                       storeFrame();
                                    }
                                });
     }
@@ -443,7 +509,13 @@ void OverlayController::snap(int column, int row) {
 }
 
 void OverlayController::finishMouseDrag() {
-    if (m_panel == nullptr || m_dragPollPending) {
+    if (m_panel == nullptr) {
+        return;
+    }
+    // The user moves the panel: where it ends up is their choice.
+    endPlacementGuard();
+    m_windowManagerFrame.reset();
+    if (m_dragPollPending) {
         return;
     }
     const bool buttonsDown = m_deps.screens.pressedMouseButtons() != Qt::NoButton;

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QRectF>
 #include <QUrl>
 
@@ -66,6 +67,11 @@ public:
     static constexpr double kCompactCornerRadius = 22;
     // How long after a drag a place reported late by the window manager is still snapped.
     static constexpr int kDragSettleMs = 1000;
+    // How long after the shown panel reaches the screen a move that no one asked for (no
+    // operation of ours, no mouse button down) counts as the window manager's own placement.
+    static constexpr int kPlacementSettleMs = 500;
+    // ... and at the latest this long after it was mapped.
+    static constexpr int kPlacementLimitMs = 3000;
     static const QUrl kRootView;
 
     explicit OverlayController(Dependencies dependencies, QObject* parent = nullptr);
@@ -120,7 +126,7 @@ public:
     Q_INVOKABLE void resetPosition();
     Q_INVOKABLE void resize(double dw, double dh);
     Q_INVOKABLE void move(double dx, double dy);
-    // The panel's frame as a view reports it after its own move or resize.
+    // Stores the panel's frame as a view reports it after its own move or resize.
     Q_INVOKABLE void saveFrame();
 
 signals:
@@ -151,6 +157,14 @@ private:
     // Snaps the panel to a screen edge it was dropped near; false when it was not near one.
     bool snapEdgeAfterDrag();
     void panelMoved();
+    // The window system reports a new frame for the panel: stored, unless the window manager
+    // chose it on its own while mapping the panel, which puts the panel back where it was put.
+    void panelGeometryChanged();
+    void panelExposed();
+    void endPlacementGuard();
+    // Writes the panel's frame into the defaults (not while compact, and not while the panel
+    // stands where the window manager put it on its own).
+    void storeFrame();
     bool animates() const;
     std::optional<ScreenArea> currentScreen() const;
     std::optional<ScreenArea> panelScreen() const;
@@ -179,6 +193,17 @@ private:
     bool m_dragSettling = false;
     quint64 m_dragSettleGeneration = 0;
     quint32 m_windowBeforeKey = 0;
+    // From the moment the panel is mapped until kPlacementSettleMs after it reached the screen:
+    // the frame it was mapped at, and whether it was put back there once already.
+    struct PlacementGuard {
+        QRect asked;
+        bool exposed = false;
+        bool putBack = false;
+    };
+    std::optional<PlacementGuard> m_placementGuard;
+    quint64 m_placementGeneration = 0;
+    // A frame the window manager chose on its own while mapping the panel; never stored.
+    std::optional<QRect> m_windowManagerFrame;
     std::optional<OverlayToast> m_pendingFlash;
     bool m_offersAppMenu = false;
 };

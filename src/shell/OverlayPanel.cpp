@@ -96,6 +96,13 @@ bool OverlayPanel::event(QEvent* event) {
     return handled;
 }
 
+void OverlayPanel::exposeEvent(QExposeEvent* event) {
+    QQuickView::exposeEvent(event);
+    if (isExposed()) {
+        emit exposed();
+    }
+}
+
 void OverlayPanel::keyPressEvent(QKeyEvent* event) {
     QQuickView::keyPressEvent(event);
     if (event->isAccepted()) {

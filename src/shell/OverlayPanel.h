@@ -37,10 +37,13 @@ signals:
     void dragStarted();
     // A press landed on an item that takes text: the panel should get the keyboard.
     void keyboardWanted();
+    // The window system shows the panel's content on screen (after every map).
+    void exposed();
 
 protected:
     // Qt Quick hands pointer events to its items from event(), before mousePressEvent().
     bool event(QEvent* event) override;
+    void exposeEvent(QExposeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -423,6 +423,107 @@ TEST_F(OverlayControllerTest, APlaceReportedLateAfterADragIsSnappedToo) {
     EXPECT_EQ(frame().x(), 30) << "a move long after the drag was snapped";
 }
 
+// Window managers may put a window they map where they see fit. A move that arrives while the
+// panel is being shown, with no operation of ours and no mouse button down, is such a choice:
+// it is never stored, and the panel goes back where it was put. Any other move is stored.
+struct MapTimeMoveCase {
+    const char* name;
+    bool reachesTheScreen;  // before the move (a window mapped under others gets no expose)
+    std::chrono::milliseconds after;
+    Qt::MouseButtons buttons;
+    bool windowManagersOwn;
+};
+void PrintTo(const MapTimeMoveCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class MapTimeMove : public Fixture, public testing::WithParamInterface<MapTimeMoveCase> {};
+
+TEST_P(MapTimeMove, IsStoredOnlyWhenItIsNotTheWindowManagersOwnPlacement) {
+    defaults.setValue("overlayFrame", "{{100, 120}, {500, 600}}");
+    controller.show();
+    if (GetParam().reachesTheScreen) {
+        QCoreApplication::processEvents();
+    }
+    const QRect asked(100, 120, 500, 600);
+    ASSERT_EQ(controller.panel()->geometry(), asked);
+    scheduler.advance(GetParam().after);
+    screens.setPressedMouseButtons(GetParam().buttons);
+    const QRect moved(700, 300, 500, 600);
+    controller.panel()->setPosition(moved.topLeft());
+    QCoreApplication::processEvents();  // the window system's move notice
+    screens.setPressedMouseButtons(Qt::NoButton);
+    const QString stored = defaults.value("overlayFrame").toString();
+    if (GetParam().windowManagersOwn) {
+        EXPECT_EQ(controller.panel()->geometry(), asked) << "the panel was not put back";
+        EXPECT_EQ(stored, QStringLiteral("{{100, 120}, {500, 600}}"));
+    } else {
+        EXPECT_EQ(controller.panel()->geometry(), moved);
+        EXPECT_EQ(stored, QStringLiteral("{{700, 300}, {500, 600}}"));
+    }
+    controller.hide();
+    settle();
+    EXPECT_EQ(defaults.value("overlayFrame").toString(), stored) << "after the hide";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MapTimeMove,
+    testing::Values(MapTimeMoveCase{"rightAway", true, 0ms, Qt::NoButton, true},
+                    MapTimeMoveCase{"beforeReachingTheScreen", false, 0ms, Qt::NoButton, true},
+                    MapTimeMoveCase{"lateInTheSettleTime", true,
+                                    std::chrono::milliseconds(OverlayController::kPlacementSettleMs - 10),
+                                    Qt::NoButton, true},
+                    MapTimeMoveCase{"withAButtonDown", true, 0ms, Qt::LeftButton, false},
+                    MapTimeMoveCase{"afterTheSettleTime", true,
+                                    std::chrono::milliseconds(OverlayController::kPlacementSettleMs), Qt::NoButton,
+                                    false},
+                    MapTimeMoveCase{"neverOnTheScreenUntilTheLimit", false,
+                                    std::chrono::milliseconds(OverlayController::kPlacementLimitMs), Qt::NoButton,
+                                    false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A window manager that keeps its own place for the panel: the panel is put back once, the
+// place stays unstored through a hide, and the next move by the user is stored again.
+TEST_F(OverlayControllerTest, APlaceTheWindowManagerInsistsOnIsNotStoredUntilTheUserMovesThePanel) {
+    defaults.setValue("overlayFrame", "{{100, 120}, {500, 600}}");
+    controller.show();
+    QCoreApplication::processEvents();
+    for (int notice = 0; notice < 2; ++notice) {
+        controller.panel()->setPosition(700, 300);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(controller.panel()->position(), QPoint(700, 300)) << "put back more than once";
+    controller.hide();
+    settle();
+    controller.show();
+    QCoreApplication::processEvents();
+    settle();
+    EXPECT_EQ(defaults.value("overlayFrame").toString(), QStringLiteral("{{100, 120}, {500, 600}}"));
+
+    controller.panel()->setPosition(650, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(defaults.value("overlayFrame").toString(), QStringLiteral("{{650, 300}, {500, 600}}"));
+}
+
+// Moves of ours and of the user while the panel is being shown are stored at once.
+TEST_F(OverlayControllerTest, OurOwnMovesAndTheUsersWhileThePanelIsShownAreStored) {
+    controller.show();
+    QCoreApplication::processEvents();
+    controller.move(-100, 50);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(defaults.value("overlayFrame").toString(), geometry::toText(frame()));
+
+    controller.hide();
+    settle();
+    controller.show();
+    QCoreApplication::processEvents();
+    controller.panel()->resize(500, 600);  // the resize corner
+    controller.saveFrame();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame().size(), QSizeF(500, 600));
+    EXPECT_EQ(defaults.value("overlayFrame").toString(), geometry::toText(frame()));
+}
+
 TEST_F(OverlayControllerTest, NextDisplayWithOneScreenOnlyFlashes) {
     controller.show();
     const QRectF before = frame();

@@ -3,6 +3,7 @@
 #include "AppOnX11.h"
 #include "OverlayGeometry.h"
 #include "WindowDragArea.h"
+#include "fake/FakeScheduler.h"
 
 #include <QMouseEvent>
 #include <QQuickItem>
@@ -484,6 +485,69 @@ INSTANTIATE_TEST_SUITE_P(Cases, Placement,
                                          PlacementCase{"topCentre", Place::TopCentre},
                                          PlacementCase{"bottomRight", Place::BottomRight}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The controller's timers on a fake clock that the test moves by hand.
+class MapTimePlacement : public testing::Test, protected test::AppOnX11 {
+protected:
+    MapTimePlacement() : AppOnX11(onFakeTime()) {}
+
+    static Choices onFakeTime() {
+        Choices choices;
+        choices.scheduler = std::make_unique<FakeScheduler>();
+        return choices;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(isOnX11);
+        ASSERT_TRUE(observer->isValid());
+    }
+
+    xcb_window_t panelId() const { return static_cast<xcb_window_t>(controller.panel()->winId()); }
+
+    // Asks for a move of the panel from another client, as a window manager's own choice would
+    // reach it: through the window manager, with no operation of ours and no button down.
+    void moveFromOutside(QPoint to) {
+        const uint32_t values[] = {static_cast<uint32_t>(to.x()), static_cast<uint32_t>(to.y())};
+        xcb_configure_window(observer->get(), panelId(), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+        observer->flush();
+    }
+
+    QString stored() { return defaults.value(defaults::kOverlayFrame).toString(); }
+
+    std::unique_ptr<XcbConnection> observer = XcbConnection::open(test::g_session->display().c_str());
+};
+
+// Right after the panel is mapped, a move nobody of ours asked for is the window manager's own
+// placement: it is not stored and the panel goes back. Once the panel has settled on the
+// screen, a move is the user's (a window manager's Alt+drag, its keyboard move) and is stored.
+TEST_F(MapTimePlacement, APlaceChosenWhileMappingIsUndoneAndNotStoredALaterMoveIsStored) {
+    const QRect asked(300, 200, 440, 580);
+    defaults.setValue(defaults::kOverlayFrame, geometry::toText(QRectF(asked)));
+    controller.show();
+    ASSERT_TRUE(MOSK_WAIT_FOR(test::isManaged(*observer, panelId()) && controller.panel()->isExposed() &&
+                              test::rootPosition(*observer, panelId()) == asked.topLeft()));
+    // The window system reports the move away, then the way back.
+    const QPoint elsewhere(700, 300);
+    bool movedAway = false;
+    bool movedBack = false;
+    QObject::connect(controller.panel(), &QWindow::xChanged, [&](int x) {
+        movedAway = movedAway || x == elsewhere.x();
+        movedBack = movedBack || (movedAway && x == asked.x());
+    });
+    moveFromOutside(elsewhere);
+    EXPECT_TRUE(MOSK_WAIT_FOR(movedAway && movedBack && test::rootPosition(*observer, panelId()) == asked.topLeft() &&
+                              controller.panel()->geometry() == asked))
+        << "the panel is at " << test::rootPosition(*observer, panelId()).x() << ","
+        << test::rootPosition(*observer, panelId()).y();
+    EXPECT_EQ(stored(), geometry::toText(QRectF(asked)));
+
+    static_cast<FakeScheduler&>(*scheduler).advance(std::chrono::milliseconds(OverlayController::kPlacementSettleMs));
+    moveFromOutside(elsewhere);
+    const QRect moved(elsewhere, asked.size());
+    EXPECT_TRUE(MOSK_WAIT_FOR(controller.panel()->geometry() == moved && stored() == geometry::toText(QRectF(moved))))
+        << "stored " << stored().toStdString();
+    EXPECT_EQ(test::rootPosition(*observer, panelId()), elsewhere);
+}
 
 // The exempt set follows the native window: its id leaves the set when the window is destroyed.
 TEST_F(OverlayWindow, ADestroyedExemptWindowLeavesTheExemptSet) {
