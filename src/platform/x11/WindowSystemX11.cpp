@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace mosk {
@@ -156,6 +157,17 @@ void WindowSystemX11::withholdTakeFocus(WindowId window) {
     m_connection->flush();
 }
 
+void WindowSystemX11::rewriteProperty(WindowId window, xcb_atom_t property) {
+    auto* c = m_connection->get();
+    auto reply = xcbReply(xcb_get_property_reply, c, xcb_get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 64));
+    if (!reply || reply->type == XCB_NONE) {
+        return;
+    }
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, property, reply->type, reply->format,
+                        static_cast<uint32_t>(xcb_get_property_value_length(reply.get()) / (reply->format / 8)),
+                        xcb_get_property_value(reply.get()));
+}
+
 void WindowSystemX11::setAccessoryState(QWindow* window) {
     const auto id = static_cast<WindowId>(window->winId());
     const xcb_atom_t state = m_connection->atom("_NET_WM_STATE");
@@ -170,6 +182,7 @@ void WindowSystemX11::setAccessoryState(QWindow* window) {
 void WindowSystemX11::orderFront(QWindow* window) {
     const bool wasVisible = window->isVisible();
     if (!wasVisible) {
+        m_mapping = static_cast<WindowId>(window->winId());
         if (window->flags().testFlag(Qt::FramelessWindowHint)) {
             // Mapped where it stands, given as the place of its frame (which it lacks): Qt then
             // asks for north-west gravity instead of static, and every window manager takes
@@ -231,9 +244,12 @@ void WindowSystemX11::takeKeyboard(QWindow* window) {
     if (!window->isVisible()) {
         return;
     }
-    sendRootMessage(static_cast<WindowId>(window->winId()), m_connection->atom("_NET_ACTIVE_WINDOW"),
-                    {kSourcePager, XCB_CURRENT_TIME, 0, 0, 0});
+    const auto id = static_cast<WindowId>(window->winId());
+    sendRootMessage(id, m_connection->atom("_NET_ACTIVE_WINDOW"), {kSourcePager, XCB_CURRENT_TIME, 0, 0, 0});
     m_connection->flush();
+    // A window being mapped right now is asked again once the window manager has mapped it;
+    // see the map notice in nativeEventFilter().
+    m_activateWhenMapped = id == m_mapping ? id : 0;
 }
 
 void WindowSystemX11::giveKeyboardBack(QWindow* window, WindowId previous) {
@@ -341,6 +357,27 @@ bool WindowSystemX11::nativeEventFilter(const QByteArray& eventType, void* messa
             xcb_map_window(m_connection->get(), moved->window);
             setAccessoryState(found->window);
             m_connection->flush();
+        }
+    } else if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+        // A window that takes the keyboard while it is being mapped changes its input hint
+        // meanwhile. A window manager that read the hints before the change and watched the
+        // window's properties only after it (fluxbox 1.3, about one time in three under load)
+        // keeps the window as one that takes no input and refuses to activate it. Once the
+        // window is mapped its manager watches it: the hints are written again, then the
+        // activation is asked for again.
+        const auto* mapped = static_cast<const xcb_map_notify_event_t*>(message);
+        if (mapped->event == mapped->window && mapped->window == m_mapping) {
+            m_mapping = 0;
+            const bool activate = std::exchange(m_activateWhenMapped, 0) == mapped->window &&
+                                  m_keyboardWindow != nullptr &&
+                                  static_cast<WindowId>(m_keyboardWindow->winId()) == mapped->window &&
+                                  !m_keyboardWindowFocused;
+            if (activate) {
+                rewriteProperty(mapped->window, XCB_ATOM_WM_HINTS);
+                sendRootMessage(mapped->window, m_connection->atom("_NET_ACTIVE_WINDOW"),
+                                {kSourcePager, XCB_CURRENT_TIME, 0, 0, 0});
+                m_connection->flush();
+            }
         }
     } else if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY) {
         const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);

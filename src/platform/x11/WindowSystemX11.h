@@ -41,6 +41,8 @@ private:
     void writeAccessoryProperties(WindowId id);
     bool isWithdrawnAtRoot(WindowId window) const;
     void withholdTakeFocus(WindowId window);
+    // Writes a property again as it is, so that whoever watches it reads it again.
+    void rewriteProperty(WindowId window, xcb_atom_t property);
     bool windowExists(WindowId window) const;
 
     std::unique_ptr<XcbConnection> m_connection;
@@ -54,6 +56,10 @@ private:
     // The window takeKeyboard() made focusable, and whether the keyboard has reached it since.
     QPointer<QWindow> m_keyboardWindow;
     bool m_keyboardWindowFocused = false;
+    // The window orderFront() is mapping, until its map notice; and the one takeKeyboard()
+    // asked to activate meanwhile.
+    WindowId m_mapping = 0;
+    WindowId m_activateWhenMapped = 0;
 };
 
 }  // namespace mosk
