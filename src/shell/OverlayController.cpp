@@ -171,15 +171,11 @@ void OverlayController::applyPassThrough() {
 
 void OverlayController::orderPanelFront() {
     if (!m_panel->isVisible()) {
-        ++m_placementGeneration;
         m_placementGuard = PlacementGuard{m_panel->geometry()};
+        m_placementTimers = std::make_unique<QObject>();
         // A window that is mapped under others gets no expose event: the guard ends anyway.
-        m_deps.scheduler.after(std::chrono::milliseconds(kPlacementLimitMs), this,
-                               [this, generation = m_placementGeneration] {
-                                   if (generation == m_placementGeneration) {
-                                       m_placementGuard.reset();
-                                   }
-                               });
+        m_deps.scheduler.after(std::chrono::milliseconds(kPlacementLimitMs), m_placementTimers.get(),
+                               [this] { m_placementGuard.reset(); });
         m_deps.windowSystem.prepareWindow(m_panel.get(), WindowLevel::Overlay);
     }
     m_deps.windowSystem.orderFront(m_panel.get());
@@ -431,17 +427,13 @@ void OverlayController::panelExposed() {
         return;
     }
     m_placementGuard->exposed = true;
-    const quint64 generation = m_placementGeneration;
-    m_deps.scheduler.after(std::chrono::milliseconds(kPlacementSettleMs), this, [this, generation] {
-        if (generation == m_placementGeneration) {
-            m_placementGuard.reset();
-        }
-    });
+    m_deps.scheduler.after(std::chrono::milliseconds(kPlacementSettleMs), m_placementTimers.get(),
+                           [this] { m_placementGuard.reset(); });
 }
 
 void OverlayController::endPlacementGuard() {
-    ++m_placementGeneration;
     m_placementGuard.reset();
+    m_placementTimers.reset();
 }
 
 std::optional<QRectF> OverlayController::savedFrame() const {

@@ -201,7 +201,8 @@ private:
         bool putBack = false;
     };
     std::optional<PlacementGuard> m_placementGuard;
-    quint64 m_placementGeneration = 0;
+    // The context of the guard's timers: gone with the guard it was made for.
+    std::unique_ptr<QObject> m_placementTimers;
     // A frame the window manager chose on its own while mapping the panel; never stored.
     std::optional<QRect> m_windowManagerFrame;
     std::optional<OverlayToast> m_pendingFlash;

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <vector>
 
 namespace mosk {
@@ -25,7 +26,12 @@ public:
     // Keeps `clock` in step: advance() moves it to each due moment before that work runs and
     // to the end of the step, so work that reads the clock sees its own moment. Not owned.
     void setClock(FakeClock* clock) { m_clock = clock; }
-    int pendingCount() const { return static_cast<int>(m_pending.size()); }
+    // The work still due to run (work whose context was destroyed never runs).
+    int pendingCount() const {
+        return static_cast<int>(std::count_if(m_pending.begin(), m_pending.end(), [](const Pending& pending) {
+            return !pending.hasContext || !pending.context.isNull();
+        }));
+    }
 
 private:
     struct Pending {
