@@ -90,7 +90,7 @@ void OverlayController::closePanel() {
 }
 
 QRectF OverlayController::panelFrame() const {
-    return m_panel != nullptr ? QRectF(m_panel->geometry()) : QRectF();
+    return m_panel != nullptr ? QRectF(m_panel->frame()) : QRectF();
 }
 
 bool OverlayController::animates() const {
@@ -153,13 +153,22 @@ void OverlayController::applyShape() {
     if (m_panel == nullptr) {
         return;
     }
+    const double radius = m_isCompact ? kCompactCornerRadius : kCornerRadius;
     if (m_hasCompositor) {
         if (!m_panel->mask().isEmpty()) {
             m_panel->setMask(QRegion());
         }
+        m_panel->setShadowMargin(kShadowMargin);
+        m_deps.windowSystem.setShadowBand(
+            m_panel.get(), kShadowMargin,
+            rounded::region(m_panel->frame().size(), radius).translated(kShadowMargin, kShadowMargin));
         return;
     }
-    m_panel->setMask(rounded::region(m_panel->size(), m_isCompact ? kCompactCornerRadius : kCornerRadius));
+    if (m_panel->shadowMargin() != 0) {
+        m_panel->setShadowMargin(0);
+        m_deps.windowSystem.setShadowBand(m_panel.get(), 0, QRegion());
+    }
+    m_panel->setMask(rounded::region(m_panel->frame().size(), radius));
 }
 
 void OverlayController::applyPassThrough() {
@@ -218,7 +227,7 @@ void OverlayController::show() {
     applyPassThrough();
     if (!geometry::isOnAnyScreen(m_deps.screens.screens(), panelFrame())) {
         if (const auto screen = currentScreen()) {
-            m_panel->setGeometry(toPixels(geometry::defaultFrame(screen->visibleFrame)));
+            m_panel->setFrame(toPixels(geometry::defaultFrame(screen->visibleFrame)));
         }
     }
     m_deps.protection.apply(m_panel.get());
@@ -319,7 +328,7 @@ void OverlayController::toggleCompact() {
     const QRectF current = panelFrame();
     if (m_isCompact) {
         const double height = m_expandedHeight.value_or(geometry::kDefaultExpandedHeight);
-        m_panel->setMinimumSize(geometry::kExpandedMinimumSize.toSize());
+        m_panel->setMinimumFrameSize(geometry::kExpandedMinimumSize.toSize());
         const QRectF expanded(current.x(), current.y(), current.width(), height);
         m_isCompact = false;
         emit isCompactChanged();
@@ -331,7 +340,7 @@ void OverlayController::toggleCompact() {
         m_isCompact = true;
         emit isCompactChanged();
         applyShape();
-        m_panel->setMinimumSize(geometry::kCompactMinimumSize.toSize());
+        m_panel->setMinimumFrameSize(geometry::kCompactMinimumSize.toSize());
         setFrame(QRectF(current.x(), current.y(), current.width(), geometry::kCompactHeight), true);
     }
     saveFrame();
@@ -407,7 +416,7 @@ void OverlayController::setFrame(const QRectF& target, bool animated) {
     const quint64 generation = ++m_frameGeneration;
     const QRectF start = panelFrame();
     if (!animated || !animates() || !m_panel->isVisible() || start == target) {
-        m_panel->setGeometry(toPixels(target));
+        m_panel->setFrame(toPixels(target));
         saveFrame();
         return;
     }
@@ -423,7 +432,7 @@ void OverlayController::setFrame(const QRectF& target, bool animated) {
                                    if (generation != m_frameGeneration || m_panel == nullptr) {
                                        return;
                                    }
-                                   m_panel->setGeometry(toPixels(frame));
+                                   m_panel->setFrame(toPixels(frame));
                                    if (last) {
                                        saveFrame();
                                    }
@@ -528,7 +537,7 @@ void OverlayController::resize(double dw, double dh) {
     if (!screen) {
         return;
     }
-    const QSizeF minimum = m_panel->minimumSize();
+    const QSizeF minimum = m_panel->minimumFrameSize();
     setFrame(clampedToScreen(geometry::resized(panelFrame(), dw, dh, minimum, screen->visibleFrame)), false);
 }
 

@@ -11,12 +11,14 @@ import Mosk.ScreenContext
 import Mosk.ScreenContext as ScreenContext
 import Mosk.ControlMode
 
-// The overlay panel's content: the root view on the process's shared services. The palette
-// follows the panel's appearance (the "appearance" preference, or the desktop).
+// The overlay panel's content: the root view on the process's shared services, and around it
+// the panel's shadow where the window has a margin for it. The palette follows the panel's
+// appearance (the "appearance" preference, or the desktop).
 Item {
     id: root
     // Null when the content is shown in another window (a test's view).
     readonly property OverlayPanel panel: root.Window.window as OverlayPanel
+    readonly property int shadowMargin: root.panel ? root.panel.shadowMargin : 0
     // Action → shortcut text; bindings that read it follow every change of the shortcuts.
     readonly property var shortcutTexts: HotKeyCenter.shortcutTexts
 
@@ -27,8 +29,10 @@ Item {
     }
 
     OverlayRootView {
+        id: rootView
         objectName: "overlayRootView"
         anchors.fill: parent
+        anchors.margins: root.shadowMargin
         controller: OverlayController
         navigator: Navigator
         preferences: Preferences
@@ -45,6 +49,14 @@ Item {
         screenContext: ScreenContext.ScreenContext
         controlMode: ControlMode
         controlModeGuide: guideComponent
+    }
+
+    PanelShadow {
+        objectName: "panelShadow"
+        anchors.fill: rootView
+        visible: margin > 0
+        radius: rootView.cornerRadius
+        margin: root.shadowMargin
     }
 
     Component {
