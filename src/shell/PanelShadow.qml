@@ -11,19 +11,28 @@ Item {
     property int margin: 0
     // The alpha of the ring at the outline.
     property real strength: 0.24
+    // One entry a ring, innermost first: how far it lies outside the panel, its corner radius
+    // and its alpha.
+    readonly property var rings: {
+        const shapes = []
+        for (let index = 0; index < margin; ++index) {
+            const fade = 1 - (index + 0.5) / margin
+            shapes.push({ outset: index + 1, radius: radius + index + 1, alpha: strength * fade * fade })
+        }
+        return shapes
+    }
 
     Repeater {
-        model: root.margin
+        model: root.rings
         Rectangle {
-            required property int index
-            readonly property real fade: 1 - (index + 0.5) / root.margin
+            required property var modelData
             anchors.fill: parent
-            anchors.margins: -(index + 1)
-            radius: root.radius + index + 1
+            anchors.margins: -modelData.outset
+            radius: modelData.radius
             color: "transparent"
             antialiasing: true
             border.width: 1
-            border.color: Qt.rgba(0, 0, 0, root.strength * fade * fade)
+            border.color: Qt.rgba(0, 0, 0, modelData.alpha)
         }
     }
 }

@@ -157,6 +157,26 @@ TEST_F(Launch, CompactTooltipsLeaveTheBarAndTheButtonsClickable) {
     EXPECT_TRUE(MOSK_WAIT_FOR_MS(20000, shownWindowFrame("^Expand").isEmpty())) << "the tooltip outlived its button";
 }
 
+// At the default place under the top of the screen there is no room above the panel: the
+// header's Hide tooltip covers neither the header nor the visible strip under it (whose own
+// Hide button sits right under the header's).
+TEST_F(Launch, TheHeadersHideTooltipLeavesTheHeaderAndTheVisibleStripUncovered) {
+    writeDefaults(R"({"protectionEnabled": false})");
+    startFirst();
+    QRect panel;
+    ASSERT_TRUE(MOSK_WAIT_FOR_MS(20000, !(panel = shownWindowFrame("^Quib$")).isEmpty()));
+    const QPoint hide(panel.right() + 1 - 8 - 13, panel.y() + 22);
+    ASSERT_EQ(test::g_session->run({"xdotool", "mousemove", std::to_string(hide.x()), std::to_string(hide.y())}).exitCode,
+              0);
+    QRect tip;
+    ASSERT_TRUE(MOSK_WAIT_FOR_MS(20000, !(tip = shownWindowFrame("^Hide Quib")).isEmpty())) << "the tooltip never opened";
+    // The header (44) and the strip with its message on one line (8 + 24 + 8).
+    const QRect headerAndStrip(panel.x(), panel.y(), panel.width(), 44 + 40);
+    EXPECT_FALSE(tip.intersects(headerAndStrip))
+        << "tooltip " << tip.x() << "," << tip.y() << " " << tip.width() << "x" << tip.height() << " over the panel at "
+        << panel.x() << "," << panel.y();
+}
+
 struct SignalCase {
     const char* name;
     int signalNumber;
