@@ -171,6 +171,13 @@ void OverlayController::applyShape() {
     m_panel->setMask(rounded::region(m_panel->frame().size(), radius));
 }
 
+void OverlayController::placePanel(const QRect& frame) {
+    m_panel->setFrame(frame);
+    // Qt reports the new size only once the server has it; until then a click on the part
+    // the panel gained would pass through the old shape.
+    applyShape();
+}
+
 void OverlayController::applyPassThrough() {
     if (m_panel != nullptr) {
         m_deps.windowSystem.setClickThrough(m_panel.get(), m_isClickThrough && !m_isClickThroughSuspended);
@@ -227,7 +234,7 @@ void OverlayController::show() {
     applyPassThrough();
     if (!geometry::isOnAnyScreen(m_deps.screens.screens(), panelFrame())) {
         if (const auto screen = currentScreen()) {
-            m_panel->setFrame(toPixels(geometry::defaultFrame(screen->visibleFrame)));
+            placePanel(toPixels(geometry::defaultFrame(screen->visibleFrame)));
         }
     }
     m_deps.protection.apply(m_panel.get());
@@ -416,7 +423,7 @@ void OverlayController::setFrame(const QRectF& target, bool animated) {
     const quint64 generation = ++m_frameGeneration;
     const QRectF start = panelFrame();
     if (!animated || !animates() || !m_panel->isVisible() || start == target) {
-        m_panel->setFrame(toPixels(target));
+        placePanel(toPixels(target));
         saveFrame();
         return;
     }
@@ -432,7 +439,7 @@ void OverlayController::setFrame(const QRectF& target, bool animated) {
                                    if (generation != m_frameGeneration || m_panel == nullptr) {
                                        return;
                                    }
-                                   m_panel->setFrame(toPixels(frame));
+                                   placePanel(toPixels(frame));
                                    if (last) {
                                        saveFrame();
                                    }

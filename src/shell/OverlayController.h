@@ -149,6 +149,8 @@ private:
     // shape that follows its rounded corners. With one it has none, but a shadow margin that
     // takes no input.
     void applyShape();
+    // Gives the panel `frame`, with the shape of that frame at once.
+    void placePanel(const QRect& frame);
     void orderPanelFront();
     void setVisibleState(bool visible);
     void fade(double from, double to, int durationMs, bool hideAtEnd);
