@@ -50,30 +50,7 @@ protected:
         return found.exitCode == 0 && !found.output.empty();
     }
 
-    // The frame on the root of the first shown window whose name matches `pattern`; an empty
-    // rectangle when there is none.
-    QRect shownWindowFrame(const char* pattern) const {
-        const auto found = test::g_session->run({"xdotool", "search", "--onlyvisible", "--name", pattern});
-        if (found.exitCode != 0 || found.output.empty()) {
-            return {};
-        }
-        const std::string id = found.output.substr(0, found.output.find('\n'));
-        const auto shell = test::g_session->run({"xdotool", "getwindowgeometry", "--shell", id});
-        QRect frame;
-        for (const QString& line : QString::fromStdString(shell.output).split('\n')) {
-            const int value = line.section('=', 1).toInt();
-            if (line.startsWith("X=")) {
-                frame.moveLeft(value);
-            } else if (line.startsWith("Y=")) {
-                frame.moveTop(value);
-            } else if (line.startsWith("WIDTH=")) {
-                frame.setWidth(value);
-            } else if (line.startsWith("HEIGHT=")) {
-                frame.setHeight(value);
-            }
-        }
-        return shell.exitCode == 0 ? frame : QRect();
-    }
+    QRect shownWindowFrame(const char* pattern) const { return test::shownWindowFrame(pattern); }
 
     void startFirst() {
         prepare(first);

@@ -45,30 +45,6 @@ protected:
         }
     }
 
-    // The frame of the panel's window on the root; empty while it is not shown.
-    QRect panelWindow() const {
-        const auto found = test::g_session->run({"xdotool", "search", "--onlyvisible", "--name", "^Quib$"});
-        if (found.exitCode != 0 || found.output.empty()) {
-            return {};
-        }
-        const std::string id = found.output.substr(0, found.output.find('\n'));
-        const auto shell = test::g_session->run({"xdotool", "getwindowgeometry", "--shell", id});
-        QRect frame;
-        for (const QString& line : QString::fromStdString(shell.output).split('\n')) {
-            const int value = line.section('=', 1).toInt();
-            if (line.startsWith("X=")) {
-                frame.moveLeft(value);
-            } else if (line.startsWith("Y=")) {
-                frame.moveTop(value);
-            } else if (line.startsWith("WIDTH=")) {
-                frame.setWidth(value);
-            } else if (line.startsWith("HEIGHT=")) {
-                frame.setHeight(value);
-            }
-        }
-        return shell.exitCode == 0 ? frame : QRect();
-    }
-
     // The brightest channel of the screen's pixel at `point`, as the compositor shows it.
     int brightness(QPoint point) {
         auto* c = observer->get();
@@ -97,7 +73,7 @@ TEST_F(OverlayShadow, DarkensTheWindowBelowAroundThePanelTakesNoClickThereAndMov
 
     const QRect window = kPanel.marginsAdded({kMargin, kMargin, kMargin, kMargin});
     QRect shown;
-    EXPECT_TRUE(MOSK_WAIT_FOR_MS(20000, (shown = panelWindow()) == window))
+    EXPECT_TRUE(MOSK_WAIT_FOR_MS(20000, (shown = test::shownWindowFrame("^Quib$")) == window))
         << "window " << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
 
     // Beside the left edge, halfway down: the shadow close to the edge, the white window
