@@ -1,17 +1,16 @@
 #include "TextRecognizerTesseract.h"
 
+#include "qt/RuntimeLibrary.h"
 #include "qt/TaskRunnerQt.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLibrary>
 
 #include <omp.h>
 #include <tesseract/capi.h>
 
 #include <cstdio>
 #include <memory>
-#include <type_traits>
 
 namespace mosk {
 
@@ -65,38 +64,28 @@ public:
 
 private:
     bool load() {
-        QLibrary library(QStringLiteral("tesseract"), MOSK_TESSERACT_SOVERSION);
-        if (!library.load()) {
-            std::fprintf(stderr, "Quib: text recognition: %s\n", qPrintable(library.errorString()));
+        RuntimeLibrary library(QStringLiteral("tesseract"), MOSK_TESSERACT_SOVERSION);
+        library.resolve(create, "TessBaseAPICreate");
+        library.resolve(destroy, "TessBaseAPIDelete");
+        library.resolve(init, "TessBaseAPIInit2");
+        library.resolve(setPageSegMode, "TessBaseAPISetPageSegMode");
+        library.resolve(setVariable, "TessBaseAPISetVariable");
+        library.resolve(setImage, "TessBaseAPISetImage");
+        library.resolve(setSourceResolution, "TessBaseAPISetSourceResolution");
+        library.resolve(recognize, "TessBaseAPIRecognize");
+        library.resolve(iterator, "TessBaseAPIGetIterator");
+        library.resolve(pageIterator, "TessResultIteratorGetPageIterator");
+        library.resolve(text, "TessResultIteratorGetUTF8Text");
+        library.resolve(boundingBox, "TessPageIteratorBoundingBox");
+        library.resolve(next, "TessResultIteratorNext");
+        library.resolve(deleteIterator, "TessResultIteratorDelete");
+        library.resolve(deleteText, "TessDeleteText");
+        library.resolve(clear, "TessBaseAPIClear");
+        if (const QString problem = library.problem(); !problem.isEmpty()) {
+            std::fprintf(stderr, "Quib: text recognition: %s\n", qPrintable(problem));
             return false;
         }
-        bool complete = true;
-        const auto resolve = [&library, &complete](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
-            complete = complete && function != nullptr;
-        };
-        resolve(create, "TessBaseAPICreate");
-        resolve(destroy, "TessBaseAPIDelete");
-        resolve(init, "TessBaseAPIInit2");
-        resolve(setPageSegMode, "TessBaseAPISetPageSegMode");
-        resolve(setVariable, "TessBaseAPISetVariable");
-        resolve(setImage, "TessBaseAPISetImage");
-        resolve(setSourceResolution, "TessBaseAPISetSourceResolution");
-        resolve(recognize, "TessBaseAPIRecognize");
-        resolve(iterator, "TessBaseAPIGetIterator");
-        resolve(pageIterator, "TessResultIteratorGetPageIterator");
-        resolve(text, "TessResultIteratorGetUTF8Text");
-        resolve(boundingBox, "TessPageIteratorBoundingBox");
-        resolve(next, "TessResultIteratorNext");
-        resolve(deleteIterator, "TessResultIteratorDelete");
-        resolve(deleteText, "TessDeleteText");
-        resolve(clear, "TessBaseAPIClear");
-        if (!complete) {
-            std::fprintf(stderr, "Quib: text recognition: %s lacks part of its C interface\n",
-                         qPrintable(library.fileName()));
-        }
-        // The library stays loaded for the rest of the process.
-        return complete;
+        return true;
     }
 };
 
