@@ -45,6 +45,7 @@ Item {
     readonly property bool compact: controller.isCompact
     readonly property bool controlModeActive: controlMode ? controlMode.isActive === true : false
     onControlModeActiveChanged: if (controlModeActive) guide.wanted = true
+    Component.onCompleted: if (controlModeActive) guide.wanted = true
     readonly property real cornerRadius: compact ? 22 : 16
     // Without a compositor nothing draws a shadow: a firmer edge keeps the panel apart from
     // light windows below it.
