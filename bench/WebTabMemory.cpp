@@ -247,10 +247,12 @@ int main(int argc, char** argv) {
         preparing.start();
         configuration.prepare();
         waitUntil([&] { return configuration.hasProfile(); }, 30000);
+        const qint64 profileMs = preparing.elapsed();
+        // Chromium goes on starting in tasks of the main thread after the profile exists.
+        runFor(1500);
         watch.awaitFrame();
-        std::printf("prepared ahead: profile after %lld ms; %s\n", static_cast<long long>(preparing.elapsed()),
+        std::printf("prepared ahead: profile after %lld ms; until 1.5 s after: %s\n", static_cast<long long>(profileMs),
                     watch.summary().constData());
-        runFor(500);
         watch.restart();
     }
     QElapsedTimer opening;
