@@ -5,8 +5,6 @@ import Mosk.Protection
 import Mosk.HotKeys
 import Mosk.Theme
 import Mosk.Notes
-import Mosk.NoteEditor as NoteEditor
-import Mosk.Presenting as Presenting
 import Mosk.ScreenContext
 import Mosk.ScreenContext as ScreenContext
 import Mosk.ControlMode
@@ -54,51 +52,26 @@ Item {
         }
     }
 
+    // The views below load their files by address when first shown: referred to here by type,
+    // their types and all they use would load with the overlay, before its first frame.
     Component {
         id: guideComponent
-        ControlModeGuide {
-            controller: OverlayController
-            showsVoiceRow: Presenting.Teleprompter.voiceFollower ? Presenting.Teleprompter.voiceFollower.isAvailable : false
-        }
+        Loader { source: Qt.resolvedUrl("OverlayControlModeGuide.qml") }
     }
 
     Component {
         id: notesScreenComponent
-        ScreenContext.NotesScreen {
-            objectName: "notesScreen"
-            onOverlayFocusWanted: OverlayController.focus(false)
-        }
+        Loader { source: Qt.resolvedUrl("OverlayNotesScreen.qml") }
     }
 
-    // Qt 6.4's qmllint reports every id of this file read inside a Component as unqualified,
-    // though QML resolves it through the component's creation context.
-    // qmllint disable unqualified
     Component {
         id: noteTab
-        NoteEditor.NotesView {
-            id: noteTabView
-            objectName: "notesView"
-            preferences: Preferences
-            library: NotesLibrary
-            active: TabStore.selectedNoteID.toUpperCase() === noteTabView.noteID.toUpperCase()
-            teleprompter: Presenting.Teleprompter
-            voiceFollower: Presenting.Teleprompter.voiceFollower
-            screenContext: ScreenContext.ScreenContext
-            presentView: presentComponent
-            onTextPressed: OverlayController.focus(false)
+        Loader {
+            id: noteTabLoader
+            // Given by the tab screen; the note tab view follows it.
+            property string noteID
+            source: Qt.resolvedUrl("OverlayNoteTab.qml")
+            onLoaded: item.noteID = Qt.binding(() => noteTabLoader.noteID)
         }
     }
-
-    // The present view of a note tab; the note tab view's loader holds the note.
-    Component {
-        id: presentComponent
-        Presenting.PresentView {
-            objectName: "presentView"
-            // The loader that shows it holds the note (the parent's type is only known there).
-            // qmllint disable type
-            noteID: parent ? parent.noteID : ""
-            // qmllint enable type
-        }
-    }
-    // qmllint enable unqualified
 }

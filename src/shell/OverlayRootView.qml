@@ -44,6 +44,8 @@ Item {
 
     readonly property bool compact: controller.isCompact
     readonly property bool controlModeActive: controlMode ? controlMode.isActive === true : false
+    onControlModeActiveChanged: if (controlModeActive) guide.wanted = true
+    Component.onCompleted: if (controlModeActive) guide.wanted = true
     readonly property real cornerRadius: compact ? 22 : 16
     // Without a compositor nothing draws a shadow: a firmer edge keeps the panel apart from
     // light windows below it.
@@ -129,8 +131,10 @@ Item {
             Loader {
                 id: guide
                 objectName: "controlModeGuide"
+                // Made when Control Mode first starts, then kept for its fade-out and next time.
+                property bool wanted: false
                 anchors.fill: parent
-                active: root.controlModeGuide !== null
+                active: root.controlModeGuide !== null && wanted
                 sourceComponent: root.controlModeGuide
                 visible: opacity > 0
                 opacity: root.controlModeActive ? 1 : 0
