@@ -22,6 +22,8 @@ start_private_x 1920x1080 openbox
 
 floor=$(dirname "$probe")/quib-floor
 echo "quib start-up on $DISPLAY (Xvfb + openbox), $runs runs, each next to a minimal Qt Quick window"
+# The machine's load: figures from a busy machine are slower for both programs, and noisier.
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 results="$scratch/results"
 for run in $(seq "$runs"); do
   "$probe" "$quib" 3 | tee -a "$results.quib"
@@ -36,3 +38,4 @@ if [ -s "$results.floor" ]; then
   f=$(median "$results.floor")
   awk -v q="$q" -v f="$f" 'BEGIN {printf "median to mapped: quib %.1f ms, floor %.1f ms, ratio %.2f\n", q, f, q / f}'
 fi
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -6,6 +6,7 @@
 #include "Relaunch.h"
 #include "ShareToast.h"
 #include "SingleInstance.h"
+#include "Symbols.h"
 #include "TerminationSignals.h"
 
 #include "fake/FakeCaptureEventSource.h"
@@ -217,6 +218,8 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
+    // Before any text is measured: registering the symbol font drops every font loaded so far.
+    mosk::Symbols::ensureFont();
     const bool useFakes = qEnvironmentVariable("MOSK_PLATFORM") == QLatin1String("fake");
     const Adapters adapters = useFakes ? fakeAdapters() : realAdapters();
     if (!adapters.problem.isEmpty()) {

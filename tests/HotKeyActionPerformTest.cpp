@@ -92,7 +92,7 @@ TEST_P(HotKeyActionCorners, PutTheOverlayInTheirCorner) {
     settle();
     perform(c.action);
     settle();
-    const QRect frame = controller.panel()->geometry();
+    const QRect frame = controller.panel()->frame();
     const double inset = geometry::kInset;
     if (c.left) {
         EXPECT_EQ(frame.left(), kScreen.left() + inset);

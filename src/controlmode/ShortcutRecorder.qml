@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Mosk.Theme
 import Mosk.HotKeys
 import Mosk.ControlMode
@@ -119,9 +118,11 @@ Row {
             HoverHandler {
                 id: clearHover
             }
-            ToolTip.visible: clearHover.hovered
-            ToolTip.delay: 600
-            ToolTip.text: qsTr("Clear shortcut")
+            HelpToolTip {
+                objectName: "clearToolTip"
+                text: qsTr("Clear shortcut")
+                shown: clearHover.hovered
+            }
         }
     }
 

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Mosk.Theme
 
 // A small toolbar button of the notes mode bar: a symbol at 12, semibold, centred in 26 x 26
@@ -14,9 +13,12 @@ ToolbarButton {
     implicitWidth: 26
     implicitHeight: 26
     Accessible.role: Accessible.Button
-    ToolTip.visible: hovered && toolTip.length > 0
-    ToolTip.delay: 600
-    ToolTip.text: toolTip
+
+    HelpToolTip {
+        objectName: "toolTip"
+        text: root.toolTip
+        shown: root.hovered && !root.pressed
+    }
 
     contentItem: Item {
         SymbolImage {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Mosk.Theme
 
 // The bar over a note tab: Edit | Present and, while editing, Copy Text from Area and the
@@ -23,10 +22,12 @@ Item {
         selection: !root.editing
         onActivated: value => root.modeChosen(value)
         Accessible.name: qsTr("Notes Mode")
-        ToolTip.visible: modeHover.hovered
-        ToolTip.delay: 600
-        ToolTip.text: qsTr("Edit your notes, or present them as a teleprompter")
         HoverHandler { id: modeHover }
+        HelpToolTip {
+            objectName: "modeToolTip"
+            text: qsTr("Edit your notes, or present them as a teleprompter")
+            shown: modeHover.hovered
+        }
     }
 
     Row {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import Mosk.Theme
 
@@ -18,9 +17,12 @@ T.AbstractButton {
     implicitHeight: 28
     Accessible.name: title
     Accessible.role: Accessible.Button
-    ToolTip.visible: hovered
-    ToolTip.delay: 600
-    ToolTip.text: helpText
+
+    HelpToolTip {
+        objectName: "toolTip"
+        text: root.helpText
+        shown: root.hovered && !root.pressed
+    }
 
     background: Rectangle {
         radius: width / 2

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import Mosk.Theme
 import Mosk.Presenting
@@ -44,9 +43,11 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         Accessible.name: title
         Accessible.role: Accessible.Button
-        ToolTip.visible: hovered
-        ToolTip.delay: 600
-        ToolTip.text: title
+        HelpToolTip {
+            objectName: "toolTip"
+            text: speedButton.title
+            shown: speedButton.hovered && !speedButton.pressed
+        }
         contentItem: SymbolImage {
             symbol: speedButton.symbol
             size: 10

@@ -90,7 +90,7 @@ void OverlayController::closePanel() {
 }
 
 QRectF OverlayController::panelFrame() const {
-    return m_panel != nullptr ? QRectF(m_panel->geometry()) : QRectF();
+    return m_panel != nullptr ? QRectF(m_panel->frame()) : QRectF();
 }
 
 bool OverlayController::animates() const {
@@ -154,13 +154,29 @@ void OverlayController::applyShape() {
     if (m_panel == nullptr) {
         return;
     }
+    const double radius = m_isCompact ? kCompactCornerRadius : kCornerRadius;
     if (m_hasCompositor) {
         if (!m_panel->mask().isEmpty()) {
             m_panel->setMask(QRegion());
         }
+        m_panel->setShadowMargin(kShadowMargin);
+        m_deps.windowSystem.setShadowBand(
+            m_panel.get(), kShadowMargin,
+            rounded::region(m_panel->frame().size(), radius).translated(kShadowMargin, kShadowMargin));
         return;
     }
-    m_panel->setMask(rounded::region(m_panel->size(), m_isCompact ? kCompactCornerRadius : kCornerRadius));
+    if (m_panel->shadowMargin() != 0) {
+        m_panel->setShadowMargin(0);
+        m_deps.windowSystem.setShadowBand(m_panel.get(), 0, QRegion());
+    }
+    m_panel->setMask(rounded::region(m_panel->frame().size(), radius));
+}
+
+void OverlayController::placePanel(const QRect& frame) {
+    m_panel->setFrame(frame);
+    // Qt reports the new size only once the server has it; until then a click on the part
+    // the panel gained would pass through the old shape.
+    applyShape();
 }
 
 void OverlayController::applyPassThrough() {
@@ -171,7 +187,7 @@ void OverlayController::applyPassThrough() {
 
 void OverlayController::orderPanelFront() {
     if (!m_panel->isVisible()) {
-        m_placementGuard = PlacementGuard{m_panel->geometry()};
+        m_placementGuard = PlacementGuard{m_panel->frame()};
         m_placementTimers = std::make_unique<QObject>();
         // A window that is mapped under others gets no expose event: the guard ends anyway.
         m_deps.scheduler.after(std::chrono::milliseconds(kPlacementLimitMs), m_placementTimers.get(),
@@ -224,7 +240,7 @@ void OverlayController::show() {
     applyPassThrough();
     if (!geometry::isOnAnyScreen(m_deps.screens.screens(), panelFrame())) {
         if (const auto screen = currentScreen()) {
-            m_panel->setGeometry(toPixels(geometry::defaultFrame(screen->visibleFrame)));
+            placePanel(toPixels(geometry::defaultFrame(screen->visibleFrame)));
         }
     }
     m_deps.protection.apply(m_panel.get());
@@ -326,7 +342,7 @@ void OverlayController::toggleCompact() {
     const QRectF current = panelFrame();
     if (m_isCompact) {
         const double height = m_expandedHeight.value_or(geometry::kDefaultExpandedHeight);
-        m_panel->setMinimumSize(geometry::kExpandedMinimumSize.toSize());
+        m_panel->setMinimumFrameSize(geometry::kExpandedMinimumSize.toSize());
         const QRectF expanded(current.x(), current.y(), current.width(), height);
         m_isCompact = false;
         emit isCompactChanged();
@@ -338,7 +354,7 @@ void OverlayController::toggleCompact() {
         m_isCompact = true;
         emit isCompactChanged();
         applyShape();
-        m_panel->setMinimumSize(geometry::kCompactMinimumSize.toSize());
+        m_panel->setMinimumFrameSize(geometry::kCompactMinimumSize.toSize());
         setFrame(QRectF(current.x(), current.y(), current.width(), geometry::kCompactHeight), true);
     }
     storeFrame();
@@ -391,7 +407,7 @@ void OverlayController::storeFrame() {
     if (m_panel == nullptr || m_isCompact) {
         return;
     }
-    const QRect frame = m_panel->geometry();
+    const QRect frame = m_panel->frame();
     if (m_windowManagerFrame == frame) {
         return;
     }
@@ -401,7 +417,7 @@ void OverlayController::storeFrame() {
 
 void OverlayController::panelGeometryChanged() {
     if (m_placementGuard) {
-        const QRect frame = m_panel->geometry();
+        const QRect frame = m_panel->frame();
         if (frame == m_placementGuard->asked) {
             return;
         }
@@ -411,7 +427,7 @@ void OverlayController::panelGeometryChanged() {
             // the user's choice: it is not stored, and the panel is put back once.
             m_windowManagerFrame = frame;
             if (!std::exchange(m_placementGuard->putBack, true)) {
-                m_panel->setGeometry(m_placementGuard->asked);
+                placePanel(m_placementGuard->asked);
             }
             return;
         }
@@ -465,7 +481,7 @@ void OverlayController::setFrame(const QRectF& target, bool animated) {
     const quint64 generation = ++m_frameGeneration;
     const QRectF start = panelFrame();
     if (!animated || !animates() || !m_panel->isVisible() || start == target) {
-        m_panel->setGeometry(toPixels(target));
+        placePanel(toPixels(target));
         storeFrame();
         return;
     }
@@ -481,7 +497,7 @@ void OverlayController::setFrame(const QRectF& target, bool animated) {
                                    if (generation != m_frameGeneration || m_panel == nullptr) {
                                        return;
                                    }
-                                   m_panel->setGeometry(toPixels(frame));
+                                   placePanel(toPixels(frame));
                                    if (last) {
                                        storeFrame();
                                    }
@@ -592,7 +608,7 @@ void OverlayController::resize(double dw, double dh) {
     if (!screen) {
         return;
     }
-    const QSizeF minimum = m_panel->minimumSize();
+    const QSizeF minimum = m_panel->minimumFrameSize();
     setFrame(clampedToScreen(geometry::resized(panelFrame(), dw, dh, minimum, screen->visibleFrame)), false);
 }
 

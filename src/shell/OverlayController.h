@@ -37,8 +37,9 @@ class OverlayController : public QObject {
     Q_PROPERTY(bool isClickThrough READ isClickThrough WRITE setClickThrough NOTIFY isClickThroughChanged)
     Q_PROPERTY(bool hasToast READ hasToast NOTIFY toastChanged)
     Q_PROPERTY(mosk::OverlayToast toast READ toastValue NOTIFY toastChanged)
-    // A compositing manager runs: it draws the panel's translucency and shadow. Without one
-    // the panel is cut to its rounded shape and its edge has to stand out by itself.
+    // A compositing manager runs: it shows the panel's translucency, and the window has a
+    // margin around the panel for the panel's shadow. Without one the panel is cut to its
+    // rounded shape and its edge has to stand out by itself.
     Q_PROPERTY(bool hasCompositor READ hasCompositor NOTIFY hasCompositorChanged)
     // The header offers the program's menu (the tray menu, on a desktop without a tray).
     Q_PROPERTY(bool offersAppMenu READ offersAppMenu NOTIFY offersAppMenuChanged)
@@ -65,6 +66,9 @@ public:
     // The panel's corner radius expanded, and compact (half the bar's height: a capsule).
     static constexpr double kCornerRadius = 16;
     static constexpr double kCompactCornerRadius = 22;
+    // The transparent margin around the panel, on every side, where its shadow is drawn while
+    // a compositor runs (pixels).
+    static constexpr int kShadowMargin = 12;
     // How long after a drag a place reported late by the window manager is still snapped.
     static constexpr int kDragSettleMs = 1000;
     // How long after the shown panel reaches the screen a move that no one asked for (no
@@ -148,8 +152,11 @@ private:
     void makePanel();
     void applyPassThrough();
     // Without a compositor the window's corners would show black: the panel gets a bounding
-    // shape that follows its rounded corners; with one it has none.
+    // shape that follows its rounded corners. With one it has none, but a shadow margin that
+    // takes no input.
     void applyShape();
+    // Gives the panel `frame`, with the shape of that frame at once.
+    void placePanel(const QRect& frame);
     void orderPanelFront();
     void setVisibleState(bool visible);
     void fade(double from, double to, int durationMs, bool hideAtEnd);

@@ -34,8 +34,31 @@ OverlayPanel::OverlayPanel(const QRect& frame, KeyEquivalents& keyEquivalents) :
     // Window lists, accessibility tools and `xdotool search --name` find the panel by this.
     setTitle(QStringLiteral("Quib"));
     setResizeMode(QQuickView::SizeRootObjectToView);
-    setMinimumSize({340, 260});
-    setGeometry(frame);
+    setMinimumFrameSize({340, 260});
+    setFrame(frame);
+}
+
+void OverlayPanel::setMinimumFrameSize(QSize size) {
+    m_minimumFrameSize = size;
+    setMinimumSize(size.grownBy(contentMargins()));
+}
+
+void OverlayPanel::setShadowMargin(int margin) {
+    if (margin == m_shadowMargin) {
+        return;
+    }
+    const QRect panel = frame();
+    const bool grows = margin > m_shadowMargin;
+    m_shadowMargin = margin;
+    // Never smaller than the minimum size in between: window managers enforce it.
+    if (grows) {
+        setFrame(panel);
+        setMinimumSize(m_minimumFrameSize.grownBy(contentMargins()));
+    } else {
+        setMinimumSize(m_minimumFrameSize.grownBy(contentMargins()));
+        setFrame(panel);
+    }
+    emit shadowMarginChanged();
 }
 
 void OverlayPanel::setDarkAppearance(bool dark) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QQuickView>
 
 #include <functional>
@@ -12,14 +13,31 @@ class KeyEquivalents;
 // The overlay's window: frameless, translucent, in the above layer on every desktop,
 // absent from taskbars, pagers and window switchers, and never focused by a click (it takes
 // the keyboard only when the controller gives it, or when a click lands on a text input).
-// Made and owned by OverlayController. Main thread only.
+// The panel itself is its frame; the window may be larger by a transparent shadow margin on
+// every side, where the root view draws the panel's shadow. Made and owned by
+// OverlayController. Main thread only.
 class OverlayPanel : public QQuickView {
     Q_OBJECT
     Q_PROPERTY(bool darkAppearance READ darkAppearance NOTIFY darkAppearanceChanged)
+    // Pixels of the window around the panel on every side, for its shadow.
+    Q_PROPERTY(int shadowMargin READ shadowMargin NOTIFY shadowMarginChanged)
+    // The same margin as window content margins: where the window's help tooltips find the
+    // panel in it.
+    Q_PROPERTY(QMargins contentMargins READ contentMargins NOTIFY shadowMarginChanged)
 
 public:
     // `keyEquivalents` (not owned) gets the Ctrl and Alt key presses no view handled.
     OverlayPanel(const QRect& frame, KeyEquivalents& keyEquivalents);
+
+    // The panel's frame in desktop pixels: the window's geometry without the shadow margin.
+    QRect frame() const { return geometry().marginsRemoved(contentMargins()); }
+    void setFrame(const QRect& frame) { setGeometry(frame.marginsAdded(contentMargins())); }
+    QSize minimumFrameSize() const { return m_minimumFrameSize; }
+    void setMinimumFrameSize(QSize size);
+    int shadowMargin() const { return m_shadowMargin; }
+    QMargins contentMargins() const { return {m_shadowMargin, m_shadowMargin, m_shadowMargin, m_shadowMargin}; }
+    // Grows or shrinks the window around the panel; the frame stays.
+    void setShadowMargin(int margin);
 
     bool darkAppearance() const { return m_darkAppearance; }
     void setDarkAppearance(bool dark);
@@ -33,6 +51,7 @@ public:
 
 signals:
     void darkAppearanceChanged();
+    void shadowMarginChanged();
     // A Ctrl+Alt+left drag from anywhere on the panel started a window-manager move.
     void dragStarted();
     // A press landed on an item that takes text: the panel should get the keyboard.
@@ -49,6 +68,8 @@ protected:
 private:
     KeyEquivalents& m_keyEquivalents;
     bool m_darkAppearance = false;
+    int m_shadowMargin = 0;
+    QSize m_minimumFrameSize;
     std::function<bool(QPoint)> m_mover;
     // Where a Ctrl+Alt press began, until its move starts or the button is released.
     std::optional<QPointF> m_modifierPress;

@@ -7,9 +7,9 @@ import Mosk.Shell
 // The whole content of the overlay panel: the header, the visible strip while capture
 // protection is off, and the navigator's top screen, on the translucent panel background
 // with its rounded border; over them the toast, the click-through badge and the resize corner.
-// It keeps no state of its own: everything comes from the models below. It must be the whole
-// content of its window: outside the panel's rounded corners it clears the window back to
-// transparent, whatever was drawn there.
+// It keeps no state of its own: everything comes from the models below. Outside the panel's
+// rounded corners it clears its rectangle back to transparent, whatever was drawn there
+// before it.
 Item {
     id: root
     required property OverlayController controller
@@ -44,9 +44,11 @@ Item {
 
     readonly property bool compact: controller.isCompact
     readonly property bool controlModeActive: controlMode ? controlMode.isActive === true : false
+    onControlModeActiveChanged: if (controlModeActive) guide.wanted = true
+    Component.onCompleted: if (controlModeActive) guide.wanted = true
     readonly property real cornerRadius: compact ? 22 : 16
-    // Without a compositor nothing draws a shadow: a firmer edge keeps the panel apart from
-    // light windows below it.
+    // Without a compositor there is no room for a shadow (see PanelShadow): a firmer edge
+    // keeps the panel apart from light windows below it.
     readonly property bool firmEdge: !controller.hasCompositor
     readonly property real borderWidth: controlModeActive ? 2 : (contrastIncreased || firmEdge ? 1 : 0.5)
     readonly property color borderColor: controlModeActive ? Theme.accent
@@ -129,8 +131,10 @@ Item {
             Loader {
                 id: guide
                 objectName: "controlModeGuide"
+                // Made when Control Mode first starts, then kept for its fade-out and next time.
+                property bool wanted: false
                 anchors.fill: parent
-                active: root.controlModeGuide !== null
+                active: root.controlModeGuide !== null && wanted
                 sourceComponent: root.controlModeGuide
                 visible: opacity > 0
                 opacity: root.controlModeActive ? 1 : 0

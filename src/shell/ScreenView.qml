@@ -1,6 +1,5 @@
 import QtQuick
 import Mosk.Shell
-import Mosk.Web as Web
 
 // One shown screen: the view for the navigator screen of `kind` (and `page` for a settings
 // page), with its enter and leave
@@ -94,12 +93,12 @@ Item {
     Component { id: share; ShareScreen { objectName: "shareScreen"; settings: view.shareSettings } }
     Component { id: privateApps; PrivateAppsScreen { objectName: "privateAppsScreen"; settings: view.shareSettings } }
     Component { id: notes; NotesScreen { objectName: "notesScreen" } }
+    // The web views load their files by address when first shown: referred to here by type,
+    // their types would load with the overlay, before its first frame.
     Component {
         id: web
-        Web.WebScreen {
-            objectName: "webScreen"
-            tabStore: view.tabStore
-            onOverlayFocusWanted: OverlayController.focus(false)
+        Loader {
+            Component.onCompleted: setSource(Qt.resolvedUrl("WebScreenPage.qml"), { tabStore: view.tabStore })
         }
     }
     Component { id: settings; SettingsScreen { objectName: "settingsScreen" } }
@@ -113,12 +112,13 @@ Item {
             readonly property var tab: view.selectedTab
             Loader {
                 anchors.fill: parent
-                active: parent.tab && parent.tab.webTab ? true : false
-                sourceComponent: Web.WebTabView {
-                    tab: view.selectedTab.webTab
-                    screenContext: view.screenContext
-                    pageOpacity: view.preferences ? view.preferences.opacity : 1
-                    onOverlayFocusWanted: OverlayController.focus(false)
+                Component.onCompleted: {
+                    if (parent.tab && parent.tab.webTab)
+                        setSource(Qt.resolvedUrl("WebTabPage.qml"), {
+                            tab: parent.tab.webTab,
+                            screenContext: view.screenContext,
+                            preferences: view.preferences
+                        })
                 }
             }
         }

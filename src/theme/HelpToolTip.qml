@@ -53,7 +53,9 @@ Item {
                 antialiasing: true
                 color: Theme.surface
                 border.width: 1
-                border.color: Qt.rgba(Theme.text.r, Theme.text.g, Theme.text.b, 0.18)
+                // Opaque: the border lies outside the fill, and without a compositor a
+                // translucent one would show black.
+                border.color: Qt.tint(Theme.surface, Qt.rgba(Theme.text.r, Theme.text.g, Theme.text.b, 0.18))
 
                 Text {
                     id: label

@@ -1,6 +1,7 @@
 #include "Symbols.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QLoggingCategory>
 
@@ -139,10 +140,19 @@ QStringList Symbols::names()
 
 bool Symbols::ensureFont()
 {
-    if (QFontDatabase::families().contains(fontFamily()))
+    static int registered = -1;
+    if (registered >= 0 && !QFontDatabase::applicationFontFamilies(registered).isEmpty())
         return true;
-    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kInstalledFont));
-    return id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(fontFamily());
+    const bool listed = QFontDatabase::families().contains(fontFamily());
+    // fontconfig may list the family from the package's WOFF2 file, which FreeType inflates
+    // whenever it opens the face (some 10 ms at start-up). The TrueType file registered after
+    // the system's fonts takes its place. It is added once the database has been filled: added
+    // before, the system's entry would be registered after it and win again.
+    const QString file = QString::fromLatin1(kInstalledFont);
+    if (!QFileInfo::exists(file))
+        return listed;
+    registered = QFontDatabase::addApplicationFont(file);
+    return listed || (registered >= 0 && QFontDatabase::applicationFontFamilies(registered).contains(fontFamily()));
 }
 
 } // namespace mosk

@@ -32,8 +32,9 @@ public:
     static QString glyphFor(QStringView name);
     // Every name in the table, sorted.
     static QStringList names();
-    // Makes sure the font is known to the application, loading the installed file when
-    // fontconfig does not list it. Returns whether the family is available.
+    // Makes sure the font is known to the application: registers the installed TrueType file,
+    // which also takes the place of a compressed file fontconfig lists for the family. Returns
+    // whether the family is available.
     static bool ensureFont();
 
     static QString fontFamily() { return QStringLiteral("Material Icons"); }

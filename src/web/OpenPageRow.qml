@@ -98,8 +98,11 @@ Item {
             cursorShape: Qt.PointingHandCursor
             onClicked: root.closed()
         }
-        Controls.ToolTip.visible: closeArea.containsMouse
-        Controls.ToolTip.text: qsTr("Close")
+        HelpToolTip {
+            objectName: "closeToolTip"
+            text: qsTr("Close")
+            shown: closeArea.containsMouse && !closeArea.pressed
+        }
     }
 
     Controls.Menu {

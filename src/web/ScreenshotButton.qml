@@ -39,9 +39,12 @@ ToolbarButton {
     // Under the button, its right edge on the button's: the button ends the toolbar.
     onPressAndHold: menu.popup(width - menu.width, height)
 
-    Controls.ToolTip.visible: hovered
-    Controls.ToolTip.delay: 700
-    Controls.ToolTip.text: qsTr("Add Screenshot to Chat — hold to capture an area")
+    HelpToolTip {
+        objectName: "toolTip"
+        text: qsTr("Add Screenshot to Chat — hold to capture an area")
+        shown: root.hovered && !root.pressed && !menu.visible
+        delay: 700
+    }
 
     Controls.Menu {
         id: menu

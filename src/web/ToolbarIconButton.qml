@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic as Controls
 import Mosk.Theme
 
 // One icon button of the web toolbar: `symbol` 12 semibold in a 26 x 26 hit area, with the
@@ -22,7 +21,10 @@ ToolbarButton {
         color: root.labelColor
     }
 
-    Controls.ToolTip.visible: hovered
-    Controls.ToolTip.delay: 700
-    Controls.ToolTip.text: shortcut.length > 0 ? title + " (" + shortcut + ")" : title
+    HelpToolTip {
+        objectName: "toolTip"
+        text: root.shortcut.length > 0 ? root.title + " (" + root.shortcut + ")" : root.title
+        shown: root.hovered && !root.pressed
+        delay: 700
+    }
 }

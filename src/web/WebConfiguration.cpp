@@ -10,6 +10,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -85,14 +86,41 @@ void WebConfiguration::prepareProcess() {
     if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     }
+    // While Chromium starts, Qt WebEngine 6.4 asks whether OpenGL may be used from several
+    // threads, and Qt's xcb platform answers by making and using a throwaway OpenGL context:
+    // that loads the whole GL driver on the main thread (Mesa's llvmpipe brings LLVM, over
+    // 100 MB of code) and keeps it loaded. With Qt Quick drawing in software nothing in this
+    // process uses OpenGL (Chromium then runs with GL disabled), so the answer only places
+    // Chromium's GL-less compositor on a thread of its own; the variable skips the context.
+    const bool drawsInSoftware = QQuickWindow::sceneGraphBackend() == QLatin1String("software") ||
+                                 qEnvironmentVariable("QT_QUICK_BACKEND") == QLatin1String("software");
+    if (drawsInSoftware && qEnvironmentVariableIsEmpty("QT_OPENGL_NO_SANITY_CHECK")) {
+        qputenv("QT_OPENGL_NO_SANITY_CHECK", "1");
+    }
+    // Chromium starts a second, unsandboxed zygote only to fork utility processes that set up
+    // their own sandbox; without it they start on their own, Chromium's start shares the
+    // processors with one process less, and the web pages cost one process less.
+    const QByteArray noUnsandboxedZygote = "--no-unsandboxed-zygote";
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.split(' ').contains(noUnsandboxedZygote)) {
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags.isEmpty() ? flags : flags + ' ') + noUnsandboxedZygote);
+    }
 }
 
 void WebConfiguration::setEngine(QQmlEngine* engine) {
     m_engine = engine;
 }
 
+void WebConfiguration::useOwnEngineUnlessGiven() {
+    if (m_engine == nullptr) {
+        m_ownEngine = std::make_unique<QQmlEngine>();
+        m_ownEngine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_engine = m_ownEngine.get();
+    }
+}
+
 void WebConfiguration::prepare() {
-    if (m_profile != nullptr || m_failed || !canMakePages() || m_preloader != nullptr) {
+    if (m_profile != nullptr || m_failed || !canMakePages() || isPreparing()) {
         return;
     }
     // Qt WebEngine reads the share context when its library is loaded.
@@ -108,25 +136,51 @@ void WebConfiguration::prepare() {
     connect(m_preloader, &QThread::finished, this, [this] {
         m_preloader->deleteLater();
         m_preloader = nullptr;
-        // A turn of its own, after the events that waited meanwhile.
-        QTimer::singleShot(0, this, [this] { profile(); });
+        loadProfileComponent();
     });
     m_preloader->start(QThread::LowPriority);
+}
+
+void WebConfiguration::loadProfileComponent() {
+    if (m_profile != nullptr || m_failed) {
+        return;
+    }
+    useOwnEngineUnlessGiven();
+    // Importing QtWebEngine reads its QML module on the engine's loader thread; a synchronous
+    // load would hold the main thread meanwhile.
+    m_profileComponent = new QQmlComponent(m_engine, m_engine);
+    const auto loaded = [this] {
+        if (m_profileComponent == nullptr || m_profileComponent->isLoading()) {
+            return;
+        }
+        disconnect(m_profileComponent, nullptr, this, nullptr);
+        // A turn of its own, after the events that waited meanwhile.
+        QTimer::singleShot(0, this, [this] {
+            profile();
+            delete m_profileComponent.data();
+        });
+    };
+    connect(m_profileComponent, &QQmlComponent::statusChanged, this, loaded);
+    m_profileComponent->loadUrl(kProfileComponent, QQmlComponent::Asynchronous);
+    loaded();
 }
 
 QObject* WebConfiguration::profile() {
     if (m_profile != nullptr || m_failed || !canMakePages()) {
         return m_profile;
     }
-    if (m_engine == nullptr) {
-        m_ownEngine = std::make_unique<QQmlEngine>();
-        m_ownEngine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_engine = m_ownEngine.get();
-    }
+    useOwnEngineUnlessGiven();
     QDir().mkpath(m_storagePath);
     QDir().mkpath(m_cachePath);
     ensureShareContext();
-    QQmlComponent component(m_engine, kProfileComponent);
+    // The component prepare() loaded, or else one loaded now.
+    std::unique_ptr<QQmlComponent> loadedNow;
+    QQmlComponent* loaded = m_profileComponent;
+    if (loaded == nullptr || !loaded->isReady()) {
+        loadedNow = std::make_unique<QQmlComponent>(m_engine, kProfileComponent);
+        loaded = loadedNow.get();
+    }
+    QQmlComponent& component = *loaded;
     QObject* profile = component.createWithInitialProperties(
         {{QStringLiteral("storageFolder"), m_storagePath},
          {QStringLiteral("cacheFolder"), m_cachePath},

@@ -3,6 +3,7 @@
 #include <QKeyCombination>
 #include <QObject>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QString>
 
@@ -23,10 +24,13 @@ class WebTab;
 // their own, made with the first page (or the one given by setEngine()), and are shown in
 // any window by reparenting.
 //
-// Starting Chromium holds the main thread for several hundred milliseconds, which nothing can
-// move to another thread. prepare() does it ahead of need, when a first page is about to be
-// asked for (the web start screen is up): the libraries are loaded on a worker thread, then the
-// profile is made in a turn of its own. Main thread only.
+// Starting Chromium holds the main thread, which nothing can move to another thread: most of
+// that time the thread waits for Chromium's zygote process to start (it execs and links the
+// whole engine before it answers). prepare() does it ahead of need, when a first page is about
+// to be asked for (the web start screen is up), in three steps so that each turn holds the
+// thread as briefly as it can: the libraries are loaded on a worker thread, the QML module of
+// Qt WebEngine is read on the QML engine's loader thread, then the profile is made in a turn
+// of its own. Main thread only.
 class WebConfiguration : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool hasProfile READ hasProfile NOTIFY profileMade)
@@ -44,8 +48,10 @@ public:
     static QString standardStoragePath();
     static QString standardCachePath();
 
-    // Before the application object exists: Chromium's sandbox cannot run as root (CI runs
-    // the tests as root), so it is turned off then, and only then.
+    // Before the application object exists and after Qt Quick's graphics API is chosen:
+    // Chromium's sandbox cannot run as root (CI runs the tests as root), so it is turned off
+    // then, and only then. Also spares Chromium's start the work that this program has no use
+    // for (see the source).
     static void prepareProcess();
 
     // Where pages offer the Ctrl and Alt key presses they leave unhandled (the program's key
@@ -65,11 +71,11 @@ public:
     // The profile, made on first use; null when no page can be made or WebEngine fails to load.
     QObject* profile();
     bool hasProfile() const { return m_profile != nullptr; }
-    // Makes the profile ahead of need without loading the libraries on the main thread: they
-    // are loaded on a worker thread, then the profile is made on a later turn. Nothing when the
-    // profile exists, is being prepared or cannot be made.
+    // Makes the profile ahead of need without loading the libraries or the QML module on the
+    // main thread (see above); the profile is made on a later turn. Nothing when the profile
+    // exists, is being prepared or cannot be made.
     Q_INVOKABLE void prepare();
-    bool isPreparing() const { return m_preloader != nullptr; }
+    bool isPreparing() const { return m_preloader != nullptr || m_profileComponent != nullptr; }
     // A new page item for `tab`, owned by the caller; null when no page can be made.
     QQuickItem* createPage(WebTab& tab);
 
@@ -77,12 +83,17 @@ signals:
     void profileMade();
 
 private:
+    void useOwnEngineUnlessGiven();
+    void loadProfileComponent();
+
     QString m_storagePath;
     QString m_cachePath;
     QPointer<QQmlEngine> m_engine;
     std::unique_ptr<QQmlEngine> m_ownEngine;
     QPointer<QObject> m_profile;
     QThread* m_preloader = nullptr;
+    // The profile's component while prepare() loads it; owned by the engine.
+    QPointer<QQmlComponent> m_profileComponent;
     bool m_failed = false;
     std::function<bool(QKeyCombination)> m_keyEquivalents;
 };

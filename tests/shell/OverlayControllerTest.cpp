@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "OverlayGeometry.h"
+#include "OverlayPanel.h"
 #include "QtPrinters.h"
 
 #include <QSignalSpy>
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImmediateShowAndHide,
 TEST_F(OverlayControllerTest, AFrameLeftOnARemovedDisplayIsReplacedOnTheNextShow) {
     screens.setScreens({{"left", kFrame, kVisible}, {"right", {1600, 0, 1280, 800}, {1600, 0, 1280, 800}}});
     controller.show();
-    controller.panel()->setGeometry(2000, 100, 440, 580);
+    controller.panel()->setFrame(QRect(2000, 100, 440, 580));
     controller.hide();
     screens.setScreens({{"left", kFrame, kVisible}});
     controller.show();
@@ -262,27 +263,27 @@ TEST_F(OverlayControllerTest, SuspendingLiftsThePassThroughWithoutChangingTheSet
 TEST_F(OverlayControllerTest, CompactAndExpandRestoreTheHeightKeepingTheTopEdge) {
     screens.setReduceMotion(true);
     controller.show();
-    controller.panel()->setGeometry(300, 200, 440, 500);
+    controller.panel()->setFrame(QRect(300, 200, 440, 500));
     controller.saveFrame();
     QSignalSpy exitControlMode(&controller, &OverlayController::controlModeExitRequested);
     controller.toggleCompact();
     EXPECT_TRUE(controller.isCompact());
     EXPECT_EQ(frame(), QRectF(300, 200, 440, 44)) << frame();
-    EXPECT_EQ(controller.panel()->minimumSize(), QSize(340, 44));
+    EXPECT_EQ(controller.panel()->minimumFrameSize(), QSize(340, 44));
     EXPECT_EQ(exitControlMode.count(), 1);
     EXPECT_EQ(defaults.value("overlayFrame").toString(), QStringLiteral("{{300, 200}, {440, 500}}"));
 
     controller.toggleCompact();
     EXPECT_FALSE(controller.isCompact());
     EXPECT_EQ(frame(), QRectF(300, 200, 440, 500)) << frame();
-    EXPECT_EQ(controller.panel()->minimumSize(), QSize(340, 260));
+    EXPECT_EQ(controller.panel()->minimumFrameSize(), QSize(340, 260));
 }
 
 TEST_F(OverlayControllerTest, ExpandingABarNearTheBottomMovesItUpIntoTheVisibleFrame) {
     screens.setReduceMotion(true);
     controller.show();
     controller.toggleCompact();
-    controller.panel()->setGeometry(300, 900, 440, 44);
+    controller.panel()->setFrame(QRect(300, 900, 440, 44));
     controller.toggleCompact();
     EXPECT_EQ(frame(), QRectF(300, 420, 440, 580)) << frame();
 }
@@ -291,15 +292,58 @@ TEST_F(OverlayControllerTest, AResizeOfThePanelIsStoredAsTheFrame) {
     controller.show();
     settle();
     const QRectF start = frame();
-    controller.panel()->resize(500, 600);
+    // The window manager resizes the window, shadow margin and all.
+    controller.panel()->resize(QSize(500, 600).grownBy(controller.panel()->contentMargins()));
     QCoreApplication::processEvents();
     EXPECT_EQ(defaults.value("overlayFrame").toString(), geometry::toText({start.topLeft(), QSizeF(500, 600)}));
+}
+
+// Where a compositor shows the window's transparency, the window reaches past the panel by
+// the shadow margin on every side. The margin takes no input, and the frame that is placed,
+// snapped and stored is the panel's alone, with a compositor or without one.
+TEST_F(OverlayControllerTest, TheShadowMarginTakesNoInputAndMovesNoFrame) {
+    screens.setReduceMotion(true);
+    controller.show();
+    OverlayPanel& panel = *controller.panel();
+    const int margin = OverlayController::kShadowMargin;
+    const QMargins band(margin, margin, margin, margin);
+    const QRect defaultFrame(1144, 46, 440, 580);
+    EXPECT_EQ(panel.frame(), defaultFrame);
+    EXPECT_EQ(panel.geometry(), defaultFrame.marginsAdded(band));
+    EXPECT_EQ(panel.minimumSize(), QSize(340, 260).grownBy(band));
+    const auto state = windowSystem.state(&panel);
+    EXPECT_EQ(state.shadowMargin, margin);
+    EXPECT_EQ(state.inputShape.boundingRect(), QRect(margin, margin, 440, 580));
+    for (const QPoint outside : {QPoint(margin - 1, 300), QPoint(220, margin - 1), QPoint(margin + 440, 300),
+                                 QPoint(220, margin + 580), QPoint(margin, margin)})
+        EXPECT_FALSE(state.inputShape.contains(outside)) << outside.x() << "," << outside.y();
+    EXPECT_TRUE(state.inputShape.contains(QPoint(margin, 300)));
+    EXPECT_TRUE(state.inputShape.contains(QPoint(220, margin + 579)));
+
+    controller.snap(0, 2);
+    const QRect bottomLeft(16, 1000 - 16 - 580, 440, 580);
+    EXPECT_EQ(panel.frame(), bottomLeft);
+    EXPECT_EQ(defaults.value("overlayFrame").toString(), geometry::toText(QRectF(bottomLeft)));
+
+    windowSystem.setCompositor(false);
+    EXPECT_EQ(panel.geometry(), bottomLeft);
+    EXPECT_EQ(panel.minimumSize(), QSize(340, 260));
+    EXPECT_EQ(windowSystem.state(&panel).shadowMargin, 0);
+    windowSystem.setCompositor(true);
+    EXPECT_EQ(panel.geometry(), bottomLeft.marginsAdded(band));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(defaults.value("overlayFrame").toString(), geometry::toText(QRectF(bottomLeft)));
+
+    controller.toggleCompact();
+    EXPECT_EQ(panel.frame(), QRect(bottomLeft.topLeft(), QSize(440, 44)));
+    QCoreApplication::processEvents();  // the window system's resize notice
+    EXPECT_EQ(windowSystem.state(&panel).inputShape.boundingRect(), QRect(margin, margin, 440, 44));
 }
 
 TEST_F(OverlayControllerTest, ACompactBarIsNeverStoredAsTheFrame) {
     screens.setReduceMotion(true);
     controller.show();
-    controller.panel()->setGeometry(300, 200, 440, 500);
+    controller.panel()->setFrame(QRect(300, 200, 440, 500));
     controller.saveFrame();
     controller.toggleCompact();
     controller.move(10, 10);
@@ -309,7 +353,7 @@ TEST_F(OverlayControllerTest, ACompactBarIsNeverStoredAsTheFrame) {
 TEST_F(OverlayControllerTest, QuittingWhileCompactOpensExpandedAtTheLastExpandedFrameNextTime) {
     screens.setReduceMotion(true);
     controller.show();
-    controller.panel()->setGeometry(300, 200, 440, 500);
+    controller.panel()->setFrame(QRect(300, 200, 440, 500));
     controller.saveFrame();
     controller.toggleCompact();
     controller.hide();
@@ -318,7 +362,7 @@ TEST_F(OverlayControllerTest, QuittingWhileCompactOpensExpandedAtTheLastExpanded
                                services.keyEquivalents(), QUrl()});
     nextRun.show();
     EXPECT_FALSE(nextRun.isCompact());
-    EXPECT_EQ(QRectF(nextRun.panel()->geometry()), QRectF(300, 200, 440, 500));
+    EXPECT_EQ(QRectF(nextRun.panel()->frame()), QRectF(300, 200, 440, 500));
 }
 
 TEST_F(OverlayControllerTest, AToastLastsUntil1300MsAfterTheNewestFlash) {
@@ -372,7 +416,7 @@ TEST_F(OverlayControllerTest, AppearanceFollowsThePreferenceOnEveryAssignment) {
 
 TEST_F(OverlayControllerTest, SnapCentresThePanelKeepingItsSize) {
     controller.show();
-    controller.panel()->setGeometry(100, 100, 400, 300);
+    controller.panel()->setFrame(QRect(100, 100, 400, 300));
     controller.snap(1, 1);
     settle();
     EXPECT_EQ(frame(), QRectF(600, 365, 400, 300)) << frame();
@@ -382,7 +426,7 @@ TEST_F(OverlayControllerTest, SnapCentresThePanelKeepingItsSize) {
 TEST_F(OverlayControllerTest, ADragSnapsOnlyAfterTheButtonIsReleased) {
     controller.show();
     settle();
-    controller.panel()->setGeometry(20, 300, 400, 300);
+    controller.panel()->setFrame(QRect(20, 300, 400, 300));
     screens.setPressedMouseButtons(Qt::LeftButton);
     controller.finishMouseDrag();
     scheduler.advance(500ms);
@@ -397,11 +441,11 @@ TEST_F(OverlayControllerTest, ADragSnapsOnlyAfterTheButtonIsReleased) {
 TEST_F(OverlayControllerTest, APlaceReportedLateAfterADragIsSnappedToo) {
     controller.show();
     settle();
-    controller.panel()->setGeometry(300, 300, 400, 300);
+    controller.panel()->setFrame(QRect(300, 300, 400, 300));
     controller.finishMouseDrag();
     scheduler.advance(200ms);
     EXPECT_EQ(frame().x(), 300);
-    controller.panel()->setPosition(20, 300);
+    moveByWindowManager({20, 300});
     QCoreApplication::processEvents();  // the window system's move notice
     settle();
     EXPECT_EQ(frame().x(), 16) << "the late place was not snapped";
@@ -410,14 +454,14 @@ TEST_F(OverlayControllerTest, APlaceReportedLateAfterADragIsSnappedToo) {
     scheduler.advance(200ms);
     controller.snap(1, 1);
     scheduler.advance(500ms);
-    controller.panel()->setPosition(20, 300);
+    moveByWindowManager({20, 300});
     QCoreApplication::processEvents();  // the window system's move notice
     settle();
     EXPECT_EQ(frame().x(), 20) << "a move after one of ours was snapped as if it ended the drag";
 
     controller.finishMouseDrag();
     settle();
-    controller.panel()->setPosition(30, 300);
+    moveByWindowManager({30, 300});
     QCoreApplication::processEvents();
     settle();
     EXPECT_EQ(frame().x(), 30) << "a move long after the drag was snapped";
@@ -566,10 +610,10 @@ TEST_F(OverlayControllerTest, ResetExpandsAndUsesTheScreenUnderThePointer) {
 
 TEST_F(OverlayControllerTest, ResizeAndMoveStepsStayOnTheScreen) {
     controller.show();
-    controller.panel()->setGeometry(100, 100, 350, 400);
+    controller.panel()->setFrame(QRect(100, 100, 350, 400));
     controller.resize(-20, 0);
     EXPECT_EQ(frame(), QRectF(100, 100, 340, 400)) << frame();
-    controller.panel()->setGeometry(1160, 100, 440, 400);
+    controller.panel()->setFrame(QRect(1160, 100, 440, 400));
     controller.move(20, 0);
     EXPECT_EQ(frame(), QRectF(1160, 100, 440, 400)) << frame();
     controller.toggleCompact();

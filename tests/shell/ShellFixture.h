@@ -20,7 +20,13 @@ protected:
     }
 
     // The panel's frame as the controller sees it.
-    QRectF frame() const { return QRectF(controller.panel()->geometry()); }
+    QRectF frame() const { return QRectF(controller.panel()->frame()); }
+    // The window manager moves the panel's window so that the panel's top-left corner is at
+    // `point` (the window reaches past the panel by its shadow margin).
+    void moveByWindowManager(QPoint point) {
+        const int margin = controller.panel()->shadowMargin();
+        controller.panel()->setPosition(point - QPoint(margin, margin));
+    }
     // Runs every pending fade, animation and timer.
     void settle() { scheduler.advance(std::chrono::seconds(5)); }
 };

@@ -50,30 +50,7 @@ protected:
         return found.exitCode == 0 && !found.output.empty();
     }
 
-    // The frame on the root of the first shown window whose name matches `pattern`; an empty
-    // rectangle when there is none.
-    QRect shownWindowFrame(const char* pattern) const {
-        const auto found = test::g_session->run({"xdotool", "search", "--onlyvisible", "--name", pattern});
-        if (found.exitCode != 0 || found.output.empty()) {
-            return {};
-        }
-        const std::string id = found.output.substr(0, found.output.find('\n'));
-        const auto shell = test::g_session->run({"xdotool", "getwindowgeometry", "--shell", id});
-        QRect frame;
-        for (const QString& line : QString::fromStdString(shell.output).split('\n')) {
-            const int value = line.section('=', 1).toInt();
-            if (line.startsWith("X=")) {
-                frame.moveLeft(value);
-            } else if (line.startsWith("Y=")) {
-                frame.moveTop(value);
-            } else if (line.startsWith("WIDTH=")) {
-                frame.setWidth(value);
-            } else if (line.startsWith("HEIGHT=")) {
-                frame.setHeight(value);
-            }
-        }
-        return shell.exitCode == 0 ? frame : QRect();
-    }
+    QRect shownWindowFrame(const char* pattern) const { return test::shownWindowFrame(pattern); }
 
     void startFirst() {
         prepare(first);
@@ -155,6 +132,26 @@ TEST_F(Launch, CompactTooltipsLeaveTheBarAndTheButtonsClickable) {
     ASSERT_EQ(run({"xdotool", "click", "1"}), 0);
     EXPECT_TRUE(MOSK_WAIT_FOR_MS(20000, shownWindowFrame("^Quib$").height() > 44)) << "the click did not expand the panel";
     EXPECT_TRUE(MOSK_WAIT_FOR_MS(20000, shownWindowFrame("^Expand").isEmpty())) << "the tooltip outlived its button";
+}
+
+// At the default place under the top of the screen there is no room above the panel: the
+// header's Hide tooltip covers neither the header nor the visible strip under it (whose own
+// Hide button sits right under the header's).
+TEST_F(Launch, TheHeadersHideTooltipLeavesTheHeaderAndTheVisibleStripUncovered) {
+    writeDefaults(R"({"protectionEnabled": false})");
+    startFirst();
+    QRect panel;
+    ASSERT_TRUE(MOSK_WAIT_FOR_MS(20000, !(panel = shownWindowFrame("^Quib$")).isEmpty()));
+    const QPoint hide(panel.right() + 1 - 8 - 13, panel.y() + 22);
+    ASSERT_EQ(test::g_session->run({"xdotool", "mousemove", std::to_string(hide.x()), std::to_string(hide.y())}).exitCode,
+              0);
+    QRect tip;
+    ASSERT_TRUE(MOSK_WAIT_FOR_MS(20000, !(tip = shownWindowFrame("^Hide Quib")).isEmpty())) << "the tooltip never opened";
+    // The header (44) and the strip with its message on one line (8 + 24 + 8).
+    const QRect headerAndStrip(panel.x(), panel.y(), panel.width(), 44 + 40);
+    EXPECT_FALSE(tip.intersects(headerAndStrip))
+        << "tooltip " << tip.x() << "," << tip.y() << " " << tip.width() << "x" << tip.height() << " over the panel at "
+        << panel.x() << "," << panel.y();
 }
 
 struct SignalCase {

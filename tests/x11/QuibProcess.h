@@ -5,9 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRect>
+#include <QString>
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <string>
 
 namespace mosk::test {
 
@@ -35,6 +38,31 @@ inline void prepareQuib(QProcess& process, const QTemporaryDir& folder, const ch
     process.setProgram(QString::fromLocal8Bit(executable));
     // As a program started from a terminal finds it, even when the test runs under nohup.
     process.setChildProcessModifier([] { ::signal(SIGHUP, SIG_DFL); });
+}
+
+// The frame on the root of the first shown window whose name matches `pattern` (as xdotool
+// finds it); an empty rectangle when there is none.
+inline QRect shownWindowFrame(const char* pattern) {
+    const auto found = g_session->run({"xdotool", "search", "--onlyvisible", "--name", pattern});
+    if (found.exitCode != 0 || found.output.empty()) {
+        return {};
+    }
+    const std::string id = found.output.substr(0, found.output.find('\n'));
+    const auto shell = g_session->run({"xdotool", "getwindowgeometry", "--shell", id});
+    QRect frame;
+    for (const QString& line : QString::fromStdString(shell.output).split('\n')) {
+        const int value = line.section('=', 1).toInt();
+        if (line.startsWith("X=")) {
+            frame.moveLeft(value);
+        } else if (line.startsWith("Y=")) {
+            frame.moveTop(value);
+        } else if (line.startsWith("WIDTH=")) {
+            frame.setWidth(value);
+        } else if (line.startsWith("HEIGHT=")) {
+            frame.setHeight(value);
+        }
+    }
+    return shell.exitCode == 0 ? frame : QRect();
 }
 
 }  // namespace mosk::test

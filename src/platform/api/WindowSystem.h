@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class QRegion;
 class QWindow;
 
 namespace mosk {
@@ -35,8 +36,15 @@ public:
     // Maps the window if needed and puts it in front of the program's lower-level windows,
     // without giving it the keyboard.
     virtual void orderFront(QWindow* window) = 0;
-    // Mouse pass-through on or off. Turning it off gives the whole window its input again.
+    // Mouse pass-through on or off. Turning it off gives the window its input again: all of
+    // it, or the input shape of its shadow band.
     virtual void setClickThrough(QWindow* window, bool passThrough) = 0;
+    // The window draws its own shadow in a transparent band `margin` pixels wide around what
+    // it shows. It takes input only inside `inputShape` (window pixels), so clicks on the band
+    // reach what lies below, and the band is declared the way client-side shadows are, so that
+    // the window managers and compositors that know it place and snap the window by what it
+    // shows and draw no second shadow. A margin of 0 drops the band: input everywhere again.
+    virtual void setShadowBand(QWindow* window, int margin, const QRegion& inputShape) = 0;
     // Whole-window alpha from 0 to 1, flushed at once so that fades step visibly.
     virtual void setOpacity(QWindow* window, double opacity) = 0;
     // Gives the keyboard to `window`. Otherwise, and again once the keyboard has left it for

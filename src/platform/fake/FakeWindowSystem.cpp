@@ -26,6 +26,12 @@ void FakeWindowSystem::orderFront(QWindow* window) {
     window->raise();
 }
 
+void FakeWindowSystem::setShadowBand(QWindow* window, int margin, const QRegion& inputShape) {
+    WindowState& state = m_states[window];
+    state.shadowMargin = margin;
+    state.inputShape = margin > 0 ? inputShape : QRegion();
+}
+
 void FakeWindowSystem::setClickThrough(QWindow* window, bool passThrough) {
     m_states[window].clickThrough = passThrough;
 }

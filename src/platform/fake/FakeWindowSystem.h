@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QRegion>
 #include <QWindow>
 
 #include <vector>
@@ -21,6 +22,8 @@ public:
         int prepareCount = 0;
         int orderFrontCount = 0;
         bool clickThrough = false;
+        int shadowMargin = 0;
+        QRegion inputShape;  // empty: the whole window
         std::vector<double> opacities;  // every value set, oldest first
         std::vector<QPoint> moveGrabs;  // every startMove() grab point, oldest first
     };
@@ -30,6 +33,7 @@ public:
     void prepareWindow(QWindow* window, WindowLevel level) override;
     void orderFront(QWindow* window) override;
     void setClickThrough(QWindow* window, bool passThrough) override;
+    void setShadowBand(QWindow* window, int margin, const QRegion& inputShape) override;
     void setOpacity(QWindow* window, double opacity) override;
     void takeKeyboard(QWindow* window) override;
     void giveKeyboardBack(QWindow* window, WindowId previous) override;

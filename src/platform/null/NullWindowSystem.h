@@ -18,6 +18,7 @@ public:
     void prepareWindow(QWindow* window, WindowLevel level) override;
     void orderFront(QWindow* window) override;
     void setClickThrough(QWindow* window, bool passThrough) override;
+    void setShadowBand(QWindow*, int, const QRegion&) override {}
     void setOpacity(QWindow* window, double opacity) override;
     void takeKeyboard(QWindow* window) override;
     void giveKeyboardBack(QWindow* window, WindowId previous) override;

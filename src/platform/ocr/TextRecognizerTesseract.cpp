@@ -1,14 +1,15 @@
 #include "TextRecognizerTesseract.h"
 
+#include "qt/RuntimeLibrary.h"
 #include "qt/TaskRunnerQt.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <omp.h>
-#include <tesseract/baseapi.h>
-#include <tesseract/resultiterator.h>
+#include <tesseract/capi.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace mosk {
@@ -26,11 +27,80 @@ bool isMostlyDark(const QImage& gray) {
     return sum < qint64(128) * gray.width() * gray.height();
 }
 
+// The engine's library, loaded by the first recognition rather than with the program: it and
+// the thirty-odd libraries it needs cost more to load and relocate than the rest of the
+// program's start-up before its first frame. Its C interface is resolved by name.
+class TesseractLibrary {
+public:
+    // Loads the library once; false (and a line on stderr) when it cannot be loaded. Any thread.
+    static const TesseractLibrary* get() {
+        static const TesseractLibrary* const library = [] {
+            auto* loaded = new TesseractLibrary;
+            if (!loaded->load()) {
+                delete loaded;
+                return static_cast<TesseractLibrary*>(nullptr);
+            }
+            return loaded;
+        }();
+        return library;
+    }
+
+    decltype(&TessBaseAPICreate) create = nullptr;
+    decltype(&TessBaseAPIDelete) destroy = nullptr;
+    decltype(&TessBaseAPIInit2) init = nullptr;
+    decltype(&TessBaseAPISetPageSegMode) setPageSegMode = nullptr;
+    decltype(&TessBaseAPISetVariable) setVariable = nullptr;
+    decltype(&TessBaseAPISetImage) setImage = nullptr;
+    decltype(&TessBaseAPISetSourceResolution) setSourceResolution = nullptr;
+    decltype(&TessBaseAPIRecognize) recognize = nullptr;
+    decltype(&TessBaseAPIGetIterator) iterator = nullptr;
+    decltype(&TessResultIteratorGetPageIterator) pageIterator = nullptr;
+    decltype(&TessResultIteratorGetUTF8Text) text = nullptr;
+    decltype(&TessPageIteratorBoundingBox) boundingBox = nullptr;
+    decltype(&TessResultIteratorNext) next = nullptr;
+    decltype(&TessResultIteratorDelete) deleteIterator = nullptr;
+    decltype(&TessDeleteText) deleteText = nullptr;
+    decltype(&TessBaseAPIClear) clear = nullptr;
+
+private:
+    bool load() {
+        RuntimeLibrary library(QStringLiteral("tesseract"), MOSK_TESSERACT_SOVERSION);
+        library.resolve(create, "TessBaseAPICreate");
+        library.resolve(destroy, "TessBaseAPIDelete");
+        library.resolve(init, "TessBaseAPIInit2");
+        library.resolve(setPageSegMode, "TessBaseAPISetPageSegMode");
+        library.resolve(setVariable, "TessBaseAPISetVariable");
+        library.resolve(setImage, "TessBaseAPISetImage");
+        library.resolve(setSourceResolution, "TessBaseAPISetSourceResolution");
+        library.resolve(recognize, "TessBaseAPIRecognize");
+        library.resolve(iterator, "TessBaseAPIGetIterator");
+        library.resolve(pageIterator, "TessResultIteratorGetPageIterator");
+        library.resolve(text, "TessResultIteratorGetUTF8Text");
+        library.resolve(boundingBox, "TessPageIteratorBoundingBox");
+        library.resolve(next, "TessResultIteratorNext");
+        library.resolve(deleteIterator, "TessResultIteratorDelete");
+        library.resolve(deleteText, "TessDeleteText");
+        library.resolve(clear, "TessBaseAPIClear");
+        if (const QString problem = library.problem(); !problem.isEmpty()) {
+            std::fprintf(stderr, "Quib: text recognition: %s\n", qPrintable(problem));
+            return false;
+        }
+        return true;
+    }
+};
+
 }  // namespace
 
 class TextRecognizerTesseract::Engine {
 public:
     explicit Engine(QString modelFolder) : m_modelFolder(std::move(modelFolder)) {}
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine() {
+        if (m_api != nullptr) {
+            m_library->destroy(m_api);
+        }
+    }
 
     QList<RecognizedText> recognize(const QImage& source) {
         if (source.isNull() || source.width() < 3 || source.height() < 3 || !load()) {
@@ -46,27 +116,32 @@ public:
         if (scale != 1) {
             image = image.scaled((QSizeF(image.size()) * scale).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         }
-        m_api.SetImage(image.constBits(), image.width(), image.height(), 1, static_cast<int>(image.bytesPerLine()));
-        m_api.SetSourceResolution(qRound(96 * scale));
+        const TesseractLibrary& tess = *m_library;
+        tess.setImage(m_api, image.constBits(), image.width(), image.height(), 1, static_cast<int>(image.bytesPerLine()));
+        tess.setSourceResolution(m_api, qRound(96 * scale));
         QList<RecognizedText> lines;
-        if (m_api.Recognize(nullptr) == 0) {
-            std::unique_ptr<tesseract::ResultIterator> iterator(m_api.GetIterator());
+        if (tess.recognize(m_api, nullptr) == 0) {
+            const auto deleteIterator = [&tess](TessResultIterator* iterator) { tess.deleteIterator(iterator); };
+            const std::unique_ptr<TessResultIterator, decltype(deleteIterator)> iterator(tess.iterator(m_api), deleteIterator);
             constexpr auto level = tesseract::RIL_TEXTLINE;
-            if (iterator != nullptr && !iterator->Empty(level)) {
+            // An empty result gives an iterator without text or box whose Next is false.
+            if (iterator != nullptr) {
+                const TessPageIterator* page = tess.pageIterator(iterator.get());
                 do {
-                    std::unique_ptr<char[]> text(iterator->GetUTF8Text(level));
+                    const auto deleteText = [&tess](char* text) { tess.deleteText(text); };
+                    const std::unique_ptr<char, decltype(deleteText)> text(tess.text(iterator.get(), level), deleteText);
                     int left = 0, top = 0, right = 0, bottom = 0;
-                    if (text == nullptr || !iterator->BoundingBox(level, &left, &top, &right, &bottom)) {
+                    if (text == nullptr || !tess.boundingBox(page, level, &left, &top, &right, &bottom)) {
                         continue;
                     }
                     const double width = image.width();
                     const double height = image.height();
                     lines.append({QString::fromUtf8(text.get()).trimmed(),
                                   QRectF(left / width, top / height, (right - left) / width, (bottom - top) / height)});
-                } while (iterator->Next(level));
+                } while (tess.next(iterator.get(), level));
             }
         }
-        m_api.Clear();
+        tess.clear(m_api);
         return lines;
     }
 
@@ -80,21 +155,25 @@ private:
             // all. (Dynamic adjustment would bound the teams too, but it reads the system's load
             // at every region: a sixth of the time of a small area.)
             omp_set_max_active_levels(0);
+            if (m_modelFolder.isEmpty() || (m_library = TesseractLibrary::get()) == nullptr) {
+                return false;
+            }
+            m_api = m_library->create();
             const QByteArray folder = QDir(m_modelFolder).absolutePath().toLocal8Bit();
-            m_loaded = !m_modelFolder.isEmpty() &&
-                       m_api.Init(folder.constData(), "eng", tesseract::OEM_LSTM_ONLY) == 0;
+            m_loaded = m_library->init(m_api, folder.constData(), "eng", tesseract::OEM_LSTM_ONLY) == 0;
             if (m_loaded) {
-                m_api.SetPageSegMode(tesseract::PSM_AUTO);
+                m_library->setPageSegMode(m_api, tesseract::PSM_AUTO);
                 // The engine would read every doubtful line a second time inverted, in case it
                 // is light on dark; images are turned dark on light before (see recognize()).
-                m_api.SetVariable("tessedit_do_invert", "0");
+                m_library->setVariable(m_api, "tessedit_do_invert", "0");
             }
         }
         return m_loaded;
     }
 
     QString m_modelFolder;
-    tesseract::TessBaseAPI m_api;
+    const TesseractLibrary* m_library = nullptr;
+    TessBaseAPI* m_api = nullptr;
     bool m_tried = false;
     bool m_loaded = false;
 };

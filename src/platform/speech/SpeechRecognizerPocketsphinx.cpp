@@ -3,6 +3,7 @@
 #include "api/AudioChannel.h"
 #include "speech/Pronunciations.h"
 #include "speech/ScriptLanguageModel.h"
+#include "qt/RuntimeLibrary.h"
 
 #include <MoskCore/Tokenizer.h>
 
@@ -17,10 +18,73 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 namespace mosk {
 
 namespace {
+
+// The recogniser's libraries (pocketsphinx and sphinxbase, which it loads), loaded when a note
+// is first prepared rather than with the program: with the numerical libraries they need they
+// cost the dynamic linker a sixth of its work before the overlay's first frame. The functions
+// keep their C names.
+struct Sphinx {
+    decltype(&::ps_args) ps_args = nullptr;
+    decltype(&::ps_init) ps_init = nullptr;
+    decltype(&::ps_free) ps_free = nullptr;
+    decltype(&::ps_start_stream) ps_start_stream = nullptr;
+    decltype(&::ps_start_utt) ps_start_utt = nullptr;
+    decltype(&::ps_end_utt) ps_end_utt = nullptr;
+    decltype(&::ps_process_raw) ps_process_raw = nullptr;
+    decltype(&::ps_get_in_speech) ps_get_in_speech = nullptr;
+    decltype(&::ps_get_hyp) ps_get_hyp = nullptr;
+    decltype(&::cmd_ln_parse_r) cmd_ln_parse_r = nullptr;
+    decltype(&::cmd_ln_free_r) cmd_ln_free_r = nullptr;
+    decltype(&::err_set_logfp) err_set_logfp = nullptr;
+    decltype(&::logmath_init) logmath_init = nullptr;
+    decltype(&::logmath_free) logmath_free = nullptr;
+    decltype(&::logmath_exp) logmath_exp = nullptr;
+    decltype(&::ngram_model_read) ngram_model_read = nullptr;
+    decltype(&::ngram_model_free) ngram_model_free = nullptr;
+    decltype(&::ngram_model_get_counts) ngram_model_get_counts = nullptr;
+    decltype(&::ngram_word) ngram_word = nullptr;
+    decltype(&::ngram_ng_score) ngram_ng_score = nullptr;
+
+    // Loads the libraries once; null (and a line on stderr) when they cannot be used. Any thread.
+    static const Sphinx* get() {
+        static const Sphinx* const library = [] {
+            auto* loaded = new Sphinx;
+            RuntimeLibrary library(QStringLiteral("pocketsphinx"), MOSK_POCKETSPHINX_SOVERSION);
+        library.resolve(loaded->ps_args, "ps_args");
+        library.resolve(loaded->ps_init, "ps_init");
+        library.resolve(loaded->ps_free, "ps_free");
+        library.resolve(loaded->ps_start_stream, "ps_start_stream");
+        library.resolve(loaded->ps_start_utt, "ps_start_utt");
+        library.resolve(loaded->ps_end_utt, "ps_end_utt");
+        library.resolve(loaded->ps_process_raw, "ps_process_raw");
+        library.resolve(loaded->ps_get_in_speech, "ps_get_in_speech");
+        library.resolve(loaded->ps_get_hyp, "ps_get_hyp");
+        library.resolve(loaded->cmd_ln_parse_r, "cmd_ln_parse_r");
+        library.resolve(loaded->cmd_ln_free_r, "cmd_ln_free_r");
+        library.resolve(loaded->err_set_logfp, "err_set_logfp");
+        library.resolve(loaded->logmath_init, "logmath_init");
+        library.resolve(loaded->logmath_free, "logmath_free");
+        library.resolve(loaded->logmath_exp, "logmath_exp");
+        library.resolve(loaded->ngram_model_read, "ngram_model_read");
+        library.resolve(loaded->ngram_model_free, "ngram_model_free");
+        library.resolve(loaded->ngram_model_get_counts, "ngram_model_get_counts");
+        library.resolve(loaded->ngram_word, "ngram_word");
+        library.resolve(loaded->ngram_ng_score, "ngram_ng_score");
+            if (const QString problem = library.problem(); !problem.isEmpty()) {
+                std::fprintf(stderr, "Quib: speech recognition: %s\n", qPrintable(problem));
+                delete loaded;
+                return static_cast<const Sphinx*>(nullptr);
+            }
+            return static_cast<const Sphinx*>(loaded);
+        }();
+        return library;
+    }
+};
 
 constexpr int kSampleRateHz = 16000;
 constexpr auto kAudioWait = std::chrono::milliseconds(100);
@@ -78,15 +142,16 @@ constexpr double kGenericWeight = 0.3;
 
 // The `count` most probable words of a model, without sentence markers, with their unigram
 // probabilities.
-std::vector<std::pair<std::string, double>> commonWords(ngram_model_t* model, logmath_t* logMath, std::size_t count) {
+std::vector<std::pair<std::string, double>> commonWords(const Sphinx& sphinx, ngram_model_t* model, logmath_t* logMath,
+                                                        std::size_t count) {
     std::vector<std::pair<int32, const char*>> scored;
-    const int32 size = ngram_model_get_counts(model)[0];
+    const int32 size = sphinx.ngram_model_get_counts(model)[0];
     scored.reserve(static_cast<std::size_t>(size));
     for (int32 id = 0; id < size; ++id) {
         int32 used = 0;
-        const char* word = ngram_word(model, id);
+        const char* word = sphinx.ngram_word(model, id);
         if (word != nullptr && word[0] != '<') {
-            scored.emplace_back(ngram_ng_score(model, id, nullptr, 0, &used), word);
+            scored.emplace_back(sphinx.ngram_ng_score(model, id, nullptr, 0, &used), word);
         }
     }
     const std::size_t kept = std::min(count, scored.size());
@@ -94,7 +159,7 @@ std::vector<std::pair<std::string, double>> commonWords(ngram_model_t* model, lo
                       [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<std::pair<std::string, double>> words;
     for (std::size_t i = 0; i < kept; ++i) {
-        words.emplace_back(scored[i].second, logmath_exp(logMath, scored[i].first));
+        words.emplace_back(scored[i].second, sphinx.logmath_exp(logMath, scored[i].first));
     }
     return words;
 }
@@ -104,6 +169,7 @@ std::vector<std::pair<std::string, double>> commonWords(ngram_model_t* model, lo
 // One decoder and its files; used on the worker thread only (tasks run one at a time).
 struct SpeechRecognizerPocketsphinx::Session {
     QTemporaryDir folder;
+    const Sphinx* sphinx = nullptr;  // set with config and decoder
     cmd_ln_t* config = nullptr;
     ps_decoder_t* decoder = nullptr;
     std::shared_ptr<AudioChannel> audio;
@@ -113,10 +179,10 @@ struct SpeechRecognizerPocketsphinx::Session {
 
     ~Session() {
         if (decoder != nullptr) {
-            ps_free(decoder);
+            sphinx->ps_free(decoder);
         }
         if (config != nullptr) {
-            cmd_ln_free_r(config);
+            sphinx->cmd_ln_free_r(config);
         }
     }
 
@@ -157,6 +223,11 @@ void SpeechRecognizerPocketsphinx::prepare(const QString&, const QStringList& sc
     m_task = m_runner->run([paths = m_paths, written = std::move(written), boosted = std::move(boosted),
                             this](const Cancellation& cancellation) -> TaskRunner::Delivery {
         auto session = std::make_shared<Session>();
+        session->sphinx = Sphinx::get();
+        if (session->sphinx == nullptr) {
+            return [this] { emit preparationFailed(tr("The speech recogniser could not be loaded.")); };
+        }
+        const Sphinx& sphinx = *session->sphinx;
         QFile reference(paths.dictionary);
         if (!session->folder.isValid() || !reference.open(QIODevice::ReadOnly)) {
             return [this] { emit preparationFailed(tr("The pronunciation dictionary could not be read.")); };
@@ -171,14 +242,14 @@ void SpeechRecognizerPocketsphinx::prepare(const QString&, const QStringList& sc
         if (!paths.genericModel.isEmpty()) {
             // The library logs to standard error until a decoder names its log file; this
             // program keeps its output quiet.
-            err_set_logfp(nullptr);
-            logmath_t* logMath = logmath_init(kLogBase, 0, FALSE);
-            if (ngram_model_t* generic = ngram_model_read(nullptr, paths.genericModel.toLocal8Bit().constData(),
+            sphinx.err_set_logfp(nullptr);
+            logmath_t* logMath = sphinx.logmath_init(kLogBase, 0, FALSE);
+            if (ngram_model_t* generic = sphinx.ngram_model_read(nullptr, paths.genericModel.toLocal8Bit().constData(),
                                                           NGRAM_AUTO, logMath)) {
-                common = commonWords(generic, logMath, kCommonWords);
-                ngram_model_free(generic);
+                common = commonWords(sphinx, generic, logMath, kCommonWords);
+                sphinx.ngram_model_free(generic);
             }
-            logmath_free(logMath);
+            sphinx.logmath_free(logMath);
         }
         if (cancellation.isCancelled()) {
             return {};
@@ -242,9 +313,10 @@ void SpeechRecognizerPocketsphinx::prepare(const QString&, const QStringList& sc
                 for (QByteArray& argument : arguments) {
                     argv.push_back(argument.data());
                 }
-                session->config = cmd_ln_parse_r(nullptr, ps_args(), static_cast<int32>(argv.size()), argv.data(), TRUE);
+                const Sphinx& sphinx = *session->sphinx;
+                session->config = sphinx.cmd_ln_parse_r(nullptr, sphinx.ps_args(), static_cast<int32>(argv.size()), argv.data(), TRUE);
                 if (session->config != nullptr) {
-                    session->decoder = ps_init(session->config);
+                    session->decoder = sphinx.ps_init(session->config);
                 }
                 if (cancellation.isCancelled()) {
                     return {};
@@ -272,7 +344,8 @@ void SpeechRecognizerPocketsphinx::start(std::shared_ptr<AudioChannel> audio) {
     m_task = m_runner->run([this, session = m_session, audio = std::move(audio)](const Cancellation&)
                                -> TaskRunner::Delivery {
         session->audio = audio;
-        if (ps_start_stream(session->decoder) < 0 || ps_start_utt(session->decoder) < 0) {
+        const Sphinx& sphinx = *session->sphinx;
+        if (sphinx.ps_start_stream(session->decoder) < 0 || sphinx.ps_start_utt(session->decoder) < 0) {
             return [this] { emit startFailed(tr("The decoder did not start.")); };
         }
         return [this] {
@@ -298,8 +371,8 @@ void SpeechRecognizerPocketsphinx::decodeNext() {
                 if (!session->audio->isDrained()) {
                     continue;
                 }
-                if (ps_end_utt(session->decoder) >= 0 && session->inSpeech) {
-                    const char* hypothesis = ps_get_hyp(session->decoder, nullptr);
+                if (session->sphinx->ps_end_utt(session->decoder) >= 0 && session->inSpeech) {
+                    const char* hypothesis = session->sphinx->ps_get_hyp(session->decoder, nullptr);
                     if (hypothesis != nullptr && *hypothesis != 0) {
                         results.push_back({QString::fromUtf8(hypothesis), true, session->seconds()});
                     }
@@ -311,29 +384,29 @@ void SpeechRecognizerPocketsphinx::decodeNext() {
                     }
                 };
             }
-            if (ps_process_raw(session->decoder, block->data(), block->size(), FALSE, FALSE) < 0) {
+            if (session->sphinx->ps_process_raw(session->decoder, block->data(), block->size(), FALSE, FALSE) < 0) {
                 return [this] {
                     m_task.reset();
                     emit failed(tr("The decoder could not process the audio."));
                 };
             }
             session->samples += static_cast<long long>(block->size());
-            const bool inSpeech = ps_get_in_speech(session->decoder) != 0;
+            const bool inSpeech = session->sphinx->ps_get_in_speech(session->decoder) != 0;
             if (session->inSpeech && !inSpeech) {
-                ps_end_utt(session->decoder);
-                const char* hypothesis = ps_get_hyp(session->decoder, nullptr);
+                session->sphinx->ps_end_utt(session->decoder);
+                const char* hypothesis = session->sphinx->ps_get_hyp(session->decoder, nullptr);
                 if (hypothesis != nullptr && *hypothesis != 0) {
                     results.push_back({QString::fromUtf8(hypothesis), true, session->seconds()});
                 }
                 session->partial.clear();
-                if (ps_start_utt(session->decoder) < 0) {
+                if (session->sphinx->ps_start_utt(session->decoder) < 0) {
                     return [this] {
                         m_task.reset();
                         emit failed(tr("The decoder could not go on after a pause."));
                     };
                 }
             } else if (inSpeech) {
-                const char* hypothesis = ps_get_hyp(session->decoder, nullptr);
+                const char* hypothesis = session->sphinx->ps_get_hyp(session->decoder, nullptr);
                 if (hypothesis != nullptr && *hypothesis != 0 && session->partial != hypothesis) {
                     session->partial = hypothesis;
                     results.push_back({QString::fromUtf8(hypothesis), false, session->seconds()});

@@ -223,11 +223,52 @@ void WindowSystemX11::setClickThrough(QWindow* window, bool passThrough) {
     if (!passThrough && window->handle() != nullptr) {
         // Qt 6.4 restores the input shape as a rectangle of the window's size at that
         // moment and keeps it through later resizes (a compact bar expanded afterwards
-        // passes clicks below its old height). No shape at all means the whole window.
-        xcb_xfixes_set_window_shape_region(m_connection->get(), static_cast<WindowId>(window->winId()),
-                                           XCB_SHAPE_SK_INPUT, 0, 0, XCB_NONE);
+        // passes clicks below its old height).
+        applyInputShape(static_cast<WindowId>(window->winId()));
     }
     m_connection->flush();
+}
+
+void WindowSystemX11::setShadowBand(QWindow* window, int margin, const QRegion& inputShape) {
+    auto* c = m_connection->get();
+    const auto id = static_cast<WindowId>(window->winId());
+    // _GTK_FRAME_EXTENTS (left, right, top, bottom) marks the band as a client-side shadow:
+    // mutter, KWin and xfwm4 place and snap the window by what lies inside it, and picom's
+    // usual configuration draws it no shadow of its own.
+    const xcb_atom_t extents = m_connection->atom("_GTK_FRAME_EXTENTS");
+    if (margin > 0) {
+        m_inputShapes.insert(id, inputShape);
+        const std::array<uint32_t, 4> band{static_cast<uint32_t>(margin), static_cast<uint32_t>(margin),
+                                           static_cast<uint32_t>(margin), static_cast<uint32_t>(margin)};
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, extents, XCB_ATOM_CARDINAL, 32,
+                            static_cast<uint32_t>(band.size()), band.data());
+    } else {
+        m_inputShapes.remove(id);
+        xcb_delete_property(c, id, extents);
+    }
+    if (!window->flags().testFlag(Qt::WindowTransparentForInput)) {
+        applyInputShape(id);
+    }
+    m_connection->flush();
+}
+
+void WindowSystemX11::applyInputShape(WindowId window) {
+    auto* c = m_connection->get();
+    const auto shape = m_inputShapes.constFind(window);
+    if (shape == m_inputShapes.cend()) {
+        // No shape at all means the whole window.
+        xcb_xfixes_set_window_shape_region(c, window, XCB_SHAPE_SK_INPUT, 0, 0, XCB_NONE);
+        return;
+    }
+    std::vector<xcb_rectangle_t> rectangles;
+    for (const QRect& rect : *shape) {
+        rectangles.push_back({static_cast<int16_t>(rect.x()), static_cast<int16_t>(rect.y()),
+                              static_cast<uint16_t>(rect.width()), static_cast<uint16_t>(rect.height())});
+    }
+    const xcb_xfixes_region_t region = xcb_generate_id(c);
+    xcb_xfixes_create_region(c, region, static_cast<uint32_t>(rectangles.size()), rectangles.data());
+    xcb_xfixes_set_window_shape_region(c, window, XCB_SHAPE_SK_INPUT, 0, 0, region);
+    xcb_xfixes_destroy_region(c, region);
 }
 
 void WindowSystemX11::setOpacity(QWindow* window, double opacity) {
@@ -344,13 +385,22 @@ bool WindowSystemX11::nativeEventFilter(const QByteArray& eventType, void* messa
             withholdTakeFocus(changed->window);
         }
     } else if ((event->response_type & 0x7f) == XCB_REPARENT_NOTIFY) {
+        const auto* moved = static_cast<const xcb_reparent_notify_event_t*>(message);
+        const auto found =
+            std::find_if(m_windows.begin(), m_windows.end(), [&](const Entry& e) { return e.id == moved->window; });
+        if (moved->parent != m_connection->root() && m_inputShapes.contains(moved->window) &&
+            (found == m_windows.end() || found->window == nullptr ||
+             !found->window->flags().testFlag(Qt::WindowTransparentForInput))) {
+            // openbox gives its frame the input shape of a client only when the shape changes
+            // after it framed the client: set it again, so that the frame lets the clicks on
+            // the shadow band through as well.
+            applyInputShape(moved->window);
+            m_connection->flush();
+        }
         // A window hidden and shown again at once can be mapped before the window manager has
         // seen it withdrawn. Some (icewm 3.3) then finish the withdrawal, hand the window back
         // to the root, and drop the map request that came meanwhile: the window would stay
         // unmapped while shown. Ask again, with the hints the withdrawal removed.
-        const auto* moved = static_cast<const xcb_reparent_notify_event_t*>(message);
-        const auto found =
-            std::find_if(m_windows.begin(), m_windows.end(), [&](const Entry& e) { return e.id == moved->window; });
         if (moved->parent == m_connection->root() && found != m_windows.end() && found->window != nullptr &&
             found->window->isVisible() && isWithdrawnAtRoot(moved->window)) {
             writeAccessoryProperties(moved->window);
@@ -384,6 +434,7 @@ bool WindowSystemX11::nativeEventFilter(const QByteArray& eventType, void* messa
         const WindowId id = destroyed->window;
         const auto end = std::remove_if(m_windows.begin(), m_windows.end(), [&](const Entry& e) { return e.id == id; });
         m_windows.erase(end, m_windows.end());
+        m_inputShapes.remove(id);
         emit windowDestroyed(id);
     }
     return false;

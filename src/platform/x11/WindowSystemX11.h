@@ -6,6 +6,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QHash>
 #include <QPointer>
+#include <QRegion>
 
 #include <memory>
 
@@ -24,6 +25,7 @@ public:
     void prepareWindow(QWindow* window, WindowLevel level) override;
     void orderFront(QWindow* window) override;
     void setClickThrough(QWindow* window, bool passThrough) override;
+    void setShadowBand(QWindow* window, int margin, const QRegion& inputShape) override;
     void setOpacity(QWindow* window, double opacity) override;
     void takeKeyboard(QWindow* window) override;
     void giveKeyboardBack(QWindow* window, WindowId previous) override;
@@ -44,6 +46,8 @@ private:
     // Writes a property again as it is, so that whoever watches it reads it again.
     void rewriteProperty(WindowId window, xcb_atom_t property);
     bool windowExists(WindowId window) const;
+    // Sets the window's X input shape to its shadow band's input shape, or to none (all of it).
+    void applyInputShape(WindowId window);
 
     std::unique_ptr<XcbConnection> m_connection;
     uint8_t m_xfixesFirstEvent = 0;  // 0 without XFixes: no compositor changes are seen
@@ -52,6 +56,8 @@ private:
         WindowId id = 0;
         WindowLevel level = WindowLevel::Overlay;
     };
+    // The input shapes of the windows that draw a shadow band, by window.
+    QHash<WindowId, QRegion> m_inputShapes;
     std::vector<Entry> m_windows;  // the windows we prepared, for stacking and destroy notices
     // The window takeKeyboard() made focusable, and whether the keyboard has reached it since.
     QPointer<QWindow> m_keyboardWindow;
