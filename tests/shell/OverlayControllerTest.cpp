@@ -490,19 +490,19 @@ TEST_P(MapTimeMove, IsStoredOnlyWhenItIsNotTheWindowManagersOwnPlacement) {
         QCoreApplication::processEvents();
     }
     const QRect asked(100, 120, 500, 600);
-    ASSERT_EQ(controller.panel()->geometry(), asked);
+    ASSERT_EQ(controller.panel()->frame(), asked);
     scheduler.advance(GetParam().after);
     screens.setPressedMouseButtons(GetParam().buttons);
     const QRect moved(700, 300, 500, 600);
-    controller.panel()->setPosition(moved.topLeft());
+    controller.panel()->setFrame(moved);
     QCoreApplication::processEvents();  // the window system's move notice
     screens.setPressedMouseButtons(Qt::NoButton);
     const QString stored = defaults.value("overlayFrame").toString();
     if (GetParam().windowManagersOwn) {
-        EXPECT_EQ(controller.panel()->geometry(), asked) << "the panel was not put back";
+        EXPECT_EQ(controller.panel()->frame(), asked) << "the panel was not put back";
         EXPECT_EQ(stored, QStringLiteral("{{100, 120}, {500, 600}}"));
     } else {
-        EXPECT_EQ(controller.panel()->geometry(), moved);
+        EXPECT_EQ(controller.panel()->frame(), moved);
         EXPECT_EQ(stored, QStringLiteral("{{700, 300}, {500, 600}}"));
     }
     controller.hide();
@@ -533,10 +533,10 @@ TEST_F(OverlayControllerTest, APlaceTheWindowManagerInsistsOnIsNotStoredUntilThe
     controller.show();
     QCoreApplication::processEvents();
     for (int notice = 0; notice < 2; ++notice) {
-        controller.panel()->setPosition(700, 300);
+        controller.panel()->setFrame({700, 300, 500, 600});
         QCoreApplication::processEvents();
     }
-    EXPECT_EQ(controller.panel()->position(), QPoint(700, 300)) << "put back more than once";
+    EXPECT_EQ(controller.panel()->frame().topLeft(), QPoint(700, 300)) << "put back more than once";
     controller.hide();
     settle();
     controller.show();
@@ -544,7 +544,7 @@ TEST_F(OverlayControllerTest, APlaceTheWindowManagerInsistsOnIsNotStoredUntilThe
     settle();
     EXPECT_EQ(defaults.value("overlayFrame").toString(), QStringLiteral("{{100, 120}, {500, 600}}"));
 
-    controller.panel()->setPosition(650, 300);
+    controller.panel()->setFrame({650, 300, 500, 600});
     QCoreApplication::processEvents();
     EXPECT_EQ(defaults.value("overlayFrame").toString(), QStringLiteral("{{650, 300}, {500, 600}}"));
 }
@@ -561,7 +561,7 @@ TEST_F(OverlayControllerTest, OurOwnMovesAndTheUsersWhileThePanelIsShownAreStore
     settle();
     controller.show();
     QCoreApplication::processEvents();
-    controller.panel()->resize(500, 600);  // the resize corner
+    controller.panel()->setFrame({controller.panel()->frame().topLeft(), QSize(500, 600)});  // the resize corner
     controller.saveFrame();
     QCoreApplication::processEvents();
     EXPECT_EQ(frame().size(), QSizeF(500, 600));
