@@ -14,26 +14,25 @@ namespace mosk {
 // first-in first-out queue of 16-bit mono sample blocks that never drops input. Any thread
 // may append and finish; one thread takes. The main thread only makes and finishes it, so
 // audio never queues on the main thread.
+//
+// Wake-ups are sent while the lock is held, so each one is ordered before whatever the next
+// holder of the lock does, the taker's last look before it drops the channel included.
 class AudioChannel {
 public:
     // Appends one block; ignored once the channel is finished.
     void append(std::vector<std::int16_t> samples) {
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_finished || samples.empty()) {
-                return;
-            }
-            m_blocks.push_back(std::move(samples));
+        std::lock_guard lock(m_mutex);
+        if (m_finished || samples.empty()) {
+            return;
         }
+        m_blocks.push_back(std::move(samples));
         m_ready.notify_all();
     }
 
     // Ends the input: takers get what is queued, then learn that nothing more comes.
     void finish() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_finished = true;
-        }
+        std::lock_guard lock(m_mutex);
+        m_finished = true;
         m_ready.notify_all();
     }
 
