@@ -1,12 +1,11 @@
 import QtQuick
-import QtQuick.Templates as T
 import Mosk.Theme
 import Mosk.ScreenContext
 
 // The home screen's Notes tile: how many notes have text, the newest one's title and preview;
 // a click opens the notes list (`opened`).
 // qmllint disable unqualified
-T.AbstractButton {
+PlainButton {
     id: root
     objectName: "notesTile"
 
@@ -17,9 +16,9 @@ T.AbstractButton {
     implicitWidth: 240
     implicitHeight: column.implicitHeight + 24
     Accessible.name: qsTr("Notes")
-    hoverEnabled: true
 
-    background: Rectangle {
+    Rectangle {
+        anchors.fill: parent
         radius: 16
         color: Theme.surface
         border.width: 0.5
@@ -27,13 +26,12 @@ T.AbstractButton {
         Rectangle {
             anchors.fill: parent
             radius: 16
-            color: root.down ? Theme.pressed : root.hovered ? Theme.hover : "transparent"
+            color: root.pressed ? Theme.pressed : root.hovered ? Theme.hover : "transparent"
         }
     }
 
-    contentItem: content
     Item {
-        id: content
+        anchors.fill: parent
         LinkPointer {}
         Column {
             id: column

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Mosk.Theme
 import Mosk.Protection
 import Mosk.Shell
@@ -36,14 +35,13 @@ Rectangle {
             color: Theme.live
             wrapMode: Text.Wrap
         }
-        T.AbstractButton {
+        PlainButton {
             id: hideButton
             objectName: "stripHideButton"
             Layout.leftMargin: 8
             implicitWidth: hideLabel.implicitWidth + 24
             implicitHeight: 24
             Accessible.name: qsTr("Leave Quib out of the Quib window")
-            Accessible.role: Accessible.Button
             HelpToolTip {
                 objectName: "stripHideToolTip"
                 text: qsTr("Leave Quib out of the Quib window and hide it during entire-screen shares")
@@ -54,24 +52,19 @@ Rectangle {
                 id: hover
                 cursorShape: Qt.PointingHandCursor
             }
-            background: Rectangle {
+            Rectangle {
+                anchors.fill: parent
                 radius: 6
                 color: Theme.live
                 antialiasing: true
             }
-            // Declared apart and assigned by reference: the label's id is used for the
-            // implicit width, and an id inside a deferred property would make it immediate anyway.
-            contentItem: hideLabelBox
-            Item {
-                id: hideLabelBox
-                Text {
-                    id: hideLabel
-                    anchors.centerIn: parent
-                    text: qsTr("Hide")
-                    font.pixelSize: 12
-                    font.weight: Font.DemiBold
-                    color: "white"
-                }
+            Text {
+                id: hideLabel
+                anchors.centerIn: parent
+                text: qsTr("Hide")
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+                color: "white"
             }
             onClicked: root.hide()
         }

@@ -1,12 +1,11 @@
 import QtQuick
-import QtQuick.Templates as T
 import Mosk.Theme
 
 // A 26 x 26 icon button without bezel: the symbol at 12 in `Theme.secondaryText`, in
 // `Theme.text` over a `Theme.hover` fill while hovered. The tooltip is the title followed by
 // the shortcut's text (`shortcutText`) when it has one; the accessible name is the title
 // alone.
-T.AbstractButton {
+PlainButton {
     id: root
     property string title
     property string symbol
@@ -18,7 +17,6 @@ T.AbstractButton {
     implicitWidth: 26
     implicitHeight: 26
     Accessible.name: title
-    Accessible.role: Accessible.Button
 
     HelpToolTip {
         objectName: "toolTip"
@@ -31,13 +29,15 @@ T.AbstractButton {
         cursorShape: Qt.PointingHandCursor
     }
 
-    background: Rectangle {
+    Rectangle {
+        anchors.fill: parent
         radius: 7
         antialiasing: true
         color: root.hovering ? Theme.hover : "transparent"
     }
 
-    contentItem: SymbolImage {
+    SymbolImage {
+        anchors.fill: parent
         symbol: root.symbol
         size: 12
         color: root.hovering ? Theme.text : Theme.secondaryText
