@@ -16,6 +16,12 @@ namespace mosk {
 
 AppDelegate::AppDelegate(AppServices& services, QObject* parent) : QObject(parent), m_services(services) {}
 
+void AppDelegate::applicationWillFinishLaunching() {
+    if (m_services.preferences().showOverlayAtLaunch()) {
+        m_services.overlay().prepareRootView();
+    }
+}
+
 // Launch order: capture protection, main menu, status item, hot keys, capture monitor, share
 // policy, updater, then the overlay when it shows at launch. A service that is not part of
 // the program yet has no step.

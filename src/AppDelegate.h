@@ -16,6 +16,10 @@ class AppDelegate : public QObject {
 public:
     explicit AppDelegate(AppServices& services, QObject* parent = nullptr);
 
+    // Once, before the event loop runs: starts the work that the launch steps will wait for
+    // and that can go on meanwhile (the overlay's views are compiled on the QML loader thread
+    // when the overlay shows at launch).
+    void applicationWillFinishLaunching();
     // Once, when the event loop runs.
     void applicationDidFinishLaunching();
     // Once, when the application is about to quit (quit command, SIGTERM, SIGINT).

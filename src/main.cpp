@@ -218,8 +218,6 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    // Before any text is measured: registering the symbol font drops every font loaded so far.
-    mosk::Symbols::ensureFont();
     const bool useFakes = qEnvironmentVariable("MOSK_PLATFORM") == QLatin1String("fake");
     const Adapters adapters = useFakes ? fakeAdapters() : realAdapters();
     if (!adapters.problem.isEmpty()) {
@@ -230,6 +228,10 @@ int main(int argc, char* argv[]) {
                                {mosk::OverlayController::kRootView, qgetenv("MOSK_ALLOW_CAPTURE") == "1",
                                 mosk::ShareToast::kView, mosk::QuickNote::kView});
     mosk::AppDelegate& delegate = services.delegate();
+    // The QML loader thread compiles the overlay's views while this thread reads the fonts.
+    delegate.applicationWillFinishLaunching();
+    // Before any text is measured: registering the symbol font drops every font loaded so far.
+    mosk::Symbols::ensureFont();
 
     mosk::TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &mosk::TerminationSignals::terminationRequested, &app, &QCoreApplication::quit);

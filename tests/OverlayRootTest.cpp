@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <ostream>
+#include <string>
 
 Q_IMPORT_QML_PLUGIN(Mosk_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Mosk_HotKeysPlugin)
@@ -55,6 +56,28 @@ TEST_F(OverlayRoot, ShowsTheNavigatorsTopScreenAndTheToast) {
     EXPECT_TRUE(propertyOf(root, "toastLayer", "shown").toBool());
     EXPECT_EQ(propertyOf(root, "toastText", "text").toString(), QStringLiteral("Only one display"));
 }
+
+// The root view compiled ahead of the first show (the launch's overlap with reading the fonts)
+// is the one shown, whether its compilation is still under way when the overlay shows or has
+// had time to finish.
+class PreparedRoot : public OverlayRoot, public testing::WithParamInterface<bool> {};
+
+TEST_P(PreparedRoot, IsTheOneShown) {
+    controller.prepareRootView();
+    if (GetParam()) {
+        QTest::qWait(500);
+    }
+    controller.show();
+    ASSERT_NE(controller.panel(), nullptr);
+    QQuickItem* root = controller.panel()->rootObject();
+    ASSERT_NE(root, nullptr) << "the prepared root view did not load";
+    EXPECT_EQ(propertyOf(root, "overlayRootView", "topKind").toInt(), int(Navigator::Kind::Home));
+    navigator.show(Navigator::Screen{Navigator::Screen::Kind::Notes});
+    EXPECT_EQ(propertyOf(root, "headerTitle", "text").toString(), QStringLiteral("Notes"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PreparedRoot, testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "afterAWhile" : "atOnce"); });
 
 // The web tab's screenshot button and the note tab's copy-text button reach the screen context.
 TEST_F(OverlayRoot, ScreensGetTheScreenContext) {

@@ -12,6 +12,7 @@
 #include "api/WindowSystem.h"
 
 #include <QLocale>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QRegion>
 
@@ -89,6 +90,21 @@ void OverlayController::closePanel() {
     m_panel.reset();
 }
 
+void OverlayController::prepareRootView() {
+    if (m_panel != nullptr || m_preparedRootView != nullptr || m_deps.rootView.isEmpty()) {
+        return;
+    }
+    m_preparedRootView = std::make_unique<QQmlComponent>(&engine(), m_deps.rootView, QQmlComponent::Asynchronous);
+}
+
+QQmlEngine& OverlayController::engine() {
+    if (m_engine == nullptr) {
+        m_engine = std::make_unique<QQmlEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    }
+    return *m_engine;
+}
+
 QRectF OverlayController::panelFrame() const {
     return m_panel != nullptr ? QRectF(m_panel->frame()) : QRectF();
 }
@@ -124,12 +140,13 @@ void OverlayController::makePanel() {
     } else {
         frame = QRectF(QPointF(0, 0), geometry::kLargestDefaultSize);
     }
-    m_panel = std::make_unique<OverlayPanel>(toPixels(frame), m_deps.keyEquivalents);
+    m_panel = std::make_unique<OverlayPanel>(toPixels(frame), m_deps.keyEquivalents, engine());
     m_panel->setMover([this](QPoint grab) { return m_deps.windowSystem.startMove(m_panel.get(), grab); });
-    m_panel->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     if (!m_deps.rootView.isEmpty()) {
+        // Waits for a compilation prepareRootView() started, or compiles now.
         m_panel->setSource(m_deps.rootView);
     }
+    m_preparedRootView.reset();
     applyAppearance();
     if (const bool running = m_deps.windowSystem.hasCompositor(); running != m_hasCompositor) {
         m_hasCompositor = running;

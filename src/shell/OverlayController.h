@@ -13,6 +13,9 @@
 #include <memory>
 #include <optional>
 
+class QQmlComponent;
+class QQmlEngine;
+
 namespace mosk {
 
 class CaptureProtection;
@@ -93,6 +96,10 @@ public:
     OverlayPanel* panel() const;
     // Destroys the panel with its views, before the services they show go away.
     void closePanel();
+    // Starts compiling the root view and the views it uses on the QML loader thread, so that
+    // the first show() finds them ready; the caller meanwhile does work of its own. Does
+    // nothing once the panel exists or when there is no root view.
+    void prepareRootView();
 
     // Fades the overlay in (or brings it to the front when shown) without taking the keyboard.
     Q_INVOKABLE void show();
@@ -150,6 +157,7 @@ signals:
 private:
     OverlayToast toastValue() const { return m_toast.value_or(OverlayToast{}); }
     void makePanel();
+    QQmlEngine& engine();
     void applyPassThrough();
     // Without a compositor the window's corners would show black: the panel gets a bounding
     // shape that follows its rounded corners. With one it has none, but a shadow margin that
@@ -184,6 +192,11 @@ private:
     QRectF panelFrame() const;
 
     Dependencies m_deps;
+    // The panel's views' engine, made by prepareRootView() or with the panel; it outlives the
+    // panel, which does not own it.
+    std::unique_ptr<QQmlEngine> m_engine;
+    // The root view being compiled ahead of the panel, until the panel has it.
+    std::unique_ptr<QQmlComponent> m_preparedRootView;
     std::unique_ptr<OverlayPanel> m_panel;
     bool m_isVisible = false;
     bool m_isKey = false;

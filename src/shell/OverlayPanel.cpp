@@ -25,7 +25,8 @@ QQuickItem* deepestItemAt(QQuickItem* item, QPointF point) {
 }
 }  // namespace
 
-OverlayPanel::OverlayPanel(const QRect& frame, KeyEquivalents& keyEquivalents) : m_keyEquivalents(keyEquivalents) {
+OverlayPanel::OverlayPanel(const QRect& frame, KeyEquivalents& keyEquivalents, QQmlEngine& engine)
+    : QQuickView(&engine, nullptr), m_keyEquivalents(keyEquivalents) {
     QSurfaceFormat surface = format();
     surface.setAlphaBufferSize(8);
     setFormat(surface);

@@ -26,8 +26,9 @@ class OverlayPanel : public QQuickView {
     Q_PROPERTY(QMargins contentMargins READ contentMargins NOTIFY shadowMarginChanged)
 
 public:
-    // `keyEquivalents` (not owned) gets the Ctrl and Alt key presses no view handled.
-    OverlayPanel(const QRect& frame, KeyEquivalents& keyEquivalents);
+    // `keyEquivalents` (not owned) gets the Ctrl and Alt key presses no view handled; the
+    // views run in `engine`, which must outlive the panel.
+    OverlayPanel(const QRect& frame, KeyEquivalents& keyEquivalents, QQmlEngine& engine);
 
     // The panel's frame in desktop pixels: the window's geometry without the shadow margin.
     QRect frame() const { return geometry().marginsRemoved(contentMargins()); }

@@ -1,6 +1,7 @@
 #include "KeyEquivalents.h"
 #include "OverlayPanel.h"
 
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -42,7 +43,8 @@ Item {
 
     QTemporaryDir folder;
     KeyEquivalents keyEquivalents;
-    OverlayPanel panel{QRect(100, 100, 400, 300), keyEquivalents};
+    QQmlEngine engine;
+    OverlayPanel panel{QRect(100, 100, 400, 300), keyEquivalents, engine};
 };
 
 TEST_F(OverlayPanelTest, KeyEquivalentsTheViewsLeaveGoToTheOnePlaceOfTheMenuActions) {
