@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Start-up of the quib executable on a private Xvfb with openbox: time from process start to
-# the overlay panel mapped, and resident memory after a few idle seconds (no web page open).
+# Start-up of the quib executable on a private Xvfb with openbox and a private session bus: time
+# from process start to the overlay panel mapped, and resident memory after a few idle seconds
+# (no web page open).
 #   bash bench/startup.sh [path to quib] [runs]
 # Each run is followed by one of bench/QuibStartupFloor (a minimal Qt Quick window made the same
 # way), and the medians are compared.
@@ -19,6 +20,13 @@ fi
 
 source bench/private-x.sh
 start_private_x 1920x1080 openbox
+# A session bus of its own, as every desktop has: without one each program would launch one
+# through dbus-launch while it starts (Qt's accessibility bridge asks for it), which adds
+# tens of ms to both programs and flatters the ratio.
+dbus-daemon --session --address="unix:path=$scratch/bus" --nofork --nopidfile >/dev/null 2>&1 &
+private_x_pids+=($!)
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$scratch/bus"
+for _ in $(seq 100); do [ -S "$scratch/bus" ] && break; sleep 0.05; done
 
 floor=$(dirname "$probe")/quib-floor
 echo "quib start-up on $DISPLAY (Xvfb + openbox), $runs runs, each next to a minimal Qt Quick window"
