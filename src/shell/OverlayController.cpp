@@ -266,7 +266,9 @@ void OverlayController::show() {
         return;
     }
     setVisibleState(true);
-    if (!animates() || !m_deps.windowSystem.hasCompositor()) {
+    // Without a compositor there is no fade to reduce: the desktop's animation setting is
+    // not asked then, which can mean waiting for it at launch.
+    if (!m_deps.windowSystem.hasCompositor() || !animates()) {
         ++m_fadeGeneration;
         m_deps.windowSystem.setOpacity(m_panel.get(), 1);
         orderPanelFront();
@@ -285,7 +287,7 @@ void OverlayController::hide() {
     endPlacementGuard();
     storeFrame();
     setVisibleState(false);
-    if (!animates() || !m_deps.windowSystem.hasCompositor()) {
+    if (!m_deps.windowSystem.hasCompositor() || !animates()) {
         ++m_fadeGeneration;
         m_panel->hide();
         m_deps.windowSystem.setOpacity(m_panel.get(), 1);
