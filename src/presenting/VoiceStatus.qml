@@ -93,7 +93,10 @@ Item {
         id: failed
         objectName: "failedPill"
         anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(implicitWidth, root.parent ? root.parent.width - 24 : implicitWidth)
+        // The widest the pill may be; the message's width follows from it, never from the
+        // pill's own width, which follows from the message.
+        readonly property real widest: root.parent ? root.parent.width - 24 : Infinity
+        width: Math.min(implicitWidth, widest)
         visible: root.kind === VoiceFollowing.Failed
 
         SymbolImage {
@@ -105,7 +108,7 @@ Item {
         Text {
             objectName: "failureMessage"
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, Math.max(failed.width - 24 - 40 - 16, 60))
+            width: Math.min(implicitWidth, Math.max(failed.widest - 24 - 40 - 16, 60))
             text: root.follower !== null ? root.follower.text : ""
             wrapMode: Text.Wrap
             maximumLineCount: 2

@@ -369,6 +369,13 @@ TEST_F(PresentViewTest, VoiceStatusPills) {
     QMetaObject::invokeMethod(find("dismissButton"), "clicked");
     EXPECT_EQ(voice.kind(), Kind::Off);
     EXPECT_FALSE(failed->isVisible());
+    // A longer message wraps inside the view instead of being cut after a few words.
+    voice.setKind(Kind::Failed, QStringLiteral("Couldn't use the microphone: No microphone input is available."));
+    auto* message = find("failureMessage");
+    ASSERT_NE(message, nullptr);
+    EXPECT_FALSE(message->property("truncated").toBool()) << "shown " << message->width() << " px wide";
+    EXPECT_LE(failed->width(), failed->parentItem()->width());
+    voice.setKind(Kind::Off);
     voice.setLevel(0.5);
     voice.setKind(Kind::Listening);
     auto* third = find("levelBar2");
