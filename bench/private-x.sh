@@ -32,6 +32,16 @@ start_private_x() {
   fi
 }
 
+# A session bus of its own, as every desktop has: without one a Qt program launches one through
+# dbus-launch while it starts (its accessibility bridge asks for it). Call after start_private_x;
+# sets DBUS_SESSION_BUS_ADDRESS and stops the bus with the server.
+start_private_bus() {
+  dbus-daemon --session --address="unix:path=$scratch/bus" --nofork --nopidfile >/dev/null 2>&1 &
+  private_x_pids+=($!)
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$scratch/bus"
+  for _ in $(seq 100); do [ -S "$scratch/bus" ] && break; sleep 0.05; done
+}
+
 # Newest first, so the server goes last.
 stop_private_x() {
   local i

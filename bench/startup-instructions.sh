@@ -21,10 +21,7 @@ quib=$(realpath "$quib") floor=$(realpath "$bench/quib-floor") hook=$(realpath "
 
 source bench/private-x.sh
 start_private_x 1920x1080 openbox
-dbus-daemon --session --address="unix:path=$scratch/bus" --nofork --nopidfile >/dev/null 2>&1 &
-private_x_pids+=($!)
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$scratch/bus"
-for _ in $(seq 100); do [ -S "$scratch/bus" ] && break; sleep 0.05; done
+start_private_bus
 
 count() {
   LD_PRELOAD=$hook valgrind --tool=callgrind --callgrind-out-file="$out/$1.callgrind" "$2" \

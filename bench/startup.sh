@@ -20,13 +20,9 @@ fi
 
 source bench/private-x.sh
 start_private_x 1920x1080 openbox
-# A session bus of its own, as every desktop has: without one each program would launch one
-# through dbus-launch while it starts (Qt's accessibility bridge asks for it), which adds
-# tens of ms to both programs and flatters the ratio.
-dbus-daemon --session --address="unix:path=$scratch/bus" --nofork --nopidfile >/dev/null 2>&1 &
-private_x_pids+=($!)
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$scratch/bus"
-for _ in $(seq 100); do [ -S "$scratch/bus" ] && break; sleep 0.05; done
+# Both programs get a session bus, as on a desktop: launching one of their own would add tens
+# of ms to both and flatter the ratio.
+start_private_bus
 
 floor=$(dirname "$probe")/quib-floor
 echo "quib start-up on $DISPLAY (Xvfb + openbox), $runs runs, each next to a minimal Qt Quick window"
