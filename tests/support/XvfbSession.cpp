@@ -159,6 +159,17 @@ bool hasWindowManager(xcb_connection_t* connection, xcb_screen_t* screen) {
     return found;
 }
 
+// The desktop's work area (the screen less the panels' struts) is on the root.
+bool hasWorkArea(xcb_connection_t* connection, xcb_screen_t* screen) {
+    const xcb_atom_t workArea = internAtom(connection, "_NET_WORKAREA");
+    auto* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, screen->root, workArea, XCB_ATOM_CARDINAL, 0, 4),
+        nullptr);
+    const bool found = reply != nullptr && xcb_get_property_value_length(reply) == 16;
+    std::free(reply);
+    return found;
+}
+
 bool hasCompositor(xcb_connection_t* connection, xcb_screen_t*) {
     const xcb_atom_t selection = internAtom(connection, "_NET_WM_CM_S0");
     auto* reply = xcb_get_selection_owner_reply(
@@ -308,6 +319,12 @@ XvfbSession::XvfbSession(Options options) {
         }
         if (!windowManagerMapsWindows(m_display, std::chrono::seconds(20))) {
             m_error = std::string(nameOf(options.which)) + " never mapped a window";
+            return;
+        }
+        // icewm announces itself before it sets the work area; a test that starts in between
+        // places the panel over the taskbar it is about to reserve, and icewm then moves it.
+        if (!waitOnServer(m_display, std::chrono::seconds(20), hasWorkArea)) {
+            m_error = std::string(nameOf(options.which)) + " set no work area";
             return;
         }
     }
