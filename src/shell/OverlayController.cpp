@@ -417,8 +417,7 @@ void OverlayController::applyAppearance() {
 
 void OverlayController::saveFrame() {
     // The user has moved or resized the panel: its frame is theirs now.
-    endPlacementGuard();
-    m_windowManagerFrame.reset();
+    takeFrameOver();
     storeFrame();
 }
 
@@ -471,6 +470,11 @@ void OverlayController::endPlacementGuard() {
     m_placementTimers.reset();
 }
 
+void OverlayController::takeFrameOver() {
+    endPlacementGuard();
+    m_windowManagerFrame.reset();
+}
+
 std::optional<QRectF> OverlayController::savedFrame() const {
     const QJsonValue stored = m_deps.defaults.value(defaults::kOverlayFrame);
     if (!stored.isString()) {
@@ -495,8 +499,7 @@ QRectF OverlayController::clampedToScreen(const QRectF& frame) const {
 
 void OverlayController::setFrame(const QRectF& target, bool animated) {
     m_dragSettling = false;
-    endPlacementGuard();
-    m_windowManagerFrame.reset();
+    takeFrameOver();
     const quint64 generation = ++m_frameGeneration;
     const QRectF start = panelFrame();
     if (!animated || !animates() || !m_panel->isVisible() || start == target) {
@@ -540,8 +543,7 @@ void OverlayController::finishMouseDrag() {
         return;
     }
     // The user moves the panel: where it ends up is their choice.
-    endPlacementGuard();
-    m_windowManagerFrame.reset();
+    takeFrameOver();
     if (m_dragPollPending) {
         return;
     }

@@ -177,6 +177,9 @@ private:
     void panelGeometryChanged();
     void panelExposed();
     void endPlacementGuard();
+    // An operation of ours or the user's decides the frame from now on: the guard ends and a
+    // place the window manager chose on its own is forgotten.
+    void takeFrameOver();
     // Writes the panel's frame into the defaults (not while compact, and not while the panel
     // stands where the window manager put it on its own).
     void storeFrame();

@@ -149,25 +149,24 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
     return atom;
 }
 
-bool hasWindowManager(xcb_connection_t* connection, xcb_screen_t* screen) {
-    const xcb_atom_t check = internAtom(connection, "_NET_SUPPORTING_WM_CHECK");
+// Whether the root holds at least `count` 32-bit values of `type` under `name`.
+bool rootHas(xcb_connection_t* connection, xcb_screen_t* screen, const char* name, xcb_atom_t type,
+             uint32_t count) {
     auto* reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, screen->root, check, XCB_ATOM_WINDOW, 0, 1),
+        connection, xcb_get_property(connection, 0, screen->root, internAtom(connection, name), type, 0, count),
         nullptr);
-    const bool found = reply != nullptr && xcb_get_property_value_length(reply) == 4;
+    const bool found = reply != nullptr && xcb_get_property_value_length(reply) == static_cast<int>(count * 4);
     std::free(reply);
     return found;
 }
 
+bool hasWindowManager(xcb_connection_t* connection, xcb_screen_t* screen) {
+    return rootHas(connection, screen, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, 1);
+}
+
 // The desktop's work area (the screen less the panels' struts) is on the root.
 bool hasWorkArea(xcb_connection_t* connection, xcb_screen_t* screen) {
-    const xcb_atom_t workArea = internAtom(connection, "_NET_WORKAREA");
-    auto* reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, screen->root, workArea, XCB_ATOM_CARDINAL, 0, 4),
-        nullptr);
-    const bool found = reply != nullptr && xcb_get_property_value_length(reply) == 16;
-    std::free(reply);
-    return found;
+    return rootHas(connection, screen, "_NET_WORKAREA", XCB_ATOM_CARDINAL, 4);
 }
 
 bool hasCompositor(xcb_connection_t* connection, xcb_screen_t*) {
