@@ -153,14 +153,10 @@ void pollLoop(benchmark::State& state, bool oneCaptured) {
     }
 }
 
-void BM_PollTwoWindows(benchmark::State& state) {
-    pollLoop(state, false);
-}
+void BM_PollTwoWindows(benchmark::State& state) { pollLoop(state, false); }
 BENCHMARK(BM_PollTwoWindows)->MinTime(2.0);
 
-void BM_PollTwoWindowsOneCaptured(benchmark::State& state) {
-    pollLoop(state, true);
-}
+void BM_PollTwoWindowsOneCaptured(benchmark::State& state) { pollLoop(state, true); }
 BENCHMARK(BM_PollTwoWindowsOneCaptured)->MinTime(2.0);
 
 // The real thing: the source's own 100 ms timer on the event loop for ten seconds.

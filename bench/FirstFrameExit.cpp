@@ -19,8 +19,8 @@ extern "C" xcb_void_cookie_t xcb_shm_put_image(xcb_connection_t* c, xcb_drawable
     // Qt loads libxcb-shm with its platform plugin, outside the global scope: look it up by name.
     using PutImage = decltype(&xcb_shm_put_image);
     using Flush = decltype(&xcb_flush);
-    auto* putImage = reinterpret_cast<PutImage>(
-        dlsym(dlopen("libxcb-shm.so.0", RTLD_LAZY | RTLD_NOLOAD), "xcb_shm_put_image"));
+    auto* putImage =
+        reinterpret_cast<PutImage>(dlsym(dlopen("libxcb-shm.so.0", RTLD_LAZY | RTLD_NOLOAD), "xcb_shm_put_image"));
     auto* flush = reinterpret_cast<Flush>(dlsym(dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD), "xcb_flush"));
     const xcb_void_cookie_t cookie = putImage(c, drawable, gc, total_width, total_height, src_x, src_y, src_width,
                                               src_height, dst_x, dst_y, depth, format, send_event, shmseg, offset);

@@ -30,12 +30,13 @@ struct Lcg {
 Words proseScript() {
     const Words common = {"the", "and", "to", "of", "a", "in", "we", "is", "it", "that", "for", "on", "our", "you"};
     const Words content = {
-        "quarter", "growth", "customers", "presenting", "numbers", "revenue", "product", "launch",
-        "team", "market", "results", "tomorrow", "strategy", "improved", "shipping", "feedback",
-        "research", "meeting", "planning", "reviewing", "design", "support", "engineers", "release",
-        "budget", "hiring", "partners", "platform", "mobile", "desktop", "security", "privacy",
-        "roadmap", "priorities", "delivered", "expected", "measured", "questions", "thanks", "everyone",
-        "slides", "chart", "increase", "decrease", "percent", "million", "region", "europe", "america", "asia",
+        "quarter",  "growth",     "customers", "presenting", "numbers",  "revenue",   "product",   "launch",
+        "team",     "market",     "results",   "tomorrow",   "strategy", "improved",  "shipping",  "feedback",
+        "research", "meeting",    "planning",  "reviewing",  "design",   "support",   "engineers", "release",
+        "budget",   "hiring",     "partners",  "platform",   "mobile",   "desktop",   "security",  "privacy",
+        "roadmap",  "priorities", "delivered", "expected",   "measured", "questions", "thanks",    "everyone",
+        "slides",   "chart",      "increase",  "decrease",   "percent",  "million",   "region",    "europe",
+        "america",  "asia",
     };
     Lcg random;
     Words script;

@@ -13,17 +13,58 @@
 namespace {
 
 const std::vector<std::string> kMostlyLatinWords = {
-    "the", "presenter", "reads", "this", "line", "aloud", "and", "keeps", "going", "caf\xC3\xA9",
-    "well-known", "U.S.", "3.5%", "don\xE2\x80\x99t", "na\xC3\xAFve", "stra\xC3\x9F" "e", "quarter", "growth",
-    "\xF0\x9F\x98\x80", "r\xC3\xA9sum\xC3\xA9", "team", "\xEF\xBC\xA1\xEF\xBC\xA2", "slides", "next",
+    "the",
+    "presenter",
+    "reads",
+    "this",
+    "line",
+    "aloud",
+    "and",
+    "keeps",
+    "going",
+    "caf\xC3\xA9",
+    "well-known",
+    "U.S.",
+    "3.5%",
+    "don\xE2\x80\x99t",
+    "na\xC3\xAFve",
+    "stra\xC3\x9F"
+    "e",
+    "quarter",
+    "growth",
+    "\xF0\x9F\x98\x80",
+    "r\xC3\xA9sum\xC3\xA9",
+    "team",
+    "\xEF\xBC\xA1\xEF\xBC\xA2",
+    "slides",
+    "next",
 };
 
 // The same with words whose characters join several code points (a decomposed accent, a
 // Devanagari conjunct, a Thai vowel sign), which take the slower, general paths.
 const std::vector<std::string> kJoiningWords = {
-    "the", "presenter", "reads", "this", "line", "aloud", "and", "keeps", "going", "cafe\xCC\x81",
-    "well-known", "U.S.", "3.5%", "don\xE2\x80\x99t", "\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0\xA4\xA4\xE0\xA5\x87",
-    "\xE0\xB8\x81\xE0\xB8\xB4\xE0\xB8\x99", "quarter", "growth", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", "team", "slides", "next",
+    "the",
+    "presenter",
+    "reads",
+    "this",
+    "line",
+    "aloud",
+    "and",
+    "keeps",
+    "going",
+    "cafe\xCC\x81",
+    "well-known",
+    "U.S.",
+    "3.5%",
+    "don\xE2\x80\x99t",
+    "\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0\xA4\xA4\xE0\xA5\x87",
+    "\xE0\xB8\x81\xE0\xB8\xB4\xE0\xB8\x99",
+    "quarter",
+    "growth",
+    "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD",
+    "team",
+    "slides",
+    "next",
 };
 
 // A deterministic note in the markup: headings, bullets, paragraphs, bold, highlight, cues,
@@ -39,9 +80,14 @@ std::string makeNote(std::size_t minimumWords, std::size_t minimumBytes,
     std::size_t count = 0;
     while (count < minimumWords || note.size() < minimumBytes) {
         switch (next(6)) {
-        case 0: note += "## "; break;
-        case 1: note += "- "; break;
-        default: break;
+        case 0:
+            note += "## ";
+            break;
+        case 1:
+            note += "- ";
+            break;
+        default:
+            break;
         }
         const std::size_t lineWords = 6 + next(14);
         for (std::size_t i = 0; i < lineWords; ++i) {
@@ -50,11 +96,21 @@ std::string makeNote(std::size_t minimumWords, std::size_t minimumBytes,
             }
             const std::string& word = words[next(static_cast<std::uint32_t>(words.size()))];
             switch (next(16)) {
-            case 0: note += "**" + word + "**"; break;
-            case 1: note += "==" + word + "=="; break;
-            case 2: note += "[pause] " + word; break;
-            case 3: note += word + ","; break;
-            default: note += word; break;
+            case 0:
+                note += "**" + word + "**";
+                break;
+            case 1:
+                note += "==" + word + "==";
+                break;
+            case 2:
+                note += "[pause] " + word;
+                break;
+            case 3:
+                note += word + ",";
+                break;
+            default:
+                note += word;
+                break;
             }
             ++count;
         }

@@ -39,16 +39,14 @@ using mosk::MarkupStyler;
 
 const MarkupStyler::Palette kPalette{QColor(0x1C1C1F), QColor(0xA2A2AA), QColor(0x6C6C74), QColor(232, 160, 0, 77)};
 
-QFont baseFont()
-{
+QFont baseFont() {
     QFont font = QGuiApplication::font();
     font.setPixelSize(18);
     return font;
 }
 
 // A speaker's note of at least `length` characters.
-QString syntheticNote(qsizetype length)
-{
+QString syntheticNote(qsizetype length) {
     static const QStringList lines = {
         QStringLiteral("# Opening and welcome"),
         QStringLiteral("Good morning everyone, and **thank you** for joining the quarterly review today."),
@@ -60,7 +58,8 @@ QString syntheticNote(qsizetype length)
         QStringLiteral("* The mobile app now supports **offline mode** for field teams"),
         QStringLiteral("• Customer tickets are answered in under four hours [look at camera]"),
         QStringLiteral("### Next steps"),
-        QStringLiteral("Plain paragraph text that goes on for a while to fill the line like people write when they speak."),
+        QStringLiteral(
+            "Plain paragraph text that goes on for a while to fill the line like people write when they speak."),
         QStringLiteral(""),
     };
     QString text;
@@ -70,8 +69,7 @@ QString syntheticNote(qsizetype length)
 }
 
 // Puts `text` into `document` the way the editor loads a note.
-void loadInto(QTextDocument& document, const QString& text)
-{
+void loadInto(QTextDocument& document, const QString& text) {
     document.setUndoRedoEnabled(false);
     QTextCursor cursor(&document);
     cursor.select(QTextCursor::Document);
@@ -82,16 +80,14 @@ void loadInto(QTextDocument& document, const QString& text)
 
 // The same place in every note, so that only the note's length differs: after "morning" in
 // the first "Good morning" line from the middle on.
-int middleOf(const QTextDocument& document)
-{
+int middleOf(const QTextDocument& document) {
     QTextBlock block = document.findBlock(document.characterCount() / 2);
     while (block.isValid() && !block.text().startsWith(QLatin1String("Good morning")))
         block = block.next();
     return block.position() + static_cast<int>(QLatin1String("Good morning").size());
 }
 
-void press(QObject* item, bool insert)
-{
+void press(QObject* item, bool insert) {
     QKeyEvent event(QEvent::KeyPress, insert ? Qt::Key_X : Qt::Key_Backspace, Qt::NoModifier,
                     insert ? QStringLiteral("x") : QString());
     QCoreApplication::sendEvent(item, &event);
@@ -103,8 +99,7 @@ struct TextViewWindow {
     mosk::NoteTextView* view = new mosk::NoteTextView(window->contentItem());
     MarkupStyler styler{view->document(), baseFont(), kPalette};
 
-    explicit TextViewWindow(const QString& text = {})
-    {
+    explicit TextViewWindow(const QString& text = {}) {
         window->resize(600, 800);
         view->setSize(QSizeF(600, 800));
         view->setFont(baseFont());
@@ -124,8 +119,7 @@ struct TextViewWindow {
 enum class Mode { Keystroke, WithFrame, WholeTextRestyle };
 
 template <Mode M>
-void textViewKeystroke(benchmark::State& state)
-{
+void textViewKeystroke(benchmark::State& state) {
     TextViewWindow editor(syntheticNote(state.range(0)));
     editor.frame();
     bool insert = true;
@@ -152,8 +146,7 @@ BENCHMARK(BM_KeystrokeWholeTextRestyle)->Arg(17'000)->Arg(68'000)->Arg(340'000)-
 
 // The whole path of a key in the editor of a note: edit, style, lay out, and the note's new
 // text handed to the notes library (in memory; the library writes the file later).
-void BM_KeystrokeIntoTheLibrary(benchmark::State& state)
-{
+void BM_KeystrokeIntoTheLibrary(benchmark::State& state) {
     mosk::FakeNoteFiles files;
     mosk::FakeClock clock;
     mosk::FakeScheduler scheduler;
@@ -185,8 +178,7 @@ void BM_KeystrokeIntoTheLibrary(benchmark::State& state)
 BENCHMARK(BM_KeystrokeIntoTheLibrary)->Arg(17'000)->Arg(68'000)->Arg(340'000)->Unit(benchmark::kMicrosecond);
 
 // Loading a note into the editor: styled, laid out and on screen.
-void BM_LoadNote(benchmark::State& state)
-{
+void BM_LoadNote(benchmark::State& state) {
     const QString text = syntheticNote(state.range(0));
     for (auto _ : state) {
         TextViewWindow editor;
@@ -197,12 +189,17 @@ void BM_LoadNote(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
-BENCHMARK(BM_LoadNote)->Arg(17'000)->Arg(68'000)->Arg(340'000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadNote)
+    ->Arg(17'000)
+    ->Arg(68'000)
+    ->Arg(340'000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // Qt Quick's TextEdit in a Flickable, styled the same way, for comparison: it rebuilds its
 // scene nodes for the whole text on every edit.
-void BM_QtQuickTextEditKeystrokeWithFrame(benchmark::State& state)
-{
+void BM_QtQuickTextEditKeystrokeWithFrame(benchmark::State& state) {
     QQmlEngine engine;
     QQuickWindow window;
     window.resize(600, 800);
@@ -214,7 +211,8 @@ void BM_QtQuickTextEditKeystrokeWithFrame(benchmark::State& state)
             contentHeight: edit.implicitHeight
             TextEdit { id: edit; objectName: "edit"; width: 600; wrapMode: TextEdit.Wrap
                        textFormat: TextEdit.PlainText; font.pixelSize: 18 }
-        })", QUrl(QStringLiteral("qrc:/bench.qml")));
+        })",
+                      QUrl(QStringLiteral("qrc:/bench.qml")));
     std::unique_ptr<QObject> root(component.create());
     auto* flickable = qobject_cast<QQuickItem*>(root.get());
     flickable->setParentItem(window.contentItem());
@@ -238,10 +236,9 @@ void BM_QtQuickTextEditKeystrokeWithFrame(benchmark::State& state)
 }
 BENCHMARK(BM_QtQuickTextEditKeystrokeWithFrame)->Arg(17'000)->Arg(68'000)->Arg(340'000)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QUICK_BACKEND", "software");
     QGuiApplication app(argc, argv);

@@ -164,7 +164,8 @@ Run killOnce(const char* self, int intervalMs, std::mt19937& random) {
     if (!run.torn && run.saved < run.typed) {
         run.lostSeconds = double(killedAt - keystrokeTimes[run.saved + 1]) / 1e9;
     }
-    run.temporaryFiles = int(QDir(root.filePath(QStringLiteral("Notes"))).entryList(QDir::Files | QDir::Hidden).size()) - 1;
+    run.temporaryFiles =
+        int(QDir(root.filePath(QStringLiteral("Notes"))).entryList(QDir::Files | QDir::Hidden).size()) - 1;
     return run;
 }
 

@@ -25,8 +25,9 @@ QImage printedText(QSize size, int lines) {
     painter.setFont(font);
     painter.setPen(Qt::black);
     for (int line = 0; line < lines; ++line) {
-        painter.drawText(20, 40 + line * 34,
-                         QStringLiteral("Line %1: quarterly revenue grew by twelve percent in the north").arg(line + 1));
+        painter.drawText(
+            20, 40 + line * 34,
+            QStringLiteral("Line %1: quarterly revenue grew by twelve percent in the north").arg(line + 1));
     }
     return image;
 }

@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
     QQmlComponent component(&engine);
     component.setData("import QtQuick\nimport Mosk.Presenting\nPresentView { width: 420; height: 600 }",
                       QUrl(QStringLiteral("qrc:/pace.qml")));
-    std::unique_ptr<QQuickItem> view(qobject_cast<QQuickItem*>(
-        component.createWithInitialProperties({{QStringLiteral("noteID"), id}})));
+    std::unique_ptr<QQuickItem> view(
+        qobject_cast<QQuickItem*>(component.createWithInitialProperties({{QStringLiteral("noteID"), id}})));
     if (!view) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         return 2;

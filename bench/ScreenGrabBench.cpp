@@ -44,8 +44,8 @@ struct Desktop {
         const uint32_t values[] = {colour, 1};
         xcb_create_window(c.get(), XCB_COPY_FROM_PARENT, window, c.root(), static_cast<int16_t>(x),
                           static_cast<int16_t>(y), static_cast<uint16_t>(width), static_cast<uint16_t>(height), 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT,
-                          values);
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
         xcb_map_window(c.get(), window);
         c.flush();
         return window;

@@ -39,8 +39,9 @@ qint64 pastePngBytes(const char* display) {
         const bool notify = (event->response_type & 0x7f) == XCB_SELECTION_NOTIFY;
         std::free(event);
         if (notify) {
-            auto reply = xcbReply(xcb_get_property_reply, c->get(),
-                                  xcb_get_property(c->get(), 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 28));
+            auto reply =
+                xcbReply(xcb_get_property_reply, c->get(),
+                         xcb_get_property(c->get(), 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 28));
             size = reply ? xcb_get_property_value_length(reply.get()) : -1;
             break;
         }

@@ -43,7 +43,8 @@ constexpr int kBlock = kRate / 10;
 
 class BenchPrompter final : public VoicePrompter {
 public:
-    explicit BenchPrompter(QString text) : text(std::move(text)), words(Script::parsing(this->text.toStdString()).spokenWords()) {}
+    explicit BenchPrompter(QString text)
+        : text(std::move(text)), words(Script::parsing(this->text.toStdString()).spokenWords()) {}
     bool prepareForPresenting() override { return true; }
     void pause() override {}
     QString presentedNoteText() const override { return text; }
@@ -74,7 +75,8 @@ class BenchMicrophone final : public AudioInput {
 public:
     void start(int, std::shared_ptr<AudioChannel> into) override {
         channel = std::move(into);
-        QMetaObject::invokeMethod(this, [this] { emit started(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { emit started(); }, Qt::QueuedConnection);
     }
     void stop() override {}
     std::shared_ptr<AudioChannel> channel;
@@ -95,8 +97,8 @@ std::vector<std::int16_t> synthesize(const QString& text) {
     espeak.write(text.toUtf8());
     espeak.closeWriteChannel();
     espeak.waitForFinished(30000);
-    QProcess::execute(QStringLiteral("sox"), {wav, "-t", "raw", "-r", "16000", "-c", "1", "-b", "16", "-e",
-                                              "signed-integer", rawPath});
+    QProcess::execute(QStringLiteral("sox"),
+                      {wav, "-t", "raw", "-r", "16000", "-c", "1", "-b", "16", "-e", "signed-integer", rawPath});
     QFile rawFile(rawPath);
     rawFile.open(QIODevice::ReadOnly);
     const QByteArray raw = rawFile.readAll();
@@ -121,8 +123,8 @@ std::vector<Clause> speak(const QString& note) {
                 said += run.text;
             }
         }
-        const QStringList sentences =
-            QString::fromStdString(said).split(QRegularExpression(QStringLiteral("(?<=[.!?])\\s+")), Qt::SkipEmptyParts);
+        const QStringList sentences = QString::fromStdString(said).split(
+            QRegularExpression(QStringLiteral("(?<=[.!?])\\s+")), Qt::SkipEmptyParts);
         for (const QString& sentence : sentences) {
             const auto count = Tokenizer::words(sentence.toStdString()).size();
             if (count == 0) {
@@ -255,7 +257,8 @@ int main(int argc, char** argv) {
         waitFor([&] { return settle.elapsed() > 1000; }, 5000, "the last results");
         const double cpu = cpuSeconds() - cpuBefore;
         const auto& reference = run.prompter.words;
-        const double wer = 100.0 * static_cast<double>(wordErrors(reference, run.finals)) / static_cast<double>(reference.size());
+        const double wer =
+            100.0 * static_cast<double>(wordErrors(reference, run.finals)) / static_cast<double>(reference.size());
         if (qEnvironmentVariableIsSet("VOICE_BENCH_VERBOSE")) {
             std::string heard;
             for (const auto& word : run.finals) {
@@ -266,20 +269,22 @@ int main(int argc, char** argv) {
         std::printf("words in script:            %zu\n", reference.size());
         std::printf("audio:                      %.1f s\n", audioSeconds);
         std::printf("word error rate:            %.1f %%\n", wer);
-        std::printf("follower ends at word:      %lld of %zu (%lld short)\n", static_cast<long long>(run.prompter.highlighted),
-                    reference.size(), static_cast<long long>(reference.size()) - static_cast<long long>(run.prompter.highlighted));
+        std::printf("follower ends at word:      %lld of %zu (%lld short)\n",
+                    static_cast<long long>(run.prompter.highlighted), reference.size(),
+                    static_cast<long long>(reference.size()) - static_cast<long long>(run.prompter.highlighted));
         std::printf("backward moves:             %d\n", run.prompter.backwardMoves);
-        std::printf("decoding CPU:               %.1f %% of one core per second of audio\n", 100.0 * cpu / audioSeconds);
+        std::printf("decoding CPU:               %.1f %% of one core per second of audio\n",
+                    100.0 * cpu / audioSeconds);
     }
 
     // Off-script speech: the speaker talks about something else before reading; every move of
     // the prompter is a false jump.
     {
-        const QString aside = QStringLiteral(
-            "Before we start, a quick word about the coffee machine on the second floor. "
-            "It has been broken since Monday and someone from facilities will look at it tomorrow. "
-            "Also, please remember to book your seats for the summer party by Friday, "
-            "and do not forget that parking will be closed during the weekend for repairs.");
+        const QString aside =
+            QStringLiteral("Before we start, a quick word about the coffee machine on the second floor. "
+                           "It has been broken since Monday and someone from facilities will look at it tomorrow. "
+                           "Also, please remember to book your seats for the summer party by Friday, "
+                           "and do not forget that parking will be closed during the weekend for repairs.");
         Run run(note);
         run.start();
         for (const Clause& clause : speak(aside)) {
@@ -301,8 +306,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "heard off-script: %s\n", heard.c_str());
         }
         std::printf("off-script: prompter moved to word %lld after %zu words of other speech\n",
-                    static_cast<long long>(run.prompter.highlighted),
-                    Tokenizer::words(aside.toStdString()).size());
+                    static_cast<long long>(run.prompter.highlighted), Tokenizer::words(aside.toStdString()).size());
     }
 
     // Real time: latency from a sentence's last word to its marking.
@@ -341,7 +345,8 @@ int main(int argc, char** argv) {
         });
         const double cpuBefore = cpuSeconds();
         feeder.start(10);
-        waitFor([&] { return fed + kBlock > audio.size(); }, static_cast<int>(audioSeconds * 1000) + 10000, "real-time feed");
+        waitFor([&] { return fed + kBlock > audio.size(); }, static_cast<int>(audioSeconds * 1000) + 10000,
+                "real-time feed");
         const double fedSeconds = static_cast<double>(fed) / kRate;
         std::printf("CPU while listening:        %.1f %% of one core (whole process, audio fed in real time)\n",
                     100.0 * (cpuSeconds() - cpuBefore) / fedSeconds);

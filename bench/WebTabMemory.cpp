@@ -229,9 +229,10 @@ int main(int argc, char** argv) {
     // vertical refresh, so a stall shows as a gap between frames.
     QQmlEngine spinnerEngine;
     QQmlComponent spinnerComponent(&spinnerEngine);
-    spinnerComponent.setData("import QtQuick\nRectangle { x: 400; y: 550; width: 20; height: 20; color: \"gray\"\n"
-                             "  RotationAnimation on rotation { from: 0; to: 360; duration: 1000; loops: Animation.Infinite } }",
-                             QUrl());
+    spinnerComponent.setData(
+        "import QtQuick\nRectangle { x: 400; y: 550; width: 20; height: 20; color: \"gray\"\n"
+        "  RotationAnimation on rotation { from: 0; to: 360; duration: 1000; loops: Animation.Infinite } }",
+        QUrl());
     std::unique_ptr<QObject> spinner(spinnerComponent.create());
     if (auto* item = qobject_cast<QQuickItem*>(spinner.get())) {
         item->setParentItem(window.contentItem());

@@ -60,23 +60,22 @@ namespace {
 
 // Whether the feature an action drives is part of the program. The others keep their
 // shortcuts, but their keys are not taken from other programs.
-bool isPartOfTheProgram(HotKeyAction action) {
-    return action != HotKeyAction::PrivacyCurtain;
-}
+bool isPartOfTheProgram(HotKeyAction action) { return action != HotKeyAction::PrivacyCurtain; }
 
 }  // namespace
 
 AppServices::AppServices(const Platform& platform, Options options) : m_platform(platform) {
     m_preferences = std::make_unique<Preferences>(platform.defaults);
-    m_protection = std::make_unique<CaptureProtection>(platform.defaults, platform.windowSystem,
-                                                       options.environmentAllowsCapture);
+    m_protection =
+        std::make_unique<CaptureProtection>(platform.defaults, platform.windowSystem, options.environmentAllowsCapture);
     m_keyEquivalents = std::make_unique<KeyEquivalents>();
-    m_overlay = std::make_unique<OverlayController>(OverlayController::Dependencies{
-        *m_preferences, *m_protection, platform.windowSystem, platform.screens, platform.defaults,
-        platform.scheduler, *m_keyEquivalents, options.rootView});
+    m_overlay = std::make_unique<OverlayController>(
+        OverlayController::Dependencies{*m_preferences, *m_protection, platform.windowSystem, platform.screens,
+                                        platform.defaults, platform.scheduler, *m_keyEquivalents, options.rootView});
     m_navigator = std::make_unique<Navigator>(*m_overlay);
-    m_hotKeys = std::make_unique<HotKeyCenter>(platform.hotKeyGrabber, platform.defaults, &platform.keyboardLayout,
-                                               [this](HotKeyAction action) { perform(action); }, &isPartOfTheProgram);
+    m_hotKeys = std::make_unique<HotKeyCenter>(
+        platform.hotKeyGrabber, platform.defaults, &platform.keyboardLayout,
+        [this](HotKeyAction action) { perform(action); }, &isPartOfTheProgram);
     m_sites = std::make_unique<SitesStore>(platform.defaults);
     m_favicons = std::make_unique<FaviconStore>(FaviconStore::standardFolder());
     // Web pages share one persistent profile, made with the first page.
@@ -85,15 +84,15 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     // Keys a focused page leaves unhandled reach the same key equivalents as the panel's views'.
     m_web->setKeyEquivalents([this](QKeyCombination keys) { return m_keyEquivalents->perform(keys); });
     m_webAddressFocus = std::make_unique<WebScreen::AddressFocus>();
-    m_captureMonitor = std::make_unique<CaptureMonitor>(platform.captureEvents, platform.clock, platform.scheduler,
-                                                        *m_protection);
+    m_captureMonitor =
+        std::make_unique<CaptureMonitor>(platform.captureEvents, platform.clock, platform.scheduler, *m_protection);
     m_notes = std::make_unique<NotesLibrary>(
         NotesLibrary::Dependencies{platform.noteFiles, platform.scheduler, platform.clock, platform.defaults});
     // A page's new window opens as a tab after the current one; a page closing its window
     // closes its tab.
-    m_webTabs = std::make_unique<WebTabs>(*m_web, WebTabs::Handlers{
-        [this](std::unique_ptr<WebTabBase> page) { m_tabs->insert(std::move(page)); },
-        [this](WebTabBase* page) { m_tabs->close(page); }});
+    m_webTabs = std::make_unique<WebTabs>(
+        *m_web, WebTabs::Handlers{[this](std::unique_ptr<WebTabBase> page) { m_tabs->insert(std::move(page)); },
+                                  [this](WebTabBase* page) { m_tabs->close(page); }});
     m_tabs = std::make_unique<TabStore>(
         TabStore::Dependencies{*m_notes, *m_navigator, *m_preferences, platform.defaults, *m_webTabs});
     m_navigator->setTabTitle(m_tabs->selectedTitle());
@@ -104,9 +103,9 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     m_shareToast = std::make_unique<ShareToast>(ShareToast::Dependencies{
         platform.scheduler, platform.screens, platform.windowSystem, *m_protection, options.toastView});
     m_shownNotes = std::make_unique<ShownNotes>(*m_notes, *m_tabs, *m_preferences);
-    m_screenContext = std::make_unique<ScreenContext>(ScreenContext::Dependencies{
-        platform.screenGrabber, platform.textRecognizer, *m_overlay, platform.screens, *m_protection, *m_shownNotes,
-        *m_shareToast, QString()});
+    m_screenContext = std::make_unique<ScreenContext>(
+        ScreenContext::Dependencies{platform.screenGrabber, platform.textRecognizer, *m_overlay, platform.screens,
+                                    *m_protection, *m_shownNotes, *m_shareToast, QString()});
     m_quickNote = std::make_unique<QuickNote>(QuickNote::Dependencies{
         *m_shownNotes, platform.defaults, platform.scheduler, platform.screens, platform.windowSystem, *m_protection,
         [] { return QDateTime::currentDateTime(); }, options.quickNoteView, QString()});
@@ -131,8 +130,9 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
                             }}});
     QObject::connect(m_tabs.get(), &TabStore::noteScrollRequested, m_teleprompter.get(), &Teleprompter::scrollPages);
     m_voicePrompter = std::make_unique<TeleprompterVoicePrompter>(*m_teleprompter);
-    m_voiceFollower = std::make_unique<VoiceFollower>(*m_voicePrompter, platform.speechRecognizer, platform.microphone,
-                                                      [this] { return m_preferences->voiceLocaleIdentifier().value_or(QString()); });
+    m_voiceFollower =
+        std::make_unique<VoiceFollower>(*m_voicePrompter, platform.speechRecognizer, platform.microphone,
+                                        [this] { return m_preferences->voiceLocaleIdentifier().value_or(QString()); });
     m_voiceFollowing = std::make_unique<VoiceFollowingAdapter>(*m_voiceFollower, platform.speechRecognizer);
     m_teleprompter->setVoiceFollower(m_voiceFollowing.get());
     m_controlMode = std::make_unique<ControlMode>(
@@ -152,13 +152,13 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
         }
     });
     m_webPageCommands = std::make_unique<WebPageCommandsWeb>();
-    m_menuActions = std::make_unique<MenuActions>(MenuActions::Dependencies{
-        *m_overlay, *m_navigator, *m_preferences, *m_tabs, *m_webAddressFocus, *m_webPageCommands,
-        platform.windowSystem});
+    m_menuActions = std::make_unique<MenuActions>(MenuActions::Dependencies{*m_overlay, *m_navigator, *m_preferences,
+                                                                            *m_tabs, *m_webAddressFocus,
+                                                                            *m_webPageCommands, platform.windowSystem});
     MainMenu::install(*m_keyEquivalents, *m_menuActions, {[this] { showAbout(); }, [this] { quit(); }});
-    m_updates = std::make_unique<Updates>(Updates::Dependencies{
-        platform.defaults, platform.scheduler, options.updateFeed.value_or(Updates::feedAddress()),
-        Updates::programVersion()});
+    m_updates = std::make_unique<Updates>(Updates::Dependencies{platform.defaults, platform.scheduler,
+                                                                options.updateFeed.value_or(Updates::feedAddress()),
+                                                                Updates::programVersion()});
     QObject::connect(m_updates.get(), &Updates::userCheckStarted, m_updates.get(), [this] { showUpdateWindow(); });
     QObject::connect(m_updates.get(), &Updates::newerVersionFound, m_updates.get(), [this] { showUpdateWindow(); });
     StatusItemController::Features statusFeatures;
@@ -169,9 +169,9 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     statusFeatures.canCheckForUpdates = [this] { return m_updates->canCheckForUpdates(); };
     statusFeatures.checkForUpdates = [this] { m_updates->checkForUpdates(); };
     statusFeatures.quit = [this] { quit(); };
-    m_statusItem = std::make_unique<StatusItemController>(StatusItemController::Dependencies{
-        *m_overlay, *m_navigator, *m_preferences, *m_protection, *m_hotKeys, platform.screens,
-        std::move(statusFeatures)});
+    m_statusItem = std::make_unique<StatusItemController>(
+        StatusItemController::Dependencies{*m_overlay, *m_navigator, *m_preferences, *m_protection, *m_hotKeys,
+                                           platform.screens, std::move(statusFeatures)});
     // Without a tray the overlay's header offers the same menu.
     QObject::connect(m_statusItem.get(), &StatusItemController::isTrayAvailableChanged, m_overlay.get(),
                      [this] { m_overlay->setOffersAppMenu(!m_statusItem->isTrayAvailable()); });
@@ -236,13 +236,9 @@ AppServices::~AppServices() {
     // The members go in reverse order of their making.
 }
 
-void AppServices::zoom(int step) {
-    m_menuActions->zoom(step);
-}
+void AppServices::zoom(int step) { m_menuActions->zoom(step); }
 
-void AppServices::quit() {
-    QCoreApplication::quit();
-}
+void AppServices::quit() { QCoreApplication::quit(); }
 
 void AppServices::relaunch() {
     Relaunch::now([this] { quit(); });
@@ -312,9 +308,11 @@ void AppServices::perform(HotKeyAction action) {
         const bool on = !overlay.isClickThrough();
         overlay.setClickThrough(on);
         if (on) {
-            overlay.flash(QStringLiteral("cursorarrow.slash"), QCoreApplication::translate("HotKeyAction", "Click-Through On"));
+            overlay.flash(QStringLiteral("cursorarrow.slash"),
+                          QCoreApplication::translate("HotKeyAction", "Click-Through On"));
         } else {
-            overlay.flash(QStringLiteral("cursorarrow"), QCoreApplication::translate("HotKeyAction", "Click-Through Off"));
+            overlay.flash(QStringLiteral("cursorarrow"),
+                          QCoreApplication::translate("HotKeyAction", "Click-Through Off"));
         }
         break;
     }
@@ -391,7 +389,8 @@ void AppServices::perform(HotKeyAction action) {
                 overlay.flash(QStringLiteral("square.and.pencil"), QCoreApplication::translate("HotKeyAction", "Edit"));
             }
         } else {
-            overlay.flash(QStringLiteral("note.text"), QCoreApplication::translate("HotKeyAction", "Open a note first"));
+            overlay.flash(QStringLiteral("note.text"),
+                          QCoreApplication::translate("HotKeyAction", "Open a note first"));
         }
         break;
     // Not part of the program yet (see isPartOfTheProgram()).

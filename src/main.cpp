@@ -91,9 +91,9 @@ struct Adapters {
     QString recoveredDefaults;
 
     mosk::Platform platform() const {
-        return {*windowSystem,   *screens,   *defaults,      *scheduler,     *clock,         *hotKeyGrabber,
-                *keyboardLayout, *noteFiles, *captureEvents, *screenGrabber, *textRecognizer,
-                *speechRecognizer, *microphone};
+        return {*windowSystem,   *screens,          *defaults,  *scheduler,     *clock,
+                *hotKeyGrabber,  *keyboardLayout,   *noteFiles, *captureEvents, *screenGrabber,
+                *textRecognizer, *speechRecognizer, *microphone};
     }
 };
 
@@ -126,7 +126,8 @@ Adapters realAdapters() {
     if (const QString folder = mosk::TextRecognizerTesseract::modelFolder(); !folder.isEmpty()) {
         adapters.textRecognizer = std::make_unique<mosk::TextRecognizerTesseract>();
     } else {
-        adapters.textRecognizer = std::make_unique<mosk::NullTextRecognizer>(mosk::TextRecognizerTesseract::missingModel());
+        adapters.textRecognizer =
+            std::make_unique<mosk::NullTextRecognizer>(mosk::TextRecognizerTesseract::missingModel());
     }
     auto store = std::make_unique<mosk::DefaultsStoreJson>(mosk::DefaultsStoreJson::standardFilePath());
     adapters.recoveredDefaults = store->recoveredFileName();
@@ -234,7 +235,8 @@ int main(int argc, char* argv[]) {
     mosk::Symbols::ensureFont();
 
     mosk::TerminationSignals terminationSignals;
-    QObject::connect(&terminationSignals, &mosk::TerminationSignals::terminationRequested, &app, &QCoreApplication::quit);
+    QObject::connect(&terminationSignals, &mosk::TerminationSignals::terminationRequested, &app,
+                     &QCoreApplication::quit);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &mosk::AppDelegate::applicationWillTerminate);
     QObject::connect(&instance, &mosk::SingleInstance::reopenRequested, &delegate,
                      &mosk::AppDelegate::applicationShouldHandleReopen);
@@ -252,7 +254,8 @@ int main(int argc, char* argv[]) {
         if (!adapters.recoveredDefaults.isEmpty()) {
             services.overlay().flashWhenShown(
                 QStringLiteral("exclamationmark.triangle"),
-                QCoreApplication::translate("main", "Settings could not be read; started from defaults (old file kept as %1)")
+                QCoreApplication::translate("main",
+                                            "Settings could not be read; started from defaults (old file kept as %1)")
                     .arg(adapters.recoveredDefaults));
         }
     });

@@ -84,9 +84,7 @@ struct SignalCase {
     const char* name;
     int signalNumber;
 };
-void PrintTo(const SignalCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
 
 class TerminationSignal : public AppDelegateTest, public testing::WithParamInterface<SignalCase> {};
 

@@ -32,8 +32,8 @@ protected:
 
 struct EffectCase {
     HotKeyAction action;
-    bool visibleAfter;       // starting from a hidden overlay
-    const char* toastText;   // "" for none
+    bool visibleAfter;      // starting from a hidden overlay
+    const char* toastText;  // "" for none
 };
 
 void PrintTo(const EffectCase& c, std::ostream* out) { *out << c.action.rawValue().toStdString(); }
@@ -50,29 +50,22 @@ TEST_P(HotKeyActionEffects, ActOnTheirFeatureFromAHiddenOverlay) {
 using A = HotKeyAction;
 // Actions whose feature is not part of the program do nothing beyond showing the overlay,
 // which every action does but those that decide visibility themselves.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HotKeyActionEffects,
-    testing::Values(
-        EffectCase{A::ToggleOverlay, true, ""},
-        EffectCase{A::ControlMode, true, ""},
-        EffectCase{A::ToggleClickThrough, true, "Click-Through On"},
-        EffectCase{A::IncreaseOpacity, true, "Opacity 100%"},
-        EffectCase{A::DecreaseOpacity, true, "Opacity 80%"},
-        EffectCase{A::ToggleCompact, true, ""},
-        EffectCase{A::NextDisplay, true, "Only one display"},
-        EffectCase{A::PreviousTab, true, ""},
-        EffectCase{A::NextTab, true, ""},
-        EffectCase{A::ScrollUp, true, ""},
-        EffectCase{A::ScrollDown, true, ""},
-        EffectCase{A::AddScreenshot, true, ""},
-        EffectCase{A::CopyText, false, ""},
-        EffectCase{A::QuickNote, false, ""},
-        EffectCase{A::PresentNotes, true, "Open a note first"},
-        EffectCase{A::Teleprompter, true, "Open a note with some text first"},
-        EffectCase{A::VoiceFollow, true, "Open a note with some text first"},
-        EffectCase{A::ShareCheck, true, ""},
-        EffectCase{A::PrivacyCurtain, false, ""}),
-    [](const auto& info) { return info.param.action.rawValue().toStdString(); });
+INSTANTIATE_TEST_SUITE_P(Cases, HotKeyActionEffects,
+                         testing::Values(EffectCase{A::ToggleOverlay, true, ""}, EffectCase{A::ControlMode, true, ""},
+                                         EffectCase{A::ToggleClickThrough, true, "Click-Through On"},
+                                         EffectCase{A::IncreaseOpacity, true, "Opacity 100%"},
+                                         EffectCase{A::DecreaseOpacity, true, "Opacity 80%"},
+                                         EffectCase{A::ToggleCompact, true, ""},
+                                         EffectCase{A::NextDisplay, true, "Only one display"},
+                                         EffectCase{A::PreviousTab, true, ""}, EffectCase{A::NextTab, true, ""},
+                                         EffectCase{A::ScrollUp, true, ""}, EffectCase{A::ScrollDown, true, ""},
+                                         EffectCase{A::AddScreenshot, true, ""}, EffectCase{A::CopyText, false, ""},
+                                         EffectCase{A::QuickNote, false, ""},
+                                         EffectCase{A::PresentNotes, true, "Open a note first"},
+                                         EffectCase{A::Teleprompter, true, "Open a note with some text first"},
+                                         EffectCase{A::VoiceFollow, true, "Open a note with some text first"},
+                                         EffectCase{A::ShareCheck, true, ""}, EffectCase{A::PrivacyCurtain, false, ""}),
+                         [](const auto& info) { return info.param.action.rawValue().toStdString(); });
 
 struct CornerCase {
     HotKeyAction action;

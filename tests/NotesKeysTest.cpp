@@ -62,15 +62,16 @@ TEST_P(NotesZoom, StepsTheFontOfWhatTheSelectedTabShows) {
 
 using M = Preferences::NotesMode;
 INSTANTIATE_TEST_SUITE_P(Cases, NotesZoom,
-    testing::Values(ZoomCase{"editorBigger", true, M::Edit, 18, Qt::Key_Equal, 20, 30},
-                    ZoomCase{"editorBiggerWithPlus", true, M::Edit, 18, Qt::Key_Plus, 20, 30},
-                    ZoomCase{"editorSmallerStopsAt12", true, M::Edit, 13, Qt::Key_Minus, 12, 30},
-                    ZoomCase{"editorBiggerStopsAt48", true, M::Edit, 47, Qt::Key_Equal, 48, 30},
-                    ZoomCase{"editorActualSize", true, M::Edit, 31, Qt::Key_0, 18, 30},
-                    ZoomCase{"noTabZoomsTheEditor", false, M::Present, 18, Qt::Key_Equal, 20, 30},
-                    ZoomCase{"presentationBiggerStopsAt72", true, M::Present, 71, Qt::Key_Equal, 18, 72},
-                    ZoomCase{"presentationActualSize", true, M::Present, 50, Qt::Key_0, 18, 30}),
-    [](const auto& info) { return std::string(info.param.name); });
+                         testing::Values(ZoomCase{"editorBigger", true, M::Edit, 18, Qt::Key_Equal, 20, 30},
+                                         ZoomCase{"editorBiggerWithPlus", true, M::Edit, 18, Qt::Key_Plus, 20, 30},
+                                         ZoomCase{"editorSmallerStopsAt12", true, M::Edit, 13, Qt::Key_Minus, 12, 30},
+                                         ZoomCase{"editorBiggerStopsAt48", true, M::Edit, 47, Qt::Key_Equal, 48, 30},
+                                         ZoomCase{"editorActualSize", true, M::Edit, 31, Qt::Key_0, 18, 30},
+                                         ZoomCase{"noTabZoomsTheEditor", false, M::Present, 18, Qt::Key_Equal, 20, 30},
+                                         ZoomCase{"presentationBiggerStopsAt72", true, M::Present, 71, Qt::Key_Equal,
+                                                  18, 72},
+                                         ZoomCase{"presentationActualSize", true, M::Present, 50, Qt::Key_0, 18, 30}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace mosk

@@ -134,8 +134,9 @@ TEST_F(OverlayRoot, TheHomeNotesTileOpensTheNotesList) {
     ASSERT_NE(tile, nullptr);
     QMetaObject::invokeMethod(tile, "clicked");
     EXPECT_EQ(navigator.topKind(), Navigator::Kind::Notes);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return root->findChild<QQuickItem*>(QStringLiteral("notesListView")) != nullptr; }))
-        << "the notes list was not shown";
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return root->findChild<QQuickItem*>(QStringLiteral("notesListView")) != nullptr;
+    })) << "the notes list was not shown";
 }
 
 // Switching the shown note tab from Present to Edit stops Follow My Voice while it prepares
@@ -172,22 +173,22 @@ TEST_P(OverlayRootVoice, SwitchingTheNoteTabToEditStopsFollowing) {
 }
 
 using Kind = VoiceFollower::Kind;
-INSTANTIATE_TEST_SUITE_P(
-    States, OverlayRootVoice,
-    testing::Values(VoiceCase{"preparing", [](test::FakePlatform&) {}, Kind::Preparing, Kind::Off},
-                    VoiceCase{"listening",
-                              [](test::FakePlatform& fakes) {
-                                  fakes.speechRecognizer.finishPreparation();
-                                  fakes.speechRecognizer.finishStart();
-                                  fakes.microphone.finishStart();
-                              },
-                              Kind::Listening, Kind::Off},
-                    VoiceCase{"failed",
-                              [](test::FakePlatform& fakes) {
-                                  fakes.speechRecognizer.failPreparation(QStringLiteral("No speech model"));
-                              },
-                              Kind::Failed, Kind::Failed}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, OverlayRootVoice,
+                         testing::Values(VoiceCase{"preparing", [](test::FakePlatform&) {}, Kind::Preparing, Kind::Off},
+                                         VoiceCase{"listening",
+                                                   [](test::FakePlatform& fakes) {
+                                                       fakes.speechRecognizer.finishPreparation();
+                                                       fakes.speechRecognizer.finishStart();
+                                                       fakes.microphone.finishStart();
+                                                   },
+                                                   Kind::Listening, Kind::Off},
+                                         VoiceCase{"failed",
+                                                   [](test::FakePlatform& fakes) {
+                                                       fakes.speechRecognizer.failPreparation(
+                                                           QStringLiteral("No speech model"));
+                                                   },
+                                                   Kind::Failed, Kind::Failed}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Control Mode's guide and accent border come and go with the mode.
 TEST_F(OverlayRoot, ControlModeShowsItsGuide) {

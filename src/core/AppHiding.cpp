@@ -10,36 +10,45 @@ namespace mosk::AppHiding {
 
 const std::set<std::string>& meetingApps() {
     static const std::set<std::string> apps{
-        "Zoom", "zoom", "us.zoom.Zoom",                                 // Zoom
-        "teams", "microsoft teams - preview", "com.microsoft.Teams",   // Microsoft Teams (classic)
-        "webex", "ciscocollabhost",                                    // Webex
-        "ringcentral",                                                 // RingCentral
+        "Zoom",
+        "zoom",
+        "us.zoom.Zoom",  // Zoom
+        "teams",
+        "microsoft teams - preview",
+        "com.microsoft.Teams",  // Microsoft Teams (classic)
+        "webex",
+        "ciscocollabhost",  // Webex
+        "ringcentral",      // RingCentral
     };
     return apps;
 }
 
 const std::vector<std::string>& suggestedPrivateApps() {
     static const std::vector<std::string> apps{
-        "slack", "com.slack.Slack",                                    // Slack
-        "org.telegram.desktop", "telegramdesktop",                     // Telegram
-        "signal-desktop", "signal", "org.signal.Signal",               // Signal
-        "discord", "com.discordapp.Discord",                           // Discord
-        "1password",                                                   // 1Password
-        "bitwarden", "com.bitwarden.desktop",                          // Bitwarden
+        "slack",
+        "com.slack.Slack",  // Slack
+        "org.telegram.desktop",
+        "telegramdesktop",  // Telegram
+        "signal-desktop",
+        "signal",
+        "org.signal.Signal",  // Signal
+        "discord",
+        "com.discordapp.Discord",  // Discord
+        "1password",               // 1Password
+        "bitwarden",
+        "com.bitwarden.desktop",  // Bitwarden
     };
     return apps;
 }
 
-std::vector<std::string> appsToHide(const std::vector<RunningApp>& running,
-                                    const std::set<std::string>& hideList, bool hideAllOthers,
-                                    const std::set<std::string>& protectedApps) {
+std::vector<std::string> appsToHide(const std::vector<RunningApp>& running, const std::set<std::string>& hideList,
+                                    bool hideAllOthers, const std::set<std::string>& protectedApps) {
     std::vector<std::string> result;
     for (const RunningApp& app : running) {
         if (app.isHidden || protectedApps.contains(app.bundleID)) {
             continue;
         }
-        const bool hide = hideAllOthers ? app.hasWindowsOnScreen && !app.isActive
-                                        : hideList.contains(app.bundleID);
+        const bool hide = hideAllOthers ? app.hasWindowsOnScreen && !app.isActive : hideList.contains(app.bundleID);
         if (hide) {
             result.push_back(app.bundleID);
         }
@@ -58,8 +67,7 @@ std::string owningApp(std::string_view processID) {
     const auto equalIgnoringCase = [&](char a, char b) { return lower(a) == lower(b); };
     auto from = processID.begin();
     while (true) {
-        const auto found = std::search(from, processID.end(), kHelper.begin(), kHelper.end(),
-                                       equalIgnoringCase);
+        const auto found = std::search(from, processID.end(), kHelper.begin(), kHelper.end(), equalIgnoringCase);
         if (found == processID.end()) {
             return std::string(processID);
         }

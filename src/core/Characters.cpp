@@ -81,13 +81,9 @@ int32_t graphemeBreakClass(UChar32 c) {
     return breakClass;
 }
 
-bool isSpaceScalar(UChar32 c) {
-    return c == 0x09 || (c >= 0 && u_charType(c) == U_SPACE_SEPARATOR);
-}
+bool isSpaceScalar(UChar32 c) { return c == 0x09 || (c >= 0 && u_charType(c) == U_SPACE_SEPARATOR); }
 
-bool isLineBreakScalar(UChar32 c) {
-    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
+bool isLineBreakScalar(UChar32 c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
 
 template <typename Predicate>
 bool allScalars(std::string_view character, Predicate predicate) {
@@ -133,8 +129,7 @@ std::size_t CharacterBreaks::nextOther(std::size_t boundary) {
     const auto byte = static_cast<unsigned char>(m_text[boundary]);
     if (byte < 0x80) {
         if (byte == '\r') {
-            return boundary + 1 < m_text.size() && m_text[boundary + 1] == '\n' ? boundary + 2
-                                                                                 : boundary + 1;
+            return boundary + 1 < m_text.size() && m_text[boundary + 1] == '\n' ? boundary + 2 : boundary + 1;
         }
         // A control ends its character; two ASCII characters in a row never join (no
         // ASCII character extends, prepends or is pictographic).
@@ -275,9 +270,7 @@ bool isWhitespaceOrLineBreakCharacter(std::string_view character) {
     return allScalars(character, [](UChar32 c) { return isSpaceScalar(c) || isLineBreakScalar(c); });
 }
 
-std::string_view trimWhitespace(std::string_view text) {
-    return trimCharacters(text, isWhitespaceCharacter);
-}
+std::string_view trimWhitespace(std::string_view text) { return trimCharacters(text, isWhitespaceCharacter); }
 
 std::string_view trimWhitespaceAndLineBreaks(std::string_view text) {
     return trimCharacters(text, isWhitespaceOrLineBreakCharacter);
@@ -318,11 +311,13 @@ bool LineReader::next(std::string_view& line) {
     const std::size_t rest = m_text.size() - m_position;
     // memchr must not be given the null pointer of an empty view, even for no bytes.
     const void* lineFeed = rest == 0 ? nullptr : std::memchr(begin, '\n', rest);
-    const std::size_t searched = lineFeed == nullptr ? rest : static_cast<std::size_t>(static_cast<const char*>(lineFeed) - begin);
+    const std::size_t searched =
+        lineFeed == nullptr ? rest : static_cast<std::size_t>(static_cast<const char*>(lineFeed) - begin);
     const void* carriageReturn = searched == 0 ? nullptr : std::memchr(begin, '\r', searched);
     const std::size_t end =
-        m_position + (carriageReturn != nullptr ? static_cast<std::size_t>(static_cast<const char*>(carriageReturn) - begin)
-                                                : searched);
+        m_position + (carriageReturn != nullptr
+                          ? static_cast<std::size_t>(static_cast<const char*>(carriageReturn) - begin)
+                          : searched);
     if (end == m_text.size()) {
         line = m_text.substr(m_position);
         m_done = true;

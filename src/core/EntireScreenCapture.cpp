@@ -6,16 +6,14 @@ namespace mosk::EntireScreenCapture {
 
 bool isShare(std::optional<std::chrono::duration<double>> capturedFor, bool inCall, bool alwaysOn,
              bool quibWindowCapturedAlone) {
-    return capturedFor && *capturedFor >= minimumDuration && (inCall || alwaysOn) &&
-           !quibWindowCapturedAlone;
+    return capturedFor && *capturedFor >= minimumDuration && (inCall || alwaysOn) && !quibWindowCapturedAlone;
 }
 
 std::optional<WindowCaptureEvent> WindowCaptureEvent::decode(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < 5) {
         return std::nullopt;
     }
-    const std::uint32_t number = static_cast<std::uint32_t>(bytes[0]) |
-                                 static_cast<std::uint32_t>(bytes[1]) << 8 |
+    const std::uint32_t number = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
                                  static_cast<std::uint32_t>(bytes[2]) << 16 |
                                  static_cast<std::uint32_t>(bytes[3]) << 24;
     const auto flags = bytes.subspan(4);

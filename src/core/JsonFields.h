@@ -19,9 +19,7 @@ using Json = nlohmann::json;
 
 // Text of a record written by this program: UTF-8, every key present. Bytes that are not
 // UTF-8 (window titles come from other programs) are written as U+FFFD instead of failing.
-inline std::string dump(const Json& json) {
-    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
+inline std::string dump(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 // Parses `text` without exceptions; a syntax error or a value that is not an object fails.
 inline std::optional<DecodeError> parseObject(std::string_view text, Json& out) {

@@ -98,8 +98,8 @@ std::string NoteText::shorten(std::string_view line, std::size_t maxLength) {
     return shortened;
 }
 
-std::string QuickNoteText::append(std::string_view entry, std::string_view note,
-                                  std::string_view dayHeading, std::string_view time) {
+std::string QuickNoteText::append(std::string_view entry, std::string_view note, std::string_view dayHeading,
+                                  std::string_view time) {
     const std::string_view trimmedEntry = trimWhitespaceAndLineBreaks(entry);
     if (trimmedEntry.empty()) {
         return std::string(note);

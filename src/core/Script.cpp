@@ -13,9 +13,7 @@ std::string Script::Block::plainText() const {
     return text;
 }
 
-Script Script::parsing(std::string_view text) {
-    return ScriptParser::parse(text);
-}
+Script Script::parsing(std::string_view text) { return ScriptParser::parse(text); }
 
 std::vector<std::string> Script::spokenWords() const {
     std::vector<std::string> words;

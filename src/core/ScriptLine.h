@@ -22,9 +22,7 @@ namespace mosk {
 // (last when none is), and lastPair(first, last, c), the largest index i with i + 1 < last
 // where characters i and i + 1 are both exactly `c` (-1 when there is none).
 
-inline bool isMarkerStart(char byte) {
-    return byte == '*' || byte == '=' || byte == '[';
-}
+inline bool isMarkerStart(char byte) { return byte == '*' || byte == '=' || byte == '['; }
 
 // One line with its character boundaries, held in a caller's buffer so that a parse of many
 // lines reuses one allocation. Indices are character numbers.

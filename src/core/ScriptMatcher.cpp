@@ -78,8 +78,7 @@ std::uint32_t stemCount(std::string_view text, const Character* characters, std:
 }
 
 std::string_view stemText(const WordView& word) {
-    return word.stemCount == word.count ? word.text
-                                        : word.text.substr(0, word.characters[word.stemCount].offset);
+    return word.stemCount == word.count ? word.text : word.text.substr(0, word.characters[word.stemCount].offset);
 }
 
 // Levenshtein distance over the first `n` characters of `a` and `m` of `b`, row by row,
@@ -105,8 +104,8 @@ int boundedDistance(const WordView& a, std::uint32_t n, const WordView& b, std::
         int smallest = row[0];
         for (std::uint32_t j = 1; j <= m; ++j) {
             const int above = row[j];
-            const int value = std::min({above + 1, row[j - 1] + 1,
-                                        diagonal + (sameCharacter(a, i - 1, b, j - 1) ? 0 : 1)});
+            const int value =
+                std::min({above + 1, row[j - 1] + 1, diagonal + (sameCharacter(a, i - 1, b, j - 1) ? 0 : 1)});
             diagonal = above;
             row[j] = value;
             smallest = std::min(smallest, value);
@@ -156,8 +155,8 @@ public:
     std::size_t size() const { return m_text.size(); }
 
     WordView operator[](std::size_t index) const {
-        return WordView{m_text[index], m_characters.data() + m_first[index],
-                        m_first[index + 1] - m_first[index], m_stemCount[index]};
+        return WordView{m_text[index], m_characters.data() + m_first[index], m_first[index + 1] - m_first[index],
+                        m_stemCount[index]};
     }
 
 private:
@@ -200,9 +199,7 @@ int lcsLength(std::size_t xCount, std::size_t yStart, std::size_t yCount, Same s
 }  // namespace
 
 struct ScriptMatcher::Words {
-    explicit Words(std::vector<std::string> script) : text(std::move(script)) {
-        segmented = segment(text);
-    }
+    explicit Words(std::vector<std::string> script) : text(std::move(script)) { segmented = segment(text); }
     Words(const Words&) = delete;  // `segmented` points into this object's `text`
     Words& operator=(const Words&) = delete;
 
@@ -220,13 +217,9 @@ ScriptMatcher::ScriptMatcher(std::vector<std::string> script, std::int64_t posit
     jump(position);
 }
 
-const std::vector<std::string>& ScriptMatcher::script() const {
-    return m_words->text;
-}
+const std::vector<std::string>& ScriptMatcher::script() const { return m_words->text; }
 
-bool ScriptMatcher::isAtEnd() const {
-    return m_position >= static_cast<std::int64_t>(m_words->text.size());
-}
+bool ScriptMatcher::isAtEnd() const { return m_position >= static_cast<std::int64_t>(m_words->text.size()); }
 
 double ScriptMatcher::progress() const {
     const std::size_t length = m_words->text.size();
@@ -275,8 +268,8 @@ std::optional<ScriptMatcher::Alignment> ScriptMatcher::bestAlignment(std::span<c
     const std::int64_t width = hi - base + 1;
     std::vector<std::int8_t> known(static_cast<std::size_t>(n * width), -1);
     const auto same = [&](std::size_t heardIndex, std::size_t scriptIndex) {
-        std::int8_t& cell = known[heardIndex * static_cast<std::size_t>(width) +
-                                  (scriptIndex - static_cast<std::size_t>(base))];
+        std::int8_t& cell =
+            known[heardIndex * static_cast<std::size_t>(width) + (scriptIndex - static_cast<std::size_t>(base))];
         if (cell < 0) {
             cell = similarWords(heardWords[heardIndex], script[scriptIndex]) ? 1 : 0;
         }
@@ -338,8 +331,7 @@ int ScriptMatcher::lcs(std::span<const std::string> x, std::span<const std::stri
     const SegmentedWords yWords = segment(y);
     std::vector<int> rows;
     return lcsLength(
-        x.size(), 0, y.size(), [&](std::size_t i, std::size_t j) { return similarWords(xWords[i], yWords[j]); },
-        rows);
+        x.size(), 0, y.size(), [&](std::size_t i, std::size_t j) { return similarWords(xWords[i], yWords[j]); }, rows);
 }
 
 }  // namespace mosk

@@ -17,9 +17,7 @@ struct Span {
     std::size_t first;
     std::size_t last;
 
-    bool is(std::size_t index, char character) const {
-        return index < last && line.is(index, character);
-    }
+    bool is(std::size_t index, char character) const { return index < last && line.is(index, character); }
 };
 
 // `span` without whitespace characters at either end.
@@ -71,9 +69,7 @@ std::vector<Script::Run> parseRuns(const Span<Line>& span, std::vector<Script::R
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     const std::size_t lastBoldPair = line.lastPair(span.first, span.last, '*');
     const std::size_t lastHighlightPair = line.lastPair(span.first, span.last, '=');
-    auto partnerFrom = [&](std::size_t lastPair, std::size_t from) {
-        return lastPair != kNone && lastPair >= from;
-    };
+    auto partnerFrom = [&](std::size_t lastPair, std::size_t from) { return lastPair != kNone && lastPair >= from; };
 
     bool bold = false;
     bool highlight = false;
@@ -104,8 +100,7 @@ std::vector<Script::Run> parseRuns(const Span<Line>& span, std::vector<Script::R
             pendingStart = line.start(i);
             continue;
         }
-        if (span.is(i, '=') && span.is(i + 1, '=') &&
-            (highlight || partnerFrom(lastHighlightPair, i + 2))) {
+        if (span.is(i, '=') && span.is(i + 1, '=') && (highlight || partnerFrom(lastHighlightPair, i + 2))) {
             flush(i);
             highlight = !highlight;
             i += 2;
@@ -149,8 +144,7 @@ std::optional<Script::Block> parseLine(const Line& characters, std::vector<Scrip
         return Script::Block{Script::Block::Kind::Heading, parseRuns(*heading, scratch)};
     }
     const std::size_t afterMarker = characters.next(line.first);
-    if (afterMarker < line.last && isBulletMarker(characters.character(line.first)) &&
-        line.is(afterMarker, ' ')) {
+    if (afterMarker < line.last && isBulletMarker(characters.character(line.first)) && line.is(afterMarker, ' ')) {
         return Script::Block{Script::Block::Kind::Bullet,
                              parseRuns(Span<Line>{characters, afterMarker + 1, line.last}, scratch)};
     }

@@ -104,8 +104,8 @@ RenderedScript ScriptRenderer::render(const Script& script, double fontSize) {
             const std::string text = upperCased(block.plainText());
             builder.appendUtf8(text, heading, Color::SecondaryLabel, false, kHeadingKern);
             builder.addWords(text, blockStart);
-            builder.addParagraph(blockStart, RenderedScript::ParagraphStyle{
-                                                 kLineHeightMultiple, i == 0 ? 0 : 0.6 * s, 0.45 * s, 0, false});
+            builder.addParagraph(blockStart, RenderedScript::ParagraphStyle{kLineHeightMultiple, i == 0 ? 0 : 0.6 * s,
+                                                                            0.45 * s, 0, false});
             builder.append(u"\n", heading, Color::SecondaryLabel, false, kHeadingKern);
             continue;
         }
@@ -126,7 +126,8 @@ RenderedScript ScriptRenderer::render(const Script& script, double fontSize) {
                 builder.append(u")", cue, Color::SecondaryLabel);
                 continue;
             }
-            const std::size_t runStart = builder.appendUtf8(run.text, run.bold ? bold : body, Color::Label, run.highlight);
+            const std::size_t runStart =
+                builder.appendUtf8(run.text, run.bold ? bold : body, Color::Label, run.highlight);
             builder.addWords(run.text, runStart);
         }
         const bool isBullet = block.kind == Script::Block::Kind::Bullet;

@@ -7,22 +7,20 @@
 
 namespace mosk {
 
-ShareSetupList::ShareSetupList(ShareSetup first) : m_activeID(first.id) {
-    m_setups.push_back(std::move(first));
-}
+ShareSetupList::ShareSetupList(ShareSetup first) : m_activeID(first.id) { m_setups.push_back(std::move(first)); }
 
 ShareSetupList::ShareSetupList(std::vector<ShareSetup> setups, Uuid activeID)
     : m_setups(std::move(setups)), m_activeID(activeID) {}
 
 ShareSetup* ShareSetupList::find(const Uuid& id) {
-    const auto it = std::find_if(m_setups.begin(), m_setups.end(),
-                                 [&](const ShareSetup& setup) { return setup.id == id; });
+    const auto it =
+        std::find_if(m_setups.begin(), m_setups.end(), [&](const ShareSetup& setup) { return setup.id == id; });
     return it == m_setups.end() ? nullptr : &*it;
 }
 
 const ShareSetup& ShareSetupList::active() const {
-    const auto it = std::find_if(m_setups.begin(), m_setups.end(),
-                                 [&](const ShareSetup& setup) { return setup.id == m_activeID; });
+    const auto it =
+        std::find_if(m_setups.begin(), m_setups.end(), [&](const ShareSetup& setup) { return setup.id == m_activeID; });
     return it == m_setups.end() ? m_setups.front() : *it;
 }
 
@@ -76,8 +74,8 @@ void ShareSetupList::remove(Uuid id) {
     if (m_setups.size() < 2) {
         return;
     }
-    const auto it = std::find_if(m_setups.begin(), m_setups.end(),
-                                 [&](const ShareSetup& setup) { return setup.id == id; });
+    const auto it =
+        std::find_if(m_setups.begin(), m_setups.end(), [&](const ShareSetup& setup) { return setup.id == id; });
     if (it == m_setups.end()) {
         return;
     }
@@ -95,9 +93,7 @@ nlohmann::json ShareSetupList::toJson() const {
     return {{"setups", std::move(setups)}, {"activeID", m_activeID.toString()}};
 }
 
-std::string ShareSetupList::encode() const {
-    return json_fields::dump(toJson());
-}
+std::string ShareSetupList::encode() const { return json_fields::dump(toJson()); }
 
 Decoded<ShareSetupList> ShareSetupList::fromJson(const nlohmann::json& json) {
     if (!json.is_object()) {
@@ -114,8 +110,8 @@ Decoded<ShareSetupList> ShareSetupList::fromJson(const nlohmann::json& json) {
     if (reader.error) {
         return *reader.error;
     }
-    const bool known = std::any_of(setups.begin(), setups.end(),
-                                   [&](const ShareSetup& setup) { return setup.id == activeID; });
+    const bool known =
+        std::any_of(setups.begin(), setups.end(), [&](const ShareSetup& setup) { return setup.id == activeID; });
     if (!known) {
         activeID = setups.front().id;
     }

@@ -21,9 +21,7 @@ bool before(double a, double b) {
     return a < b;
 }
 
-double centre(const TextLayout::Piece& piece) {
-    return piece.y + piece.height / 2;
-}
+double centre(const TextLayout::Piece& piece) { return piece.y + piece.height / 2; }
 
 }  // namespace
 

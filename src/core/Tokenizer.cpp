@@ -79,8 +79,7 @@ icu::UnicodeString foldWidth(const icu::UnicodeString& text, const icu::Normaliz
         i += U16_LENGTH(c);
         const auto type = u_getIntPropertyValue(c, UCHAR_DECOMPOSITION_TYPE);
         icu::UnicodeString decomposition;
-        if ((type == U_DT_WIDE || type == U_DT_NARROW) && nfkd != nullptr &&
-            nfkd->getDecomposition(c, decomposition)) {
+        if ((type == U_DT_WIDE || type == U_DT_NARROW) && nfkd != nullptr && nfkd->getDecomposition(c, decomposition)) {
             folded.append(decomposition);
         } else {
             folded.append(c);
@@ -114,8 +113,7 @@ std::string normalizeUnicode(std::string_view text) {
     static const icu::Normalizer2* nfkd = normalizer(UNORM2_DECOMPOSE, "nfkc");
 
     icu::UnicodeString folded =
-        foldWidth(icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size()))),
-                  nfkd);
+        foldWidth(icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size()))), nfkd);
     UErrorCode status = U_ZERO_ERROR;
     // Decompose before and after case folding: folding can produce new combining marks
     // ("İ" folds to "i" and a combining dot), and both spellings of a letter must meet.

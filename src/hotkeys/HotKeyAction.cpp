@@ -25,18 +25,14 @@ const char* const kScrollDetail = "Scroll notes or the current page without swit
 // 51, Return 36, slash 61, apostrophe 48, equal 21, minus 20, C 54, N 57, period 60.
 // Ctrl+Alt+T opens a terminal on most Linux desktops, so Copy Text from Area uses Ctrl+Alt+C.
 const std::array<ActionInfo, 24> kActions = {{
-    {"toggleOverlay", "Show or Hide Overlay", "Instantly show or hide the overlay.",
-     Group::Overlay, 51},
+    {"toggleOverlay", "Show or Hide Overlay", "Instantly show or hide the overlay.", Group::Overlay, 51},
     {"focusOverlay", "Focus Overlay",
-     "Type into the overlay without leaving your current app. Press again to hand focus back.",
-     Group::Overlay, 36},
-    {"controlMode", "Control Mode",
-     "Move, resize and adjust the overlay with single keys. Press Esc when done.",
+     "Type into the overlay without leaving your current app. Press again to hand focus back.", Group::Overlay, 36},
+    {"controlMode", "Control Mode", "Move, resize and adjust the overlay with single keys. Press Esc when done.",
      Group::Overlay, 61},
-    {"toggleClickThrough", "Click-Through",
-     "Let clicks pass through the overlay to the app underneath.", Group::Overlay, 48},
-    {"toggleCompact", "Compact Mode", "Collapse the overlay to its header bar.", Group::Overlay,
-     0},
+    {"toggleClickThrough", "Click-Through", "Let clicks pass through the overlay to the app underneath.",
+     Group::Overlay, 48},
+    {"toggleCompact", "Compact Mode", "Collapse the overlay to its header bar.", Group::Overlay, 0},
     {"increaseOpacity", "Increase Opacity", nullptr, Group::Opacity, 21},
     {"decreaseOpacity", "Decrease Opacity", nullptr, Group::Opacity, 20},
     {"nextDisplay", "Move to Next Display", nullptr, Group::Position, 0},
@@ -48,35 +44,27 @@ const std::array<ActionInfo, 24> kActions = {{
     {"nextTab", "Next Tab", nullptr, Group::Content, 0},
     {"scrollUp", "Scroll Up", kScrollDetail, Group::Content, 0},
     {"scrollDown", "Scroll Down", kScrollDetail, Group::Content, 0},
-    {"addScreenshot", "Add Screenshot to Chat",
-     "Capture your screen (without Quib) into the chat on the current page.", Group::Content, 0},
+    {"addScreenshot", "Add Screenshot to Chat", "Capture your screen (without Quib) into the chat on the current page.",
+     Group::Content, 0},
     {"copyText", "Copy Text from Area",
      "Drag over anything on screen to copy its text into the chat, the open note, or the "
      "clipboard.",
      Group::Content, 54},
-    {"quickNote", "Quick Note",
-     "Jot a line into your Quick Notes from any app, without opening the overlay.",
+    {"quickNote", "Quick Note", "Jot a line into your Quick Notes from any app, without opening the overlay.",
      Group::Content, 57},
-    {"presentNotes", "Present Notes", "Switch Notes between Edit and Present.", Group::Presenting,
+    {"presentNotes", "Present Notes", "Switch Notes between Edit and Present.", Group::Presenting, 0},
+    {"teleprompter", "Play or Pause Teleprompter", "Auto-scroll your notes like a teleprompter.", Group::Presenting, 0},
+    {"voiceFollow", "Follow My Voice", "Scroll as you speak, using on-device speech recognition.", Group::Presenting,
      0},
-    {"teleprompter", "Play or Pause Teleprompter", "Auto-scroll your notes like a teleprompter.",
-     Group::Presenting, 0},
-    {"voiceFollow", "Follow My Voice", "Scroll as you speak, using on-device speech recognition.",
-     Group::Presenting, 0},
-    {"shareCheck", "Show Share",
-     "See what others see when you share your screen, and what to tidy first.", Group::Sharing,
-     0},
+    {"shareCheck", "Show Share", "See what others see when you share your screen, and what to tidy first.",
+     Group::Sharing, 0},
     {"privacyCurtain", "Privacy Curtain",
-     "Instantly cover every display for you and your audience. Press again to uncover.",
-     Group::Sharing, 60},
+     "Instantly cover every display for you and your audience. Press again to uncover.", Group::Sharing, 60},
 }};
 
-const ActionInfo& info(HotKeyAction action) {
-    return kActions[action.hotKeyID() - 1];
-}
+const ActionInfo& info(HotKeyAction action) { return kActions[action.hotKeyID() - 1]; }
 
-const char* const kGroupTitles[] = {"Overlay", "Opacity", "Position",
-                                    "Content", "Presenting", "Sharing"};
+const char* const kGroupTitles[] = {"Overlay", "Opacity", "Position", "Content", "Presenting", "Sharing"};
 
 }  // namespace
 
@@ -107,13 +95,9 @@ std::optional<HotKeyAction> HotKeyAction::fromHotKeyID(quint32 hotKeyID) {
     return HotKeyAction(Case(hotKeyID));
 }
 
-QString HotKeyAction::rawValue() const {
-    return QString::fromLatin1(info(*this).rawValue);
-}
+QString HotKeyAction::rawValue() const { return QString::fromLatin1(info(*this).rawValue); }
 
-QString HotKeyAction::title() const {
-    return QCoreApplication::translate("HotKeyAction", info(*this).title);
-}
+QString HotKeyAction::title() const { return QCoreApplication::translate("HotKeyAction", info(*this).title); }
 
 std::optional<QString> HotKeyAction::detail() const {
     const char* detail = info(*this).detail;
@@ -123,9 +107,7 @@ std::optional<QString> HotKeyAction::detail() const {
     return QCoreApplication::translate("HotKeyAction", detail);
 }
 
-HotKeyAction::Group HotKeyAction::group() const {
-    return info(*this).group;
-}
+HotKeyAction::Group HotKeyAction::group() const { return info(*this).group; }
 
 std::optional<Shortcut> HotKeyAction::defaultShortcut() const {
     const quint32 keyCode = info(*this).defaultKeyCode;
@@ -155,9 +137,7 @@ const QList<HotKeyAction::Group>& HotKeyAction::allGroups() {
     return groups;
 }
 
-QString HotKeyAction::groupRawValue(Group group) {
-    return QString::fromLatin1(kGroupTitles[int(group)]);
-}
+QString HotKeyAction::groupRawValue(Group group) { return QString::fromLatin1(kGroupTitles[int(group)]); }
 
 std::optional<HotKeyAction::Group> HotKeyAction::groupFromRawValue(QStringView rawValue) {
     for (Group group : allGroups()) {

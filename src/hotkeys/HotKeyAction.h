@@ -84,8 +84,6 @@ private:
     Case m_value;
 };
 
-inline size_t qHash(HotKeyAction action, size_t seed = 0) noexcept {
-    return ::qHash(quint32(action.value()), seed);
-}
+inline size_t qHash(HotKeyAction action, size_t seed = 0) noexcept { return ::qHash(quint32(action.value()), seed); }
 
 }  // namespace mosk

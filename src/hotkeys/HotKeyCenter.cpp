@@ -8,14 +8,9 @@
 
 namespace mosk {
 
-HotKeyCenter::HotKeyCenter(HotKeyGrabber& grabber, DefaultsStore& defaults,
-                           const KeyboardLayout* layout, Perform perform, IsAvailable isAvailable,
-                           QObject* parent)
-    : QObject(parent),
-      m_grabber(grabber),
-      m_defaults(defaults),
-      m_layout(layout),
-      m_perform(std::move(perform)) {
+HotKeyCenter::HotKeyCenter(HotKeyGrabber& grabber, DefaultsStore& defaults, const KeyboardLayout* layout,
+                           Perform perform, IsAvailable isAvailable, QObject* parent)
+    : QObject(parent), m_grabber(grabber), m_defaults(defaults), m_layout(layout), m_perform(std::move(perform)) {
     for (HotKeyAction action : HotKeyAction::allCases()) {
         entry(action) = load(action, m_defaults);
         if (isAvailable && !isAvailable(action)) {
@@ -42,9 +37,7 @@ void HotKeyCenter::start() {
     registerAll();
 }
 
-QString HotKeyCenter::defaultsKey(HotKeyAction action) {
-    return defaults::kShortcutPrefix + action.rawValue();
-}
+QString HotKeyCenter::defaultsKey(HotKeyAction action) { return defaults::kShortcutPrefix + action.rawValue(); }
 
 std::optional<Shortcut> HotKeyCenter::load(HotKeyAction action, const DefaultsStore& defaults) {
     const QJsonValue stored = defaults.value(defaultsKey(action));
@@ -55,17 +48,13 @@ std::optional<Shortcut> HotKeyCenter::load(HotKeyAction action, const DefaultsSt
     return Shortcut::fromJson(stored);
 }
 
-void HotKeyCenter::save(std::optional<Shortcut> shortcut, HotKeyAction action,
-                        DefaultsStore& defaults) {
+void HotKeyCenter::save(std::optional<Shortcut> shortcut, HotKeyAction action, DefaultsStore& defaults) {
     // A cleared shortcut is stored as "" rather than removed, so that it stays cleared after
     // a relaunch instead of falling back to the default.
-    defaults.setValue(defaultsKey(action),
-                      shortcut ? QJsonValue(shortcut->toJson()) : QJsonValue(QString()));
+    defaults.setValue(defaultsKey(action), shortcut ? QJsonValue(shortcut->toJson()) : QJsonValue(QString()));
 }
 
-std::optional<Shortcut> HotKeyCenter::shortcut(HotKeyAction action) const {
-    return entry(action);
-}
+std::optional<Shortcut> HotKeyCenter::shortcut(HotKeyAction action) const { return entry(action); }
 
 void HotKeyCenter::setEntry(HotKeyAction action, std::optional<Shortcut> shortcut) {
     if (entry(action) == shortcut) {
@@ -75,8 +64,7 @@ void HotKeyCenter::setEntry(HotKeyAction action, std::optional<Shortcut> shortcu
     emit shortcutsChanged();
 }
 
-std::optional<HotKeyAction> HotKeyCenter::setShortcut(std::optional<Shortcut> shortcut,
-                                                      HotKeyAction action) {
+std::optional<HotKeyAction> HotKeyCenter::setShortcut(std::optional<Shortcut> shortcut, HotKeyAction action) {
     std::optional<HotKeyAction> takenFrom;
     if (shortcut) {
         for (HotKeyAction other : HotKeyAction::allCases()) {

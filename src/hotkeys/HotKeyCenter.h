@@ -48,8 +48,8 @@ public:
     // perform()); `isAvailable` tells whether an action's feature is part of the program
     // (empty: every action's is). The collaborators are not owned and must outlive
     // the center.
-    HotKeyCenter(HotKeyGrabber& grabber, DefaultsStore& defaults, const KeyboardLayout* layout,
-                 Perform perform = {}, IsAvailable isAvailable = {}, QObject* parent = nullptr);
+    HotKeyCenter(HotKeyGrabber& grabber, DefaultsStore& defaults, const KeyboardLayout* layout, Perform perform = {},
+                 IsAvailable isAvailable = {}, QObject* parent = nullptr);
 
     // The composition root's instance.
     static HotKeyCenter& shared() { return SharedInstance<HotKeyCenter>::get(); }
@@ -80,8 +80,7 @@ public:
     QString problem() const { return m_problem; }
 
     static std::optional<Shortcut> load(HotKeyAction action, const DefaultsStore& defaults);
-    static void save(std::optional<Shortcut> shortcut, HotKeyAction action,
-                     DefaultsStore& defaults);
+    static void save(std::optional<Shortcut> shortcut, HotKeyAction action, DefaultsStore& defaults);
     static QString defaultsKey(HotKeyAction action);
 
     // Names of an action's shortcut on the current layout; empty when it has none.
@@ -109,9 +108,7 @@ private:
     void setConflicts(QList<HotKeyAction> conflicts);
     void setProblem(const QString& problem);
     std::optional<Shortcut>& entry(HotKeyAction action) { return m_shortcuts[action.hotKeyID() - 1]; }
-    const std::optional<Shortcut>& entry(HotKeyAction action) const {
-        return m_shortcuts[action.hotKeyID() - 1];
-    }
+    const std::optional<Shortcut>& entry(HotKeyAction action) const { return m_shortcuts[action.hotKeyID() - 1]; }
 
     HotKeyGrabber& m_grabber;
     DefaultsStore& m_defaults;

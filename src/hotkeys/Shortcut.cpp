@@ -30,19 +30,19 @@ constexpr quint32 kEnd = 115;
 constexpr quint32 kPageUp = 112;
 constexpr quint32 kPageDown = 117;
 constexpr quint32 kKeypadEnter = 104;
-constexpr quint32 kFunctionKeys[] = {67, 68, 69, 70, 71, 72, 73, 74, 75, 76,
+constexpr quint32 kFunctionKeys[] = {67, 68, 69,  70,  71,  72,  73,  74,  75,  76,
                                      95, 96, 191, 192, 193, 194, 195, 196, 197, 198};
 
 const QHash<quint32, QString>& displayNames() {
     static const QHash<quint32, QString> table = [] {
         QHash<quint32, QString> names{
-            {kReturn, QStringLiteral("\u21A9")},     {kTab, QStringLiteral("\u21E5")},
-            {kSpace, QStringLiteral("Space")},       {kBackSpace, QStringLiteral("\u232B")},
-            {kEscape, QStringLiteral("\u238B")},     {kDelete, QStringLiteral("\u2326")},
-            {kLeft, QStringLiteral("\u2190")},       {kRight, QStringLiteral("\u2192")},
-            {kUp, QStringLiteral("\u2191")},         {kDown, QStringLiteral("\u2193")},
-            {kHome, QStringLiteral("\u2196")},       {kEnd, QStringLiteral("\u2198")},
-            {kPageUp, QStringLiteral("\u21DE")},     {kPageDown, QStringLiteral("\u21DF")},
+            {kReturn, QStringLiteral("\u21A9")},      {kTab, QStringLiteral("\u21E5")},
+            {kSpace, QStringLiteral("Space")},        {kBackSpace, QStringLiteral("\u232B")},
+            {kEscape, QStringLiteral("\u238B")},      {kDelete, QStringLiteral("\u2326")},
+            {kLeft, QStringLiteral("\u2190")},        {kRight, QStringLiteral("\u2192")},
+            {kUp, QStringLiteral("\u2191")},          {kDown, QStringLiteral("\u2193")},
+            {kHome, QStringLiteral("\u2196")},        {kEnd, QStringLiteral("\u2198")},
+            {kPageUp, QStringLiteral("\u21DE")},      {kPageDown, QStringLiteral("\u21DF")},
             {kKeypadEnter, QStringLiteral("\u2324")},
         };
         int number = 1;
@@ -92,13 +92,20 @@ const QHash<quint32, SpokenName>& spokenNames() {
 const QHash<quint32, Qt::Key>& menuKeys() {
     static const QHash<quint32, Qt::Key> table = [] {
         QHash<quint32, Qt::Key> keys{
-            {kReturn, Qt::Key_Return},     {kTab, Qt::Key_Tab},
-            {kSpace, Qt::Key_Space},       {kBackSpace, Qt::Key_Backspace},
-            {kEscape, Qt::Key_Escape},     {kUp, Qt::Key_Up},
-            {kDown, Qt::Key_Down},         {kLeft, Qt::Key_Left},
-            {kRight, Qt::Key_Right},       {kDelete, Qt::Key_Delete},
-            {kHome, Qt::Key_Home},         {kEnd, Qt::Key_End},
-            {kPageUp, Qt::Key_PageUp},     {kPageDown, Qt::Key_PageDown},
+            {kReturn, Qt::Key_Return},
+            {kTab, Qt::Key_Tab},
+            {kSpace, Qt::Key_Space},
+            {kBackSpace, Qt::Key_Backspace},
+            {kEscape, Qt::Key_Escape},
+            {kUp, Qt::Key_Up},
+            {kDown, Qt::Key_Down},
+            {kLeft, Qt::Key_Left},
+            {kRight, Qt::Key_Right},
+            {kDelete, Qt::Key_Delete},
+            {kHome, Qt::Key_Home},
+            {kEnd, Qt::Key_End},
+            {kPageUp, Qt::Key_PageUp},
+            {kPageDown, Qt::Key_PageDown},
             // Qt names the keypad's Enter apart from Return, unlike the layout's text.
             {kKeypadEnter, Qt::Key_Enter},
         };
@@ -145,27 +152,31 @@ QJsonObject Shortcut::toJson() const {
 
 QStringList Shortcut::modifierCaps() const {
     QStringList caps;
-    if (modifierFlags & kControl) caps << QStringLiteral("Ctrl");
-    if (modifierFlags & kAlt) caps << QStringLiteral("Alt");
-    if (modifierFlags & kShift) caps << QStringLiteral("Shift");
-    if (modifierFlags & kSuper) caps << QStringLiteral("Super");
+    if (modifierFlags & kControl)
+        caps << QStringLiteral("Ctrl");
+    if (modifierFlags & kAlt)
+        caps << QStringLiteral("Alt");
+    if (modifierFlags & kShift)
+        caps << QStringLiteral("Shift");
+    if (modifierFlags & kSuper)
+        caps << QStringLiteral("Super");
     return caps;
 }
 
-QStringList Shortcut::keyCaps(const KeyboardLayout* layout) const {
-    return modifierCaps() << name(keyCode, layout);
-}
+QStringList Shortcut::keyCaps(const KeyboardLayout* layout) const { return modifierCaps() << name(keyCode, layout); }
 
-QString Shortcut::text(const KeyboardLayout* layout) const {
-    return keyCaps(layout).join(QLatin1Char('+'));
-}
+QString Shortcut::text(const KeyboardLayout* layout) const { return keyCaps(layout).join(QLatin1Char('+')); }
 
 QString Shortcut::accessibilityLabel(const KeyboardLayout* layout) const {
     QStringList words;
-    if (modifierFlags & kControl) words << QStringLiteral("Control");
-    if (modifierFlags & kAlt) words << QStringLiteral("Alt");
-    if (modifierFlags & kShift) words << QStringLiteral("Shift");
-    if (modifierFlags & kSuper) words << QStringLiteral("Super");
+    if (modifierFlags & kControl)
+        words << QStringLiteral("Control");
+    if (modifierFlags & kAlt)
+        words << QStringLiteral("Alt");
+    if (modifierFlags & kShift)
+        words << QStringLiteral("Shift");
+    if (modifierFlags & kSuper)
+        words << QStringLiteral("Super");
     const auto spoken = spokenNames().constFind(keyCode);
     bool useTable = spoken != spokenNames().cend();
     if (useTable && !spoken->typed.isNull()) {
@@ -178,10 +189,14 @@ QString Shortcut::accessibilityLabel(const KeyboardLayout* layout) const {
 
 QKeySequence Shortcut::keySequence(const KeyboardLayout* layout) const {
     Qt::KeyboardModifiers modifiers;
-    if (modifierFlags & kControl) modifiers |= Qt::ControlModifier;
-    if (modifierFlags & kAlt) modifiers |= Qt::AltModifier;
-    if (modifierFlags & kShift) modifiers |= Qt::ShiftModifier;
-    if (modifierFlags & kSuper) modifiers |= Qt::MetaModifier;
+    if (modifierFlags & kControl)
+        modifiers |= Qt::ControlModifier;
+    if (modifierFlags & kAlt)
+        modifiers |= Qt::AltModifier;
+    if (modifierFlags & kShift)
+        modifiers |= Qt::ShiftModifier;
+    if (modifierFlags & kSuper)
+        modifiers |= Qt::MetaModifier;
 
     const auto fixed = menuKeys().constFind(keyCode);
     if (fixed != menuKeys().cend()) {

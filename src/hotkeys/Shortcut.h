@@ -35,8 +35,7 @@ struct Shortcut {
     quint32 modifierFlags = 0;
 
     Shortcut() = default;
-    Shortcut(quint32 keyCode, quint32 modifierFlags)
-        : keyCode(keyCode), modifierFlags(modifierFlags & kModifierMask) {}
+    Shortcut(quint32 keyCode, quint32 modifierFlags) : keyCode(keyCode), modifierFlags(modifierFlags & kModifierMask) {}
 
     friend bool operator==(const Shortcut&, const Shortcut&) = default;
 

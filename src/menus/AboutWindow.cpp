@@ -32,7 +32,8 @@ AboutWindow::AboutWindow(KeyEquivalents* keys, QWidget* parent) : QDialog(parent
     version->setObjectName(QStringLiteral("aboutVersion"));
     version->setAlignment(Qt::AlignCenter);
     layout->addWidget(version);
-    auto* line = new QLabel(tr("Notes, a teleprompter and web pages in an overlay for your screen-shared calls."), this);
+    auto* line =
+        new QLabel(tr("Notes, a teleprompter and web pages in an overlay for your screen-shared calls."), this);
     line->setAlignment(Qt::AlignCenter);
     layout->addWidget(line);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);

@@ -12,17 +12,11 @@ namespace mosk::MainMenu {
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("MainMenu", text);
-}
+QString tr(const char* text) { return QCoreApplication::translate("MainMenu", text); }
 
-QKeyCombination ctrl(Qt::Key key) {
-    return QKeyCombination(Qt::ControlModifier, key);
-}
+QKeyCombination ctrl(Qt::Key key) { return QKeyCombination(Qt::ControlModifier, key); }
 
-QKeyCombination ctrlShift(Qt::Key key) {
-    return QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, key);
-}
+QKeyCombination ctrlShift(Qt::Key key) { return QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, key); }
 
 }  // namespace
 
@@ -52,13 +46,21 @@ std::vector<Item> items() {
         {view, tr("Back"), {ctrl(Qt::Key_BracketLeft)}, Target::Actions, C::GoBack},
         {view, tr("Forward"), {ctrl(Qt::Key_BracketRight)}, Target::Actions, C::GoForward},
         // Qt reports Shift+Tab as Backtab.
-        {view, tr("Show Previous Tab"), {ctrlShift(Qt::Key_Backtab), ctrlShift(Qt::Key_Tab)}, Target::Actions,
+        {view,
+         tr("Show Previous Tab"),
+         {ctrlShift(Qt::Key_Backtab), ctrlShift(Qt::Key_Tab)},
+         Target::Actions,
          C::PreviousTab},
         {view, tr("Show Next Tab"), {ctrl(Qt::Key_Tab)}, Target::Actions, C::NextTab},
     };
     for (int n = 1; n <= 9; ++n) {
-        menu.push_back({view, tr("Select Tab %1").arg(n), {ctrl(Qt::Key(Qt::Key_0 + n))}, Target::Actions,
-                        C::SelectTab, nullptr, n - 1});
+        menu.push_back({view,
+                        tr("Select Tab %1").arg(n),
+                        {ctrl(Qt::Key(Qt::Key_0 + n))},
+                        Target::Actions,
+                        C::SelectTab,
+                        nullptr,
+                        n - 1});
     }
     // Ctrl++ is Ctrl+Shift+= on most layouts, and plain Ctrl++ on a keypad.
     menu.push_back({view, tr("Bigger"), {ctrl(Qt::Key_Plus), ctrlShift(Qt::Key_Plus)}, Target::Actions, C::ZoomIn});

@@ -13,7 +13,6 @@ namespace mosk {
 
 class KeyEquivalents;
 
-
 // The program's main menu. On Linux an accessory program shows no menu bar, so the menu is
 // its key equivalents: every item's keys, registered with the key equivalents that the
 // overlay (and every other window of ours) offers the keys its views leave unhandled. An

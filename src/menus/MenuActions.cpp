@@ -12,7 +12,8 @@
 
 namespace mosk {
 
-MenuActions::MenuActions(Dependencies dependencies, QObject* parent) : QObject(parent), m_deps(std::move(dependencies)) {}
+MenuActions::MenuActions(Dependencies dependencies, QObject* parent)
+    : QObject(parent), m_deps(std::move(dependencies)) {}
 
 bool MenuActions::isOverlayKey() const {
     const QWindow* panel = m_deps.overlay.panel();
@@ -94,9 +95,7 @@ bool MenuActions::validate(Command command) const {
     }
 }
 
-void MenuActions::openSettings() {
-    m_deps.navigator.show(Navigator::Screen{Navigator::Screen::Kind::Settings});
-}
+void MenuActions::openSettings() { m_deps.navigator.show(Navigator::Screen{Navigator::Screen::Kind::Settings}); }
 
 void MenuActions::newTab() {
     m_deps.navigator.show(Navigator::Screen{Navigator::Screen::Kind::Web});
@@ -152,31 +151,28 @@ void MenuActions::goForward() {
     }
 }
 
-void MenuActions::previousTab() {
-    m_deps.tabs.selectNext(-1);
-}
+void MenuActions::previousTab() { m_deps.tabs.selectNext(-1); }
 
-void MenuActions::nextTab() {
-    m_deps.tabs.selectNext(1);
-}
+void MenuActions::nextTab() { m_deps.tabs.selectNext(1); }
 
-void MenuActions::selectTab(int index) {
-    m_deps.tabs.select(index);
-}
+void MenuActions::selectTab(int index) { m_deps.tabs.select(index); }
 
 void MenuActions::zoom(int step) {
     const std::optional<OverlayTab> tab = m_deps.tabs.selectedTab();
     Preferences& preferences = m_deps.preferences;
     if (tab && !tab->isNote()) {
         if (WebTabBase* page = tab->webTab()) {
-            m_deps.pages.setPageZoom(*page, step == 0 ? 1.0 : std::clamp(m_deps.pages.pageZoom(*page) + 0.1 * step, 0.5, 3.0));
+            m_deps.pages.setPageZoom(*page,
+                                     step == 0 ? 1.0 : std::clamp(m_deps.pages.pageZoom(*page) + 0.1 * step, 0.5, 3.0));
         }
         return;
     }
     if (tab && preferences.notesMode() == Preferences::NotesMode::Present) {
-        preferences.setPresentFontSize(step == 0 ? 30.0 : std::clamp(preferences.presentFontSize() + 2.0 * step, 16.0, 72.0));
+        preferences.setPresentFontSize(step == 0 ? 30.0
+                                                 : std::clamp(preferences.presentFontSize() + 2.0 * step, 16.0, 72.0));
     } else {
-        preferences.setNotesFontSize(step == 0 ? 18.0 : std::clamp(preferences.notesFontSize() + 2.0 * step, 12.0, 48.0));
+        preferences.setNotesFontSize(step == 0 ? 18.0
+                                               : std::clamp(preferences.notesFontSize() + 2.0 * step, 12.0, 48.0));
     }
 }
 

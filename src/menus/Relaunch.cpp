@@ -8,13 +8,9 @@
 
 namespace mosk::Relaunch {
 
-QString program() {
-    return QCoreApplication::applicationFilePath();
-}
+QString program() { return QCoreApplication::applicationFilePath(); }
 
-QStringList arguments() {
-    return {kArgument};
-}
+QStringList arguments() { return {kArgument}; }
 
 void now(const std::function<void()>& terminate) {
     // A failure to start leaves nothing to report to: the program ends either way.

@@ -40,9 +40,7 @@ QIcon symbolIcon(const QString& symbol, const QColor& color) {
     return icon;
 }
 
-bool hasWidgets() {
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-}
+bool hasWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
 }  // namespace
 
@@ -51,9 +49,7 @@ StatusItemController::StatusItemController(Dependencies dependencies, QObject* p
 
 StatusItemController::~StatusItemController() = default;
 
-QString StatusItemController::toolTip() const {
-    return StatusMenu::toolTip(m_deps.protection.isEnabled());
-}
+QString StatusItemController::toolTip() const { return StatusMenu::toolTip(m_deps.protection.isEnabled()); }
 
 void StatusItemController::install() {
     if (m_installed) {
@@ -122,9 +118,7 @@ StatusMenuState StatusItemController::currentState() const {
     return state;
 }
 
-void StatusItemController::queue(std::function<void()> work) {
-    QTimer::singleShot(0, this, std::move(work));
-}
+void StatusItemController::queue(std::function<void()> work) { QTimer::singleShot(0, this, std::move(work)); }
 
 void StatusItemController::trigger(StatusMenuItem::Command command, const QVariant& value) {
     using C = StatusMenuItem::Command;

@@ -9,9 +9,7 @@ namespace mosk::StatusMenu {
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("StatusMenu", text);
-}
+QString tr(const char* text) { return QCoreApplication::translate("StatusMenu", text); }
 
 using Item = StatusMenuItem;
 using Command = StatusMenuItem::Command;
@@ -49,19 +47,17 @@ QString shareStatusText(const ShareMenuState& share) {
     if (share.isOn) {
         return tr("The “Quib” window is ready to share");
     }
-    return share.runsAlways ? tr("The “Quib” window isn't available") : tr("The “Quib” window opens with your next call");
+    return share.runsAlways ? tr("The “Quib” window isn't available")
+                            : tr("The “Quib” window opens with your next call");
 }
 
 QString toolTip(bool protectionOn) {
     // X11 cannot keep a window out of another program's capture: protection leaves Quib's
     // windows out of the "Quib" window and hides them while the entire screen is shared.
-    return tr("Quib — ") + (protectionOn ? tr("Left out of the “Quib” window")
-                                         : tr("Visible to screen sharing"));
+    return tr("Quib — ") + (protectionOn ? tr("Left out of the “Quib” window") : tr("Visible to screen sharing"));
 }
 
-double opacityForStep(double step) {
-    return std::clamp(std::round(step * 20.0) / 20.0, 0.2, 1.0);
-}
+double opacityForStep(double step) { return std::clamp(std::round(step * 20.0) / 20.0, 0.2, 1.0); }
 
 std::vector<StatusMenuItem> build(const StatusMenuState& state) {
     const auto keys = [&state](HotKeyAction action) { return state.shortcutTexts.value(action); };
@@ -105,8 +101,8 @@ std::vector<StatusMenuItem> build(const StatusMenuState& state) {
     menu.push_back(separator());
 
     std::vector<Item> window;
-    window.push_back(action(tr("Control Mode"), QStringLiteral("keyboard"), Command::ControlMode,
-                            keys(HotKeyAction::ControlMode)));
+    window.push_back(
+        action(tr("Control Mode"), QStringLiteral("keyboard"), Command::ControlMode, keys(HotKeyAction::ControlMode)));
     Item compact = action(tr("Compact Mode"), QStringLiteral("rectangle.compress.vertical"), Command::ToggleCompact,
                           keys(HotKeyAction::ToggleCompact));
     compact.checked = state.isCompact;
@@ -133,7 +129,8 @@ std::vector<StatusMenuItem> build(const StatusMenuState& state) {
     Item updates = action(tr("Check for Updates…"), QStringLiteral("arrow.down.circle"), Command::CheckForUpdates);
     updates.enabled = state.canCheckForUpdates;
     menu.push_back(updates);
-    menu.push_back(action(tr("Settings…"), QStringLiteral("gearshape"), Command::OpenSettings, QStringLiteral("Ctrl+,")));
+    menu.push_back(
+        action(tr("Settings…"), QStringLiteral("gearshape"), Command::OpenSettings, QStringLiteral("Ctrl+,")));
     menu.push_back(separator());
     menu.push_back(action(tr("Quit Quib"), QString(), Command::Quit, QStringLiteral("Ctrl+Q")));
     return menu;

@@ -38,9 +38,7 @@ QString Updates::feedAddress() {
     return address;
 }
 
-QVersionNumber Updates::programVersion() {
-    return QVersionNumber::fromString(QStringLiteral(MOSK_VERSION));
-}
+QVersionNumber Updates::programVersion() { return QVersionNumber::fromString(QStringLiteral(MOSK_VERSION)); }
 
 std::variant<UpdateFeed, QString> Updates::parseFeed(const QByteArray& body) {
     QJsonParseError error{};
@@ -135,7 +133,8 @@ void Updates::check(bool byUser) {
     timeout->start(m_deps.timeout);
     const auto checkSize = [this, reply] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if ((length.isValid() && length.toLongLong() > kMaximumFeedBytes) || reply->bytesAvailable() > kMaximumFeedBytes) {
+        if ((length.isValid() && length.toLongLong() > kMaximumFeedBytes) ||
+            reply->bytesAvailable() > kMaximumFeedBytes) {
             m_tooLarge = true;
             reply->abort();
         }

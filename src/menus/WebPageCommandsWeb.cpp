@@ -5,9 +5,7 @@
 namespace mosk {
 
 namespace {
-WebTab* web(WebTabBase& page) {
-    return qobject_cast<WebTab*>(&page);
-}
+WebTab* web(WebTabBase& page) { return qobject_cast<WebTab*>(&page); }
 }  // namespace
 
 bool WebPageCommandsWeb::isBlank(WebTabBase& page) const {

@@ -14,8 +14,7 @@ namespace {
 constexpr int kFontKinds = 6;
 constexpr int kColours = 3;
 
-int formatIndex(const MarkupStyler::Attributes& a)
-{
+int formatIndex(const MarkupStyler::Attributes& a) {
     return (static_cast<int>(a.font) * kColours + static_cast<int>(a.colour)) * 2 + (a.highlighted ? 1 : 0);
 }
 
@@ -23,26 +22,22 @@ int formatIndex(const MarkupStyler::Attributes& a)
 // regular expressions; "." never matches a line break.
 constexpr auto kOptions = QRegularExpression::UseUnicodePropertiesOption;
 
-const QRegularExpression& boldExpression()
-{
+const QRegularExpression& boldExpression() {
     static const QRegularExpression expression(QStringLiteral(R"(\*\*(?=\S)(.+?)\*\*)"), kOptions);
     return expression;
 }
 
-const QRegularExpression& highlightExpression()
-{
+const QRegularExpression& highlightExpression() {
     static const QRegularExpression expression(QStringLiteral(R"(==(?=\S)(.+?)==)"), kOptions);
     return expression;
 }
 
-const QRegularExpression& cueExpression()
-{
+const QRegularExpression& cueExpression() {
     static const QRegularExpression expression(QStringLiteral(R"(\[([^\[\]\n]+)\])"), kOptions);
     return expression;
 }
 
-QFont scaled(QFont font, qreal factor)
-{
+QFont scaled(QFont font, qreal factor) {
     if (font.pixelSize() > 0)
         font.setPixelSize(qRound(font.pixelSize() * factor));
     else
@@ -50,13 +45,10 @@ QFont scaled(QFont font, qreal factor)
     return font;
 }
 
-} // namespace
+}  // namespace
 
 MarkupStyler::MarkupStyler(QTextDocument* document, const QFont& baseFont, const Palette& palette)
-    : QSyntaxHighlighter(static_cast<QObject*>(nullptr))
-    , m_baseFont(baseFont)
-    , m_palette(palette)
-{
+    : QSyntaxHighlighter(static_cast<QObject*>(nullptr)), m_baseFont(baseFont), m_palette(palette) {
     rebuildFormats();
     if (document) {
         // A document tells of its changes only once it has a layout.
@@ -65,8 +57,7 @@ MarkupStyler::MarkupStyler(QTextDocument* document, const QFont& baseFont, const
     }
 }
 
-void MarkupStyler::setBaseFont(const QFont& font)
-{
+void MarkupStyler::setBaseFont(const QFont& font) {
     if (font == m_baseFont && font.pointSizeF() == m_baseFont.pointSizeF())
         return;
     m_baseFont = font;
@@ -74,8 +65,7 @@ void MarkupStyler::setBaseFont(const QFont& font)
     rehighlight();
 }
 
-void MarkupStyler::setPalette(const Palette& palette)
-{
+void MarkupStyler::setPalette(const Palette& palette) {
     if (palette == m_palette)
         return;
     m_palette = palette;
@@ -83,8 +73,7 @@ void MarkupStyler::setPalette(const Palette& palette)
     rehighlight();
 }
 
-QFont MarkupStyler::font(FontKind kind, const QFont& baseFont)
-{
+QFont MarkupStyler::font(FontKind kind, const QFont& baseFont) {
     switch (kind) {
     case FontKind::Base:
         return baseFont;
@@ -117,16 +106,14 @@ QFont MarkupStyler::font(FontKind kind, const QFont& baseFont)
     return baseFont;
 }
 
-QTextBlockFormat MarkupStyler::blockFormat()
-{
+QTextBlockFormat MarkupStyler::blockFormat() {
     QTextBlockFormat format;
     format.setLineHeight(130, QTextBlockFormat::ProportionalHeight);
     format.setProperty(NoteLayout::kParagraphSpacingFactor, 0.4);
     return format;
 }
 
-std::vector<MarkupStyler::Attributes> MarkupStyler::attributes(const QString& line)
-{
+std::vector<MarkupStyler::Attributes> MarkupStyler::attributes(const QString& line) {
     std::vector<Attributes> result(static_cast<std::size_t>(line.size()));
     const qsizetype length = line.size();
     auto fill = [&result](qsizetype from, qsizetype count, auto&& apply) {
@@ -145,8 +132,8 @@ std::vector<MarkupStyler::Attributes> MarkupStyler::attributes(const QString& li
         const auto kind = static_cast<FontKind>(static_cast<int>(FontKind::Heading1) + static_cast<int>(hashes) - 1);
         fill(0, length, [kind](Attributes& a) { a.font = kind; });
         fill(start, hashes, [](Attributes& a) { a.colour = Colour::Dim; });
-    } else if (start + 1 < length && line[start + 1] == u' '
-               && (line[start] == u'-' || line[start] == u'*' || line[start] == u'\u2022')) {
+    } else if (start + 1 < length && line[start + 1] == u' ' &&
+               (line[start] == u'-' || line[start] == u'*' || line[start] == u'\u2022')) {
         result[static_cast<std::size_t>(start)].colour = Colour::Secondary;
     }
 
@@ -185,8 +172,7 @@ std::vector<MarkupStyler::Attributes> MarkupStyler::attributes(const QString& li
     return result;
 }
 
-void MarkupStyler::rebuildFormats()
-{
+void MarkupStyler::rebuildFormats() {
     m_formats.assign(kFontKinds * kColours * 2, QTextCharFormat());
     for (int f = 0; f < kFontKinds; ++f) {
         const QFont font = MarkupStyler::font(static_cast<FontKind>(f), m_baseFont);
@@ -195,9 +181,9 @@ void MarkupStyler::rebuildFormats()
                 const Attributes a{static_cast<FontKind>(f), static_cast<Colour>(c), h == 1};
                 QTextCharFormat& format = m_formats[static_cast<std::size_t>(formatIndex(a))];
                 format.setFont(font, QTextCharFormat::FontPropertiesAll);
-                const QColor& colour = a.colour == Colour::Dim ? m_palette.dim
-                    : a.colour == Colour::Secondary            ? m_palette.secondary
-                                                               : m_palette.text;
+                const QColor& colour = a.colour == Colour::Dim         ? m_palette.dim
+                                       : a.colour == Colour::Secondary ? m_palette.secondary
+                                                                       : m_palette.text;
                 format.setForeground(colour);
                 if (a.highlighted)
                     format.setBackground(m_palette.highlight);
@@ -206,17 +192,18 @@ void MarkupStyler::rebuildFormats()
     }
 }
 
-void MarkupStyler::highlightBlock(const QString& text)
-{
+void MarkupStyler::highlightBlock(const QString& text) {
     const std::vector<Attributes> attributes = MarkupStyler::attributes(text);
     const auto length = static_cast<int>(attributes.size());
     int runStart = 0;
     for (int i = 1; i <= length; ++i) {
-        if (i == length || !(attributes[static_cast<std::size_t>(i)] == attributes[static_cast<std::size_t>(runStart)])) {
-            setFormat(runStart, i - runStart, m_formats[static_cast<std::size_t>(formatIndex(attributes[static_cast<std::size_t>(runStart)]))]);
+        if (i == length ||
+            !(attributes[static_cast<std::size_t>(i)] == attributes[static_cast<std::size_t>(runStart)])) {
+            setFormat(runStart, i - runStart,
+                      m_formats[static_cast<std::size_t>(formatIndex(attributes[static_cast<std::size_t>(runStart)]))]);
             runStart = i;
         }
     }
 }
 
-} // namespace mosk
+}  // namespace mosk

@@ -30,8 +30,7 @@ namespace mosk {
 // line carries `blockFormat()`: line height 1.3 and paragraph spacing 0.4 × the base size,
 // stored relative to the font so that a font change never edits the block formats (which
 // would add steps to the undo history). Main thread only.
-class MarkupStyler : public QSyntaxHighlighter
-{
+class MarkupStyler : public QSyntaxHighlighter {
     Q_OBJECT
 
 public:
@@ -84,4 +83,4 @@ private:
     std::vector<QTextCharFormat> m_formats;
 };
 
-} // namespace mosk
+}  // namespace mosk

@@ -11,17 +11,14 @@
 
 namespace mosk {
 
-NoteEditor::NoteEditor(QObject* parent)
-    : QObject(parent)
-{
+NoteEditor::NoteEditor(QObject* parent) : QObject(parent) {
     updateFont();
     connect(&Theme::shared(), &Theme::darkChanged, this, &NoteEditor::updatePalette);
 }
 
 NoteEditor::~NoteEditor() = default;
 
-void NoteEditor::setDocument(QTextDocument* document)
-{
+void NoteEditor::setDocument(QTextDocument* document) {
     if (document == m_document)
         return;
     if (m_contentsConnection)
@@ -32,8 +29,7 @@ void NoteEditor::setDocument(QTextDocument* document)
     attach();
 }
 
-void NoteEditor::setLibrary(NotesLibrary* library)
-{
+void NoteEditor::setLibrary(NotesLibrary* library) {
     if (library == m_library)
         return;
     if (m_library)
@@ -47,8 +43,7 @@ void NoteEditor::setLibrary(NotesLibrary* library)
     attach();
 }
 
-void NoteEditor::setNoteID(const QString& id)
-{
+void NoteEditor::setNoteID(const QString& id) {
     if (id == m_noteID)
         return;
     m_noteID = id;
@@ -57,8 +52,7 @@ void NoteEditor::setNoteID(const QString& id)
     attach();
 }
 
-void NoteEditor::setActive(bool active)
-{
+void NoteEditor::setActive(bool active) {
     if (active == m_active)
         return;
     m_active = active;
@@ -71,24 +65,21 @@ void NoteEditor::setActive(bool active)
     }
 }
 
-void NoteEditor::setFontSize(double size)
-{
+void NoteEditor::setFontSize(double size) {
     if (size == m_fontSize)
         return;
     m_fontSize = size;
     updateFont();
 }
 
-void NoteEditor::setMonospaced(bool monospaced)
-{
+void NoteEditor::setMonospaced(bool monospaced) {
     if (monospaced == m_monospaced)
         return;
     m_monospaced = monospaced;
     updateFont();
 }
 
-void NoteEditor::setFindText(const QString& text)
-{
+void NoteEditor::setFindText(const QString& text) {
     if (text == m_findText)
         return;
     m_findText = text;
@@ -96,8 +87,7 @@ void NoteEditor::setFindText(const QString& text)
     updateMatches();
 }
 
-void NoteEditor::componentComplete()
-{
+void NoteEditor::componentComplete() {
     m_complete = true;
     attach();
 }
@@ -105,8 +95,7 @@ void NoteEditor::componentComplete()
 namespace {
 
 // Text as the document holds it: line feeds between lines.
-QString withLineFeeds(QString text)
-{
+QString withLineFeeds(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     text.replace(QChar::ParagraphSeparator, u'\n');
@@ -114,18 +103,16 @@ QString withLineFeeds(QString text)
     return text;
 }
 
-QString lineBreakOf(const QString& text)
-{
+QString lineBreakOf(const QString& text) {
     const qsizetype cr = text.indexOf(u'\r');
     if (cr < 0)
         return QStringLiteral("\n");
     return cr + 1 < text.size() && text[cr + 1] == u'\n' ? QStringLiteral("\r\n") : QStringLiteral("\r");
 }
 
-} // namespace
+}  // namespace
 
-QString NoteEditor::documentText() const
-{
+QString NoteEditor::documentText() const {
     const QTextDocument* document = textDocument();
     if (!document)
         return {};
@@ -135,20 +122,17 @@ QString NoteEditor::documentText() const
     return text;
 }
 
-bool NoteEditor::mirrorsNote() const
-{
-    return m_library && m_id && !m_noteMissing && m_lineBreak == u"\n"
-        && m_library->textRevision(*m_id) == m_syncedRevision;
+bool NoteEditor::mirrorsNote() const {
+    return m_library && m_id && !m_noteMissing && m_lineBreak == u"\n" &&
+           m_library->textRevision(*m_id) == m_syncedRevision;
 }
 
-QString NoteEditor::text() const
-{
+QString NoteEditor::text() const {
     // The library's copy costs nothing; the document's is read whole.
     return mirrorsNote() ? m_library->text(*m_id) : documentText();
 }
 
-void NoteEditor::attach()
-{
+void NoteEditor::attach() {
     QTextDocument* document = textDocument();
     if (!m_complete || !document || !m_library || m_noteID.isEmpty())
         return;
@@ -166,8 +150,7 @@ void NoteEditor::attach()
     }
 }
 
-void NoteEditor::load()
-{
+void NoteEditor::load() {
     QTextDocument* document = textDocument();
     const QString text = m_library->text(m_noteID);
     m_lineBreak = lineBreakOf(text);
@@ -188,8 +171,7 @@ void NoteEditor::load()
     updateMatches();
 }
 
-void NoteEditor::onContentsChange(int position, int removed, int added)
-{
+void NoteEditor::onContentsChange(int position, int removed, int added) {
     if (m_applying || !m_library || (removed == 0 && added == 0))
         return;
     updateEmpty();
@@ -207,8 +189,7 @@ void NoteEditor::onContentsChange(int position, int removed, int added)
     updateMatches();
 }
 
-bool NoteEditor::pushEdit(int position, int removed, int added)
-{
+bool NoteEditor::pushEdit(int position, int removed, int added) {
     // Only a note that holds what the document holds can take the document's edit as it is.
     if (!mirrorsNote())
         return false;
@@ -231,8 +212,7 @@ bool NoteEditor::pushEdit(int position, int removed, int added)
     return m_library->editText(*m_id, position, cut, inserted);
 }
 
-void NoteEditor::onNotesChanged()
-{
+void NoteEditor::onNotesChanged() {
     updateMissing();
     if (m_pushing || m_noteMissing || !textDocument() || !m_id)
         return;
@@ -245,8 +225,7 @@ void NoteEditor::onNotesChanged()
     merge(withLineFeeds(libraryText));
 }
 
-void NoteEditor::merge(const QString& replacement)
-{
+void NoteEditor::merge(const QString& replacement) {
     const QString current = documentText();
     if (current == replacement)
         return;
@@ -255,8 +234,8 @@ void NoteEditor::merge(const QString& replacement)
     while (prefix < shorter && current[prefix] == replacement[prefix])
         ++prefix;
     qsizetype suffix = 0;
-    while (suffix < shorter - prefix
-           && current[current.size() - 1 - suffix] == replacement[replacement.size() - 1 - suffix])
+    while (suffix < shorter - prefix &&
+           current[current.size() - 1 - suffix] == replacement[replacement.size() - 1 - suffix])
         ++suffix;
 
     m_applying = true;
@@ -271,8 +250,7 @@ void NoteEditor::merge(const QString& replacement)
     updateMatches();
 }
 
-void NoteEditor::onFocusRequestChanged()
-{
+void NoteEditor::onFocusRequestChanged() {
     if (!m_library || !textDocument() || m_library->focusRequest() == m_lastFocusRequest)
         return;
     m_lastFocusRequest = m_library->focusRequest();
@@ -282,14 +260,12 @@ void NoteEditor::onFocusRequestChanged()
     takeFocusSoon();
 }
 
-void NoteEditor::takeFocusSoon()
-{
+void NoteEditor::takeFocusSoon() {
     // The text field may not be in its window yet when the editor is made.
     QMetaObject::invokeMethod(this, &NoteEditor::focusRequested, Qt::QueuedConnection);
 }
 
-void NoteEditor::updateFont()
-{
+void NoteEditor::updateFont() {
     QFont font = m_monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QGuiApplication::font();
     font.setPixelSize(std::max(1, qRound(m_fontSize)));
     font.setWeight(QFont::Normal);
@@ -305,8 +281,7 @@ void NoteEditor::updateFont()
     emit fontChanged();
 }
 
-void NoteEditor::updatePalette()
-{
+void NoteEditor::updatePalette() {
     if (!m_styler)
         return;
     const Theme& theme = Theme::shared();
@@ -315,8 +290,7 @@ void NoteEditor::updatePalette()
     m_styler->setPalette({theme.text(), theme.tertiaryText(), theme.secondaryText(), highlight});
 }
 
-void NoteEditor::updateEmpty()
-{
+void NoteEditor::updateEmpty() {
     const QTextDocument* document = textDocument();
     const bool empty = !document || document->characterCount() <= 1;
     if (empty == m_empty)
@@ -325,8 +299,7 @@ void NoteEditor::updateEmpty()
     emit emptyChanged();
 }
 
-void NoteEditor::updateMissing()
-{
+void NoteEditor::updateMissing() {
     const bool missing = m_library && m_complete && !m_noteID.isEmpty() && !m_library->contains(m_noteID);
     if (missing == m_noteMissing)
         return;
@@ -334,8 +307,7 @@ void NoteEditor::updateMissing()
     emit noteMissingChanged();
 }
 
-void NoteEditor::updateMatches()
-{
+void NoteEditor::updateMatches() {
     const int count = m_findText.isEmpty() ? 0 : static_cast<int>(text().count(m_findText, Qt::CaseInsensitive));
     if (count == m_matchCount)
         return;
@@ -343,8 +315,7 @@ void NoteEditor::updateMatches()
     emit matchesChanged();
 }
 
-bool NoteEditor::findNext(int selectionStart, int selectionEnd, bool backward)
-{
+bool NoteEditor::findNext(int selectionStart, int selectionEnd, bool backward) {
     QTextDocument* document = textDocument();
     if (!document || m_findText.isEmpty())
         return false;
@@ -362,4 +333,4 @@ bool NoteEditor::findNext(int selectionStart, int selectionEnd, bool backward)
     return true;
 }
 
-} // namespace mosk
+}  // namespace mosk

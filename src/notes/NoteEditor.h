@@ -34,8 +34,7 @@ namespace mosk {
 // the text stays visible so it can still be copied.
 //
 // Main thread only. The library and the document are not owned.
-class NoteEditor : public QObject, public QQmlParserStatus
-{
+class NoteEditor : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
@@ -153,4 +152,4 @@ private:
     QMetaObject::Connection m_contentsConnection;
 };
 
-} // namespace mosk
+}  // namespace mosk

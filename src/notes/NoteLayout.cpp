@@ -9,21 +9,16 @@
 
 namespace mosk {
 
-NoteLayout::NoteLayout(QTextDocument* document)
-    : QAbstractTextDocumentLayout(document)
-{
-}
+NoteLayout::NoteLayout(QTextDocument* document) : QAbstractTextDocumentLayout(document) {}
 
-void NoteLayout::setTextWidth(qreal width)
-{
+void NoteLayout::setTextWidth(qreal width) {
     if (width == m_width)
         return;
     m_width = width;
     relayoutAll();
 }
 
-void NoteLayout::relayoutAll()
-{
+void NoteLayout::relayoutAll() {
     const QSizeF before = documentSize();
     m_heights.clear();
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
@@ -35,19 +30,16 @@ void NoteLayout::relayoutAll()
         emit documentSizeChanged(documentSize());
 }
 
-qreal NoteLayout::baseLineHeight() const
-{
-    return QFontMetricsF(document()->defaultFont()).height();
-}
+qreal NoteLayout::baseLineHeight() const { return QFontMetricsF(document()->defaultFont()).height(); }
 
-qreal NoteLayout::layOut(const QTextBlock& block) const
-{
+qreal NoteLayout::layOut(const QTextBlock& block) const {
     QTextLayout* layout = block.layout();
     const QTextBlockFormat format = block.blockFormat();
     QTextOption option = document()->defaultTextOption();
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout->setTextOption(option);
-    const qreal factor = format.lineHeightType() == QTextBlockFormat::ProportionalHeight ? format.lineHeight() / 100.0 : 1.0;
+    const qreal factor =
+        format.lineHeightType() == QTextBlockFormat::ProportionalHeight ? format.lineHeight() / 100.0 : 1.0;
     qreal y = 0;
     layout->beginLayout();
     for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
@@ -63,8 +55,7 @@ qreal NoteLayout::layOut(const QTextBlock& block) const
     return y + format.doubleProperty(kParagraphSpacingFactor) * pixels;
 }
 
-void NoteLayout::documentChanged(int from, int /*charsRemoved*/, int charsAdded)
-{
+void NoteLayout::documentChanged(int from, int /*charsRemoved*/, int charsAdded) {
     QTextDocument* doc = document();
     const int newCount = doc->blockCount();
     const int oldCount = static_cast<int>(m_heights.size());
@@ -102,20 +93,19 @@ void NoteLayout::documentChanged(int from, int /*charsRemoved*/, int charsAdded)
         emit documentSizeChanged(documentSize());
 }
 
-void NoteLayout::ensureTops(int blockNumber) const
-{
+void NoteLayout::ensureTops(int blockNumber) const {
     blockNumber = std::min(blockNumber, static_cast<int>(m_heights.size()) - 1);
     if (m_validTops == 0 && !m_heights.empty()) {
         m_tops[0] = 0;
         m_validTops = 1;
     }
     for (int i = m_validTops; i <= blockNumber; ++i)
-        m_tops[static_cast<std::size_t>(i)] = m_tops[static_cast<std::size_t>(i - 1)] + m_heights[static_cast<std::size_t>(i - 1)];
+        m_tops[static_cast<std::size_t>(i)] =
+            m_tops[static_cast<std::size_t>(i - 1)] + m_heights[static_cast<std::size_t>(i - 1)];
     m_validTops = std::max(m_validTops, blockNumber + 1);
 }
 
-qreal NoteLayout::blockTop(const QTextBlock& block) const
-{
+qreal NoteLayout::blockTop(const QTextBlock& block) const {
     const int number = block.blockNumber();
     if (number < 0 || number >= static_cast<int>(m_heights.size()))
         return height();
@@ -123,16 +113,14 @@ qreal NoteLayout::blockTop(const QTextBlock& block) const
     return m_tops[static_cast<std::size_t>(number)];
 }
 
-qreal NoteLayout::blockHeight(const QTextBlock& block) const
-{
+qreal NoteLayout::blockHeight(const QTextBlock& block) const {
     const int number = block.blockNumber();
     if (number < 0 || number >= static_cast<int>(m_heights.size()))
         return 0;
     return m_heights[static_cast<std::size_t>(number)];
 }
 
-qreal NoteLayout::height() const
-{
+qreal NoteLayout::height() const {
     if (m_heights.empty())
         return 0;
     const int last = static_cast<int>(m_heights.size()) - 1;
@@ -140,8 +128,7 @@ qreal NoteLayout::height() const
     return m_tops[static_cast<std::size_t>(last)] + m_heights[static_cast<std::size_t>(last)];
 }
 
-QTextBlock NoteLayout::blockAt(qreal y) const
-{
+QTextBlock NoteLayout::blockAt(qreal y) const {
     if (m_heights.empty())
         return {};
     const int last = static_cast<int>(m_heights.size()) - 1;
@@ -152,20 +139,15 @@ QTextBlock NoteLayout::blockAt(qreal y) const
     return document()->findBlockByNumber(number);
 }
 
-QRectF NoteLayout::blockBoundingRect(const QTextBlock& block) const
-{
+QRectF NoteLayout::blockBoundingRect(const QTextBlock& block) const {
     if (!block.isValid())
         return {};
     return {0, blockTop(block), m_width, blockHeight(block)};
 }
 
-QRectF NoteLayout::frameBoundingRect(QTextFrame*) const
-{
-    return {0, 0, m_width, height()};
-}
+QRectF NoteLayout::frameBoundingRect(QTextFrame*) const { return {0, 0, m_width, height()}; }
 
-int NoteLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy) const
-{
+int NoteLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy) const {
     const QTextBlock block = blockAt(point.y());
     if (!block.isValid())
         return -1;
@@ -182,8 +164,7 @@ int NoteLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy) const
     return block.position() + line.xToCursor(point.x());
 }
 
-void NoteLayout::draw(QPainter* painter, const PaintContext& context)
-{
+void NoteLayout::draw(QPainter* painter, const PaintContext& context) {
     const QRectF clip = context.clip.isValid() ? context.clip : QRectF(0, 0, m_width, height());
     for (QTextBlock block = blockAt(clip.top()); block.isValid(); block = block.next()) {
         const qreal top = blockTop(block);
@@ -205,4 +186,4 @@ void NoteLayout::draw(QPainter* painter, const PaintContext& context)
     }
 }
 
-} // namespace mosk
+}  // namespace mosk

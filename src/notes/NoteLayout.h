@@ -17,8 +17,7 @@ namespace mosk {
 // block asked for. Positions are in document coordinates: x from 0, y from the first line.
 //
 // Owned by its document (set with QTextDocument::setDocumentLayout). Main thread only.
-class NoteLayout : public QAbstractTextDocumentLayout
-{
+class NoteLayout : public QAbstractTextDocumentLayout {
     Q_OBJECT
 
 public:
@@ -63,4 +62,4 @@ private:
     mutable int m_validTops = 0;
 };
 
-} // namespace mosk
+}  // namespace mosk

@@ -21,28 +21,23 @@ namespace mosk {
 namespace {
 
 // Text as the clipboard and the library hold it: lines separated by line feeds.
-QString plainLines(QString text)
-{
+QString plainLines(QString text) {
     text.replace(QChar::ParagraphSeparator, u'\n');
     text.replace(QChar::LineSeparator, u'\n');
     return text;
 }
 
 // The clipboard's text (or the primary selection's) with its line breaks as line feeds.
-QString clipboardLines(QClipboard::Mode mode)
-{
+QString clipboardLines(QClipboard::Mode mode) {
     QString text = QGuiApplication::clipboard()->text(mode);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     return plainLines(text);
 }
 
-} // namespace
+}  // namespace
 
-NoteTextView::NoteTextView(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
-    , m_document(new QTextDocument(this))
-{
+NoteTextView::NoteTextView(QQuickItem* parent) : QQuickPaintedItem(parent), m_document(new QTextDocument(this)) {
     m_document->setDocumentMargin(0);
     m_layout = new NoteLayout(m_document);
     m_document->setDocumentLayout(m_layout);
@@ -83,8 +78,7 @@ NoteTextView::NoteTextView(QQuickItem* parent)
 
 NoteTextView::~NoteTextView() = default;
 
-void NoteTextView::setFont(const QFont& font)
-{
+void NoteTextView::setFont(const QFont& font) {
     if (font == m_font && font.pointSizeF() == m_font.pointSizeF())
         return;
     m_font = font;
@@ -94,8 +88,7 @@ void NoteTextView::setFont(const QFont& font)
     update();
 }
 
-void NoteTextView::setColor(const QColor& color)
-{
+void NoteTextView::setColor(const QColor& color) {
     if (color == m_color)
         return;
     m_color = color;
@@ -103,8 +96,7 @@ void NoteTextView::setColor(const QColor& color)
     update();
 }
 
-void NoteTextView::setSelectionColor(const QColor& color)
-{
+void NoteTextView::setSelectionColor(const QColor& color) {
     if (color == m_selectionColor)
         return;
     m_selectionColor = color;
@@ -112,8 +104,7 @@ void NoteTextView::setSelectionColor(const QColor& color)
     update();
 }
 
-void NoteTextView::setCursorColor(const QColor& color)
-{
+void NoteTextView::setCursorColor(const QColor& color) {
     if (color == m_cursorColor)
         return;
     m_cursorColor = color;
@@ -121,8 +112,7 @@ void NoteTextView::setCursorColor(const QColor& color)
     update();
 }
 
-void NoteTextView::setLeftPadding(qreal padding)
-{
+void NoteTextView::setLeftPadding(qreal padding) {
     if (padding == m_leftPadding)
         return;
     m_leftPadding = padding;
@@ -130,8 +120,7 @@ void NoteTextView::setLeftPadding(qreal padding)
     updateLayoutWidth();
 }
 
-void NoteTextView::setRightPadding(qreal padding)
-{
+void NoteTextView::setRightPadding(qreal padding) {
     if (padding == m_rightPadding)
         return;
     m_rightPadding = padding;
@@ -139,8 +128,7 @@ void NoteTextView::setRightPadding(qreal padding)
     updateLayoutWidth();
 }
 
-void NoteTextView::setTopPadding(qreal padding)
-{
+void NoteTextView::setTopPadding(qreal padding) {
     if (padding == m_topPadding)
         return;
     m_topPadding = padding;
@@ -149,8 +137,7 @@ void NoteTextView::setTopPadding(qreal padding)
     update();
 }
 
-void NoteTextView::setBottomPadding(qreal padding)
-{
+void NoteTextView::setBottomPadding(qreal padding) {
     if (padding == m_bottomPadding)
         return;
     m_bottomPadding = padding;
@@ -158,13 +145,9 @@ void NoteTextView::setBottomPadding(qreal padding)
     emit contentHeightChanged();
 }
 
-qreal NoteTextView::contentHeight() const
-{
-    return m_topPadding + m_layout->height() + m_bottomPadding;
-}
+qreal NoteTextView::contentHeight() const { return m_topPadding + m_layout->height() + m_bottomPadding; }
 
-void NoteTextView::setContentY(qreal y)
-{
+void NoteTextView::setContentY(qreal y) {
     y = std::clamp(y, 0.0, std::max(0.0, contentHeight() - height()));
     if (y == m_contentY)
         return;
@@ -174,8 +157,7 @@ void NoteTextView::setContentY(qreal y)
     update();
 }
 
-void NoteTextView::setReadOnly(bool readOnly)
-{
+void NoteTextView::setReadOnly(bool readOnly) {
     if (readOnly == m_readOnly)
         return;
     m_readOnly = readOnly;
@@ -184,24 +166,16 @@ void NoteTextView::setReadOnly(bool readOnly)
     update();
 }
 
-void NoteTextView::setCursorPosition(int position)
-{
+void NoteTextView::setCursorPosition(int position) {
     m_cursor.setPosition(std::clamp(position, 0, m_document->characterCount() - 1));
     cursorMoved();
 }
 
-QString NoteTextView::selectedText() const
-{
-    return plainLines(m_cursor.selectedText());
-}
+QString NoteTextView::selectedText() const { return plainLines(m_cursor.selectedText()); }
 
-QPointF NoteTextView::documentOrigin() const
-{
-    return {m_leftPadding, m_topPadding - m_contentY};
-}
+QPointF NoteTextView::documentOrigin() const { return {m_leftPadding, m_topPadding - m_contentY}; }
 
-QRectF NoteTextView::cursorRectangle() const
-{
+QRectF NoteTextView::cursorRectangle() const {
     const QTextBlock block = m_cursor.block();
     const QTextLayout* layout = block.layout();
     // In the layout's text, which holds the composition at the caret.
@@ -213,22 +187,19 @@ QRectF NoteTextView::cursorRectangle() const
     return {origin.x() + line.cursorToX(offset), origin.y() + line.y(), 2, line.height()};
 }
 
-int NoteTextView::positionAt(QPointF point) const
-{
+int NoteTextView::positionAt(QPointF point) const {
     const int position = m_layout->hitTest(point - documentOrigin(), Qt::FuzzyHit);
     return position < 0 ? m_document->characterCount() - 1 : position;
 }
 
-void NoteTextView::select(int start, int end)
-{
+void NoteTextView::select(int start, int end) {
     const int last = m_document->characterCount() - 1;
     m_cursor.setPosition(std::clamp(start, 0, last));
     m_cursor.setPosition(std::clamp(end, 0, last), QTextCursor::KeepAnchor);
     cursorMoved();
 }
 
-void NoteTextView::ensureCursorVisible()
-{
+void NoteTextView::ensureCursorVisible() {
     const QRectF caret = cursorRectangle();
     const qreal margin = 8;
     if (caret.top() < margin)
@@ -237,14 +208,12 @@ void NoteTextView::ensureCursorVisible()
         setContentY(m_contentY + caret.bottom() - height() + margin);
 }
 
-void NoteTextView::updateLayoutWidth()
-{
+void NoteTextView::updateLayoutWidth() {
     m_layout->setTextWidth(std::max(1.0, width() - m_leftPadding - m_rightPadding));
     update();
 }
 
-void NoteTextView::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
-{
+void NoteTextView::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.width() != oldGeometry.width())
         updateLayoutWidth();
@@ -252,8 +221,7 @@ void NoteTextView::geometryChange(const QRectF& newGeometry, const QRectF& oldGe
         setContentY(m_contentY);
 }
 
-void NoteTextView::paint(QPainter* painter)
-{
+void NoteTextView::paint(QPainter* painter) {
     const QPointF origin = documentOrigin();
     painter->translate(origin);
     painter->setPen(m_color);
@@ -280,8 +248,7 @@ void NoteTextView::paint(QPainter* painter)
     }
 }
 
-void NoteTextView::cursorMoved()
-{
+void NoteTextView::cursorMoved() {
     ensureCursorVisible();
     restartBlink();
     if (!m_dragging)
@@ -292,40 +259,34 @@ void NoteTextView::cursorMoved()
     update();
 }
 
-void NoteTextView::restartBlink()
-{
+void NoteTextView::restartBlink() {
     m_caretShown = true;
     if (hasActiveFocus())
         m_blink.start();
 }
 
-void NoteTextView::moveCursor(QTextCursor::MoveOperation operation, bool select)
-{
+void NoteTextView::moveCursor(QTextCursor::MoveOperation operation, bool select) {
     m_cursor.movePosition(operation, select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
 }
 
-void NoteTextView::insert(const QString& text)
-{
+void NoteTextView::insert(const QString& text) {
     if (m_readOnly)
         return;
     m_cursor.insertText(text);
 }
 
-void NoteTextView::copy() const
-{
+void NoteTextView::copy() const {
     if (m_cursor.hasSelection())
         QGuiApplication::clipboard()->setText(selectedText());
 }
 
-void NoteTextView::paste()
-{
+void NoteTextView::paste() {
     const QString text = clipboardLines(QClipboard::Clipboard);
     if (!text.isEmpty())
         insert(text);
 }
 
-bool NoteTextView::handleKey(QKeyEvent* event)
-{
+bool NoteTextView::handleKey(QKeyEvent* event) {
     struct Move {
         QKeySequence::StandardKey move;
         QKeySequence::StandardKey select;
@@ -349,10 +310,10 @@ bool NoteTextView::handleKey(QKeyEvent* event)
         if (event->matches(move.move) || event->matches(move.select)) {
             const bool select = event->matches(move.select);
             // Left and right with a selection and no Shift collapse it to its edge.
-            if (!select && m_cursor.hasSelection()
-                && (move.operation == QTextCursor::Left || move.operation == QTextCursor::Right)) {
+            if (!select && m_cursor.hasSelection() &&
+                (move.operation == QTextCursor::Left || move.operation == QTextCursor::Right)) {
                 m_cursor.setPosition(move.operation == QTextCursor::Left ? m_cursor.selectionStart()
-                                                                          : m_cursor.selectionEnd());
+                                                                         : m_cursor.selectionEnd());
                 return true;
             }
             moveCursor(move.operation, select);
@@ -360,9 +321,11 @@ bool NoteTextView::handleKey(QKeyEvent* event)
         }
     }
     const bool pageDown = event->matches(QKeySequence::MoveToNextPage) || event->matches(QKeySequence::SelectNextPage);
-    const bool pageUp = event->matches(QKeySequence::MoveToPreviousPage) || event->matches(QKeySequence::SelectPreviousPage);
+    const bool pageUp =
+        event->matches(QKeySequence::MoveToPreviousPage) || event->matches(QKeySequence::SelectPreviousPage);
     if (pageDown || pageUp) {
-        const bool select = event->matches(QKeySequence::SelectNextPage) || event->matches(QKeySequence::SelectPreviousPage);
+        const bool select =
+            event->matches(QKeySequence::SelectNextPage) || event->matches(QKeySequence::SelectPreviousPage);
         const int lines = std::max(1, static_cast<int>(height() / (QFontMetricsF(m_font).height() * 1.3)) - 1);
         m_cursor.movePosition(pageDown ? QTextCursor::Down : QTextCursor::Up,
                               select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor, lines);
@@ -414,8 +377,8 @@ bool NoteTextView::handleKey(QKeyEvent* event)
         m_cursor.deleteChar();
         return true;
     }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->text() == QStringLiteral("\n")
-        || event->text() == QStringLiteral("\r")) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->text() == QStringLiteral("\n") ||
+        event->text() == QStringLiteral("\r")) {
         if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
             return false;
         m_cursor.insertBlock();
@@ -430,8 +393,7 @@ bool NoteTextView::handleKey(QKeyEvent* event)
     return true;
 }
 
-void NoteTextView::keyPressEvent(QKeyEvent* event)
-{
+void NoteTextView::keyPressEvent(QKeyEvent* event) {
     if (!handleKey(event)) {
         event->ignore();
         return;
@@ -440,8 +402,7 @@ void NoteTextView::keyPressEvent(QKeyEvent* event)
     cursorMoved();
 }
 
-QVariant NoteTextView::inputMethodQuery(Qt::InputMethodQuery query) const
-{
+QVariant NoteTextView::inputMethodQuery(Qt::InputMethodQuery query) const {
     const QTextBlock block = m_cursor.block();
     switch (query) {
     case Qt::ImEnabled:
@@ -465,8 +426,7 @@ QVariant NoteTextView::inputMethodQuery(Qt::InputMethodQuery query) const
     }
 }
 
-void NoteTextView::inputMethodEvent(QInputMethodEvent* event)
-{
+void NoteTextView::inputMethodEvent(QInputMethodEvent* event) {
     if (m_readOnly) {
         event->ignore();
         return;
@@ -501,8 +461,7 @@ void NoteTextView::inputMethodEvent(QInputMethodEvent* event)
     event->accept();
 }
 
-QTextBlock NoteTextView::preeditBlock() const
-{
+QTextBlock NoteTextView::preeditBlock() const {
     // The caret stays where the composition started; a change of the text around it may have
     // split or joined its line.
     const QTextBlock block = m_cursor.block();
@@ -514,8 +473,7 @@ QTextBlock NoteTextView::preeditBlock() const
 }
 
 void NoteTextView::setPreedit(const QString& text, const QList<QTextLayout::FormatRange>& formats, int caret,
-                              bool caretShown)
-{
+                              bool caretShown) {
     if (text.isEmpty() && !isComposing())
         return;
     // The block's own formats (the styler's) run over the composition's place: the layout's
@@ -530,7 +488,7 @@ void NoteTextView::setPreedit(const QString& text, const QList<QTextLayout::Form
         QList<QTextLayout::FormatRange> kept;
         for (QTextLayout::FormatRange range : layout->formats()) {
             if (range.start >= start && range.start + range.length <= start + length)
-                continue; // the composition's own
+                continue;  // the composition's own
             const int end = map(range.start + range.length);
             range.start = map(range.start);
             range.length = end - range.start;
@@ -575,8 +533,7 @@ void NoteTextView::setPreedit(const QString& text, const QList<QTextLayout::Form
     update();
 }
 
-void NoteTextView::commitPreedit()
-{
+void NoteTextView::commitPreedit() {
     if (!isComposing())
         return;
     if (QGuiApplication::inputMethod())
@@ -585,8 +542,7 @@ void NoteTextView::commitPreedit()
     setPreedit({}, {}, 0, true);
 }
 
-void NoteTextView::updatePrimarySelection()
-{
+void NoteTextView::updatePrimarySelection() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     const std::pair<int, int> selection{m_cursor.anchor(), m_cursor.position()};
     if (!m_cursor.hasSelection() || selection == m_primarySelection || !clipboard->supportsSelection())
@@ -595,8 +551,7 @@ void NoteTextView::updatePrimarySelection()
     clipboard->setText(selectedText(), QClipboard::Selection);
 }
 
-void NoteTextView::pastePrimarySelection(QPointF point)
-{
+void NoteTextView::pastePrimarySelection(QPointF point) {
     if (m_readOnly)
         return;
     const QString text = clipboardLines(QClipboard::Selection);
@@ -606,8 +561,7 @@ void NoteTextView::pastePrimarySelection(QPointF point)
     cursorMoved();
 }
 
-void NoteTextView::mousePressEvent(QMouseEvent* event)
-{
+void NoteTextView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::MiddleButton) {
         if (!QGuiApplication::clipboard()->supportsSelection()) {
             event->ignore();
@@ -630,14 +584,13 @@ void NoteTextView::mousePressEvent(QMouseEvent* event)
     const int position = positionAt(event->position());
     m_wordAnchorStart = m_wordAnchorEnd = -1;
     m_dragging = true;
-    m_cursor.setPosition(position, (event->modifiers() & Qt::ShiftModifier) ? QTextCursor::KeepAnchor
-                                                                            : QTextCursor::MoveAnchor);
+    m_cursor.setPosition(position,
+                         (event->modifiers() & Qt::ShiftModifier) ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
     cursorMoved();
     event->accept();
 }
 
-void NoteTextView::mouseMoveEvent(QMouseEvent* event)
-{
+void NoteTextView::mouseMoveEvent(QMouseEvent* event) {
     if (!m_dragging) {
         event->ignore();
         return;
@@ -661,8 +614,7 @@ void NoteTextView::mouseMoveEvent(QMouseEvent* event)
     event->accept();
 }
 
-void NoteTextView::mouseReleaseEvent(QMouseEvent* event)
-{
+void NoteTextView::mouseReleaseEvent(QMouseEvent* event) {
     if (m_dragging && event->button() == Qt::LeftButton) {
         m_dragging = false;
         updatePrimarySelection();
@@ -670,8 +622,7 @@ void NoteTextView::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
 }
 
-void NoteTextView::mouseDoubleClickEvent(QMouseEvent* event)
-{
+void NoteTextView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         // A second middle click pastes again.
         mousePressEvent(event);
@@ -686,24 +637,22 @@ void NoteTextView::mouseDoubleClickEvent(QMouseEvent* event)
     event->accept();
 }
 
-void NoteTextView::wheelEvent(QWheelEvent* event)
-{
+void NoteTextView::wheelEvent(QWheelEvent* event) {
     const qreal lineStep = QFontMetricsF(m_font).height() * 1.3 * 3;
-    const qreal delta = !event->pixelDelta().isNull() ? event->pixelDelta().y() : event->angleDelta().y() / 120.0 * lineStep;
+    const qreal delta =
+        !event->pixelDelta().isNull() ? event->pixelDelta().y() : event->angleDelta().y() / 120.0 * lineStep;
     const qreal before = m_contentY;
     setContentY(m_contentY - delta);
     event->setAccepted(m_contentY != before);
 }
 
-void NoteTextView::focusInEvent(QFocusEvent* event)
-{
+void NoteTextView::focusInEvent(QFocusEvent* event) {
     QQuickPaintedItem::focusInEvent(event);
     restartBlink();
     update();
 }
 
-void NoteTextView::focusOutEvent(QFocusEvent* event)
-{
+void NoteTextView::focusOutEvent(QFocusEvent* event) {
     commitPreedit();
     m_dragging = false;
     QQuickPaintedItem::focusOutEvent(event);
@@ -711,4 +660,4 @@ void NoteTextView::focusOutEvent(QFocusEvent* event)
     update();
 }
 
-} // namespace mosk
+}  // namespace mosk

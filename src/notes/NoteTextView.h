@@ -39,8 +39,7 @@ class NoteLayout;
 // selection (X11), selected text becomes it and a middle click pastes it where it clicks.
 //
 // Main thread only.
-class NoteTextView : public QQuickPaintedItem
-{
+class NoteTextView : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QTextDocument* document READ document CONSTANT)
@@ -177,4 +176,4 @@ private:
     bool m_preeditCaretShown = true;
 };
 
-} // namespace mosk
+}  // namespace mosk

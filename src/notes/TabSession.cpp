@@ -103,7 +103,8 @@ void TabStore::restoreSession() {
         m_deps.defaults.remove(kOlderWebTabsKey);
         m_deps.defaults.remove(kOlderSelectedTabKey);
     }
-    const auto firstNote = std::find_if(m_tabs.begin(), m_tabs.end(), [](const OverlayTab& tab) { return tab.isNote(); });
+    const auto firstNote =
+        std::find_if(m_tabs.begin(), m_tabs.end(), [](const OverlayTab& tab) { return tab.isNote(); });
     m_lastNoteTabID = firstNote != m_tabs.end() ? std::optional<Uuid>(firstNote->id) : std::nullopt;
 }
 

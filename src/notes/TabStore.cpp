@@ -47,8 +47,7 @@ WebTabBase* OverlayTab::webTab() const {
     return page != nullptr ? *page : nullptr;
 }
 
-TabStore::TabStore(Dependencies dependencies, QObject* parent)
-    : QAbstractListModel(parent), m_deps(dependencies) {
+TabStore::TabStore(Dependencies dependencies, QObject* parent) : QAbstractListModel(parent), m_deps(dependencies) {
     connect(&m_deps.notes, &NotesLibrary::notesChanged, this, &TabStore::titlesMayHaveChanged);
     restoreSession();
     if (!selectedTab()) {
@@ -190,8 +189,8 @@ bool TabStore::selectANote() {
     if (!selected || !selected->isNote()) {
         if (m_lastNoteTabID && indexOf(*m_lastNoteTabID)) {
             setSelectedID(m_lastNoteTabID);
-        } else if (const auto first = std::find_if(m_tabs.begin(), m_tabs.end(),
-                                                   [](const OverlayTab& tab) { return tab.isNote(); });
+        } else if (const auto first =
+                       std::find_if(m_tabs.begin(), m_tabs.end(), [](const OverlayTab& tab) { return tab.isNote(); });
                    first != m_tabs.end()) {
             setSelectedID(first->id);
         } else {
@@ -358,7 +357,8 @@ void TabStore::append(OverlayTab tab) {
 
 void TabStore::adopt(WebTabBase* page) {
     page->setParent(this);
-    connect(page, &WebTabBase::urlChanged, this, [this] { saveSession(); }, Qt::QueuedConnection);
+    connect(
+        page, &WebTabBase::urlChanged, this, [this] { saveSession(); }, Qt::QueuedConnection);
     connect(page, &WebTabBase::displayTitleChanged, this, &TabStore::titlesMayHaveChanged);
 }
 
@@ -443,7 +443,7 @@ QVariant TabStore::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> TabStore::roleNames() const {
-    return {{TabIDRole, "tabID"}, {IsNoteRole, "isNote"}, {NoteIDRole, "noteID"}, {WebTabRole, "webTab"},
+    return {{TabIDRole, "tabID"}, {IsNoteRole, "isNote"}, {NoteIDRole, "noteID"},        {WebTabRole, "webTab"},
             {TitleRole, "title"}, {SymbolRole, "symbol"}, {IsSelectedRole, "isSelected"}};
 }
 

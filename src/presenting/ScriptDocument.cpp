@@ -97,10 +97,9 @@ QString slice(const std::u16string& text, Utf16Range range) {
 // The style runs that overlap `range`, as an index span.
 std::pair<std::size_t, std::size_t> runsOverlapping(const std::vector<RenderedScript::StyleRun>& styles,
                                                     Utf16Range range) {
-    const auto first = std::upper_bound(styles.begin(), styles.end(), range.location,
-                                        [](std::size_t location, const RenderedScript::StyleRun& run) {
-                                            return location < run.range.end();
-                                        });
+    const auto first = std::upper_bound(
+        styles.begin(), styles.end(), range.location,
+        [](std::size_t location, const RenderedScript::StyleRun& run) { return location < run.range.end(); });
     auto last = first;
     while (last != styles.end() && last->range.location < range.end()) {
         ++last;

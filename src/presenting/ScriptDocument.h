@@ -19,8 +19,8 @@ struct ScriptPalette {
     QColor secondaryLabel;
     QColor tertiaryLabel;
     QColor accent;
-    QColor highlight;       // the background of highlighted text (the renderer's pale yellow)
-    QString fontFamily;     // empty: the application's font
+    QColor highlight;    // the background of highlighted text (the renderer's pale yellow)
+    QString fontFamily;  // empty: the application's font
 };
 
 // Builds the prompter's document from a rendered script: one block per line with its line

@@ -36,9 +36,7 @@ int storedSpeed(const DefaultsStore& defaults) {
     return Teleprompter::kDefaultSpeed;
 }
 
-bool hasText(const std::optional<QString>& text) {
-    return text.has_value() && !text->trimmed().isEmpty();
-}
+bool hasText(const std::optional<QString>& text) { return text.has_value() && !text->trimmed().isEmpty(); }
 
 }  // namespace
 
@@ -302,7 +300,8 @@ void Teleprompter::scrollToWord(int index, bool animated) {
         m_scrollView == nullptr) {
         return;
     }
-    const std::optional<QRectF> rect = m_textView->boundingRect(m_rendered.words[static_cast<std::size_t>(index)].range);
+    const std::optional<QRectF> rect =
+        m_textView->boundingRect(m_rendered.words[static_cast<std::size_t>(index)].range);
     if (!rect) {
         return;
     }

@@ -43,10 +43,7 @@ QStringList writtenWords(const Script& script) {
 
 VoiceFollower::VoiceFollower(VoicePrompter& prompter, SpeechRecognizer& recognizer, AudioInput& microphone,
                              std::function<QString()> voiceLocale, QObject* parent)
-    : QObject(parent),
-      m_prompter(prompter),
-      m_recognizer(recognizer),
-      m_microphone(microphone),
+    : QObject(parent), m_prompter(prompter), m_recognizer(recognizer), m_microphone(microphone),
       m_voiceLocale(std::move(voiceLocale)) {
     connect(&m_recognizer, &SpeechRecognizer::preparationProgress, this, &VoiceFollower::onProgress);
     connect(&m_recognizer, &SpeechRecognizer::prepared, this, &VoiceFollower::onPrepared);
@@ -273,8 +270,7 @@ void VoiceFollower::handle(const SpeechResult& result) {
     if (result.isFinal) {
         m_finalTail.insert(m_finalTail.end(), words.begin(), words.end());
         if (m_finalTail.size() > kTailLength) {
-            m_finalTail.erase(m_finalTail.begin(),
-                              m_finalTail.end() - static_cast<std::ptrdiff_t>(kTailLength));
+            m_finalTail.erase(m_finalTail.begin(), m_finalTail.end() - static_cast<std::ptrdiff_t>(kTailLength));
         }
     }
 }
@@ -297,8 +293,9 @@ QStringList VoiceFollower::vocabulary(const Script& script) {
             for (const Tokenizer::Word& word : Tokenizer::words(run.text)) {
                 const QString text = QString::fromUtf8(word.text.data(), static_cast<qsizetype>(word.text.size()));
                 const QList<uint> scalars = text.toUcs4();
-                const bool qualifies = characterCount(word.text) > 5 || (!scalars.isEmpty() && QChar::isUpper(scalars.front())) ||
-                                       std::any_of(scalars.begin(), scalars.end(), [](uint c) { return QChar::isNumber(c); });
+                const bool qualifies =
+                    characterCount(word.text) > 5 || (!scalars.isEmpty() && QChar::isUpper(scalars.front())) ||
+                    std::any_of(scalars.begin(), scalars.end(), [](uint c) { return QChar::isNumber(c); });
                 if (qualifies && seen.insert(word.normalized).second) {
                     words.append(text);
                 }

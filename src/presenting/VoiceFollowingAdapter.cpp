@@ -12,8 +12,8 @@ namespace mosk {
 namespace {
 
 int clampedIndex(std::int64_t index) {
-    return static_cast<int>(std::clamp<std::int64_t>(index, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(index, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -60,8 +60,12 @@ std::vector<std::string> TeleprompterVoicePrompter::normalizedWords() const {
 std::int64_t TeleprompterVoicePrompter::wordIndexAtReadingLine() const {
     return m_teleprompter.wordIndexAtReadingLine();
 }
-void TeleprompterVoicePrompter::setSpokenIndex(std::int64_t index) { m_teleprompter.setSpokenIndex(clampedIndex(index)); }
-void TeleprompterVoicePrompter::highlightSpoken(std::int64_t index) { m_teleprompter.highlightSpoken(clampedIndex(index)); }
+void TeleprompterVoicePrompter::setSpokenIndex(std::int64_t index) {
+    m_teleprompter.setSpokenIndex(clampedIndex(index));
+}
+void TeleprompterVoicePrompter::highlightSpoken(std::int64_t index) {
+    m_teleprompter.highlightSpoken(clampedIndex(index));
+}
 void TeleprompterVoicePrompter::scrollToWord(std::int64_t index, bool animated) {
     m_teleprompter.scrollToWord(clampedIndex(index), animated);
 }

@@ -16,9 +16,7 @@ CaptureMonitor::CaptureMonitor(CaptureEventSource& source, Clock& clock, Schedul
     connect(&m_source, &CaptureEventSource::windowUnobservable, this, &CaptureMonitor::markUnobservable);
 }
 
-CaptureMonitor::~CaptureMonitor() {
-    stop();
-}
+CaptureMonitor::~CaptureMonitor() { stop(); }
 
 void CaptureMonitor::start() {
     if (m_started) {
@@ -184,9 +182,7 @@ void CaptureMonitor::finishProbe(std::optional<bool> watcherPresent) {
     }
 }
 
-void CaptureMonitor::resetWatcherProbe() {
-    setWatcherSince(std::nullopt);
-}
+void CaptureMonitor::resetWatcherProbe() { setWatcherSince(std::nullopt); }
 
 void CaptureMonitor::setWatcherSince(std::optional<TimePoint> since) {
     if (since != m_watcherSince) {

@@ -12,13 +12,11 @@
 namespace mosk {
 
 namespace {
-WindowId nativeId(const QWindow* window) {
-    return static_cast<WindowId>(window->winId());
-}
+WindowId nativeId(const QWindow* window) { return static_cast<WindowId>(window->winId()); }
 }  // namespace
 
-CaptureProtection::CaptureProtection(DefaultsStore& defaults, WindowSystem& windowSystem,
-                                     bool environmentAllowsCapture, QObject* parent)
+CaptureProtection::CaptureProtection(DefaultsStore& defaults, WindowSystem& windowSystem, bool environmentAllowsCapture,
+                                     QObject* parent)
     : QObject(parent), m_defaults(defaults), m_windowSystem(windowSystem) {
     const QJsonValue stored = defaults.value(defaults::kProtectionEnabled);
     if (environmentAllowsCapture) {
@@ -39,17 +37,11 @@ void CaptureProtection::setEnabled(bool enabled) {
     applyToAllWindows();
 }
 
-bool CaptureProtection::isExempt(QWindow* window) const {
-    return isExempt(nativeId(window));
-}
+bool CaptureProtection::isExempt(QWindow* window) const { return isExempt(nativeId(window)); }
 
-void CaptureProtection::insertExempt(QWindow* window) {
-    insertExempt(nativeId(window));
-}
+void CaptureProtection::insertExempt(QWindow* window) { insertExempt(nativeId(window)); }
 
-void CaptureProtection::removeExempt(QWindow* window) {
-    removeExempt(nativeId(window));
-}
+void CaptureProtection::removeExempt(QWindow* window) { removeExempt(nativeId(window)); }
 
 void CaptureProtection::start() {
     if (!m_started) {

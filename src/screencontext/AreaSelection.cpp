@@ -108,9 +108,7 @@ void AreaSelectionWindow::exposeEvent(QExposeEvent* event) {
     }
 }
 
-AreaSelection::~AreaSelection() {
-    closeWindows();
-}
+AreaSelection::~AreaSelection() { closeWindows(); }
 
 void AreaSelection::start(const QImage& desktop, const QRect& desktopArea, const QList<ScreenArea>& screens) {
     if (isActive()) {

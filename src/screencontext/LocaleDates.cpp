@@ -27,7 +27,8 @@ QString format(icu::DateFormat* formatter, const QDateTime& moment) {
 QString withSkeleton(const char* skeleton, const QDateTime& moment, const QString& locale) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale where = localeNamed(locale);
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(where, status));
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(where, status));
     if (U_FAILURE(status)) {
         return {};
     }

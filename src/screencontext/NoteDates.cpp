@@ -12,13 +12,9 @@
 
 namespace mosk {
 
-QString NoteDates::justNow() {
-    return QCoreApplication::translate("NoteDates", "Just now");
-}
+QString NoteDates::justNow() { return QCoreApplication::translate("NoteDates", "Just now"); }
 
-QString NoteDates::yesterday() {
-    return QCoreApplication::translate("NoteDates", "Yesterday");
-}
+QString NoteDates::yesterday() { return QCoreApplication::translate("NoteDates", "Yesterday"); }
 
 QString NoteDates::shortDate(const QDateTime& date, const QDateTime& now, const QString& locale) {
     if (date.secsTo(now) < 60) {

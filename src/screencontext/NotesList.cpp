@@ -22,14 +22,13 @@ QString horizontallyTrimmed(const QString& text) {
     return text.mid(start, end - start);
 }
 
-std::optional<Uuid> parseID(const QString& text) {
-    return Uuid::parse(text.toStdString());
-}
+std::optional<Uuid> parseID(const QString& text) { return Uuid::parse(text.toStdString()); }
 
 }  // namespace
 
 NotesList::NotesList(QObject* parent)
-    : NotesList(SharedInstance<NoteAccess>::get(), [] { return QDateTime::currentDateTime(); }, QString(), parent) {}
+    : NotesList(
+          SharedInstance<NoteAccess>::get(), [] { return QDateTime::currentDateTime(); }, QString(), parent) {}
 
 NotesList::NotesList(NoteAccess& notes, std::function<QDateTime()> now, QString locale, QObject* parent)
     : QAbstractListModel(parent), m_notes(notes), m_now(std::move(now)), m_locale(std::move(locale)) {
@@ -37,9 +36,7 @@ NotesList::NotesList(NoteAccess& notes, std::function<QDateTime()> now, QString 
     rebuild();
 }
 
-int NotesList::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : count();
-}
+int NotesList::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
 
 QVariant NotesList::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= count()) {
@@ -79,13 +76,9 @@ void NotesList::setQuery(const QString& query) {
     }
 }
 
-QString NotesList::sectionTitle() const {
-    return m_query.isEmpty() ? tr("All Notes") : tr("Results");
-}
+QString NotesList::sectionTitle() const { return m_query.isEmpty() ? tr("All Notes") : tr("Results"); }
 
-QString NotesList::noMatchText() const {
-    return tr("No notes match “%1”.").arg(m_query);
-}
+QString NotesList::noMatchText() const { return tr("No notes match “%1”.").arg(m_query); }
 
 void NotesList::rebuild() {
     const QString query = horizontallyTrimmed(m_query);
@@ -126,9 +119,7 @@ void NotesList::present(const QString& noteID) {
     }
 }
 
-void NotesList::newNote() {
-    m_notes.newNote();
-}
+void NotesList::newNote() { m_notes.newNote(); }
 
 QString NotesList::deleteQuestion(const QString& noteID) const {
     const auto id = parseID(noteID);

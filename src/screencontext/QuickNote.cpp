@@ -22,13 +22,9 @@ QString noteTitle(const QString& text) {
     return QString::fromStdString(NoteText::title(text.toStdString(), kTitleLength));
 }
 
-std::optional<Uuid> parseID(const QString& text) {
-    return Uuid::parse(text.toStdString());
-}
+std::optional<Uuid> parseID(const QString& text) { return Uuid::parse(text.toStdString()); }
 
-QString idText(const Uuid& id) {
-    return QString::fromStdString(id.toString());
-}
+QString idText(const Uuid& id) { return QString::fromStdString(id.toString()); }
 
 }  // namespace
 
@@ -41,9 +37,7 @@ QuickNote::QuickNote(Dependencies dependencies, QObject* parent) : QObject(paren
 
 QuickNote::~QuickNote() = default;
 
-QuickNote& QuickNote::shared() {
-    return SharedInstance<QuickNote>::get();
-}
+QuickNote& QuickNote::shared() { return SharedInstance<QuickNote>::get(); }
 
 void QuickNote::setText(const QString& text) {
     if (m_text != text) {
@@ -59,13 +53,9 @@ void QuickNote::setTargetNoteID(std::optional<Uuid> id) {
     }
 }
 
-QString QuickNote::targetNoteIDText() const {
-    return m_targetNoteID ? idText(*m_targetNoteID) : QString();
-}
+QString QuickNote::targetNoteIDText() const { return m_targetNoteID ? idText(*m_targetNoteID) : QString(); }
 
-void QuickNote::setTargetNoteIDText(const QString& id) {
-    setTargetNoteID(parseID(id));
-}
+void QuickNote::setTargetNoteIDText(const QString& id) { setTargetNoteID(parseID(id)); }
 
 void QuickNote::setJustSaved(bool saved) {
     if (m_justSaved != saved) {
@@ -104,22 +94,18 @@ QVariantList QuickNote::targetsForView() const {
     return list;
 }
 
-QWindow* QuickNote::panel() const {
-    return m_panel.get();
-}
+QWindow* QuickNote::panel() const { return m_panel.get(); }
 
-bool QuickNote::isPanelVisible() const {
-    return m_panel != nullptr && m_panel->isVisible();
-}
+bool QuickNote::isPanelVisible() const { return m_panel != nullptr && m_panel->isVisible(); }
 
 Uuid QuickNote::quickNotesID() {
     if (const auto stored = parseID(m_deps.defaults.value(kQuickNotesIDKey).toString());
         stored && m_deps.notes.hasNote(*stored)) {
         return *stored;
     }
-    const Uuid id = m_deps.notes.create(QString::fromUtf8(QuickNoteText::title.data(),
-                                                          static_cast<qsizetype>(QuickNoteText::title.size())) +
-                                        QLatin1Char('\n'));
+    const Uuid id = m_deps.notes.create(
+        QString::fromUtf8(QuickNoteText::title.data(), static_cast<qsizetype>(QuickNoteText::title.size())) +
+        QLatin1Char('\n'));
     m_deps.defaults.setValue(kQuickNotesIDKey, idText(id));
     return id;
 }
@@ -219,13 +205,9 @@ void QuickNote::save() {
     });
 }
 
-void QuickNote::cancel() {
-    close(true, true);
-}
+void QuickNote::cancel() { close(true, true); }
 
-void QuickNote::hide() {
-    close(false, true);
-}
+void QuickNote::hide() { close(false, true); }
 
 void QuickNote::close(bool clearText, bool giveKeyboardBack) {
     if (m_panel != nullptr && m_panel->isVisible()) {

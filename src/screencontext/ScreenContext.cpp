@@ -70,9 +70,7 @@ ScreenContext::ScreenContext(Dependencies dependencies, QObject* parent)
 
 ScreenContext::~ScreenContext() = default;
 
-ScreenContext& ScreenContext::shared() {
-    return SharedInstance<ScreenContext>::get();
-}
+ScreenContext& ScreenContext::shared() { return SharedInstance<ScreenContext>::get(); }
 
 void ScreenContext::setNeedsPermission(bool needsPermission) {
     if (m_needsPermission != needsPermission) {
@@ -201,18 +199,14 @@ void ScreenContext::onSelected(const QRect& area) {
     deliverScreenshot(cropped);
 }
 
-void ScreenContext::recognize(const QImage& image) {
-    m_recognitionID = m_deps.recognizer.recognize(image);
-}
+void ScreenContext::recognize(const QImage& image) { m_recognitionID = m_deps.recognizer.recognize(image); }
 
 void ScreenContext::deliverScreenshot(const QImage& image) {
     QGuiApplication::clipboard()->setImage(image);
     deliver(tr("Screenshot"));
 }
 
-void ScreenContext::flash(const QString& symbol, const QString& text) {
-    m_deps.overlay.flash(symbol, text);
-}
+void ScreenContext::flash(const QString& symbol, const QString& text) { m_deps.overlay.flash(symbol, text); }
 
 void ScreenContext::deliverText(const QString& text) {
     if (m_deps.overlay.isVisible()) {

@@ -14,8 +14,7 @@ namespace mosk {
 
 const QUrl ShareToast::kView(QStringLiteral("qrc:/qt/qml/Mosk/ScreenContext/ShareToastView.qml"));
 
-ShareToast::ShareToast(Dependencies dependencies, QObject* parent)
-    : QObject(parent), m_deps(std::move(dependencies)) {}
+ShareToast::ShareToast(Dependencies dependencies, QObject* parent) : QObject(parent), m_deps(std::move(dependencies)) {}
 
 ShareToast::~ShareToast() = default;
 

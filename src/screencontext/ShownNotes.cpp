@@ -12,25 +12,15 @@ ShownNotes::ShownNotes(NotesLibrary& notes, TabStore& tabs, Preferences& prefere
     connect(&m_notes, &NotesLibrary::notesChanged, this, &NoteAccess::notesChanged);
 }
 
-bool ShownNotes::hasNote(const Uuid& id) const {
-    return m_notes.note(id).has_value();
-}
+bool ShownNotes::hasNote(const Uuid& id) const { return m_notes.note(id).has_value(); }
 
-QString ShownNotes::text(const Uuid& id) const {
-    return m_notes.text(id);
-}
+QString ShownNotes::text(const Uuid& id) const { return m_notes.text(id); }
 
-void ShownNotes::setText(const QString& text, const Uuid& id) {
-    m_notes.setText(text, id);
-}
+void ShownNotes::setText(const QString& text, const Uuid& id) { m_notes.setText(text, id); }
 
-Uuid ShownNotes::create(const QString& text) {
-    return m_notes.create(text);
-}
+Uuid ShownNotes::create(const QString& text) { return m_notes.create(text); }
 
-void ShownNotes::remove(const Uuid& id) {
-    m_notes.deleteNote(id);
-}
+void ShownNotes::remove(const Uuid& id) { m_notes.deleteNote(id); }
 
 std::vector<NoteAccess::Note> ShownNotes::recent() const {
     std::vector<Note> result;
@@ -47,17 +37,11 @@ void ShownNotes::openNote(const Uuid& id, bool present) {
     m_tabs.openNote(id, false);
 }
 
-void ShownNotes::newNote() {
-    m_tabs.newNote();
-}
+void ShownNotes::newNote() { m_tabs.newNote(); }
 
-void ShownNotes::noteWasDeleted(const Uuid& id) {
-    m_tabs.noteWasDeleted(id);
-}
+void ShownNotes::noteWasDeleted(const Uuid& id) { m_tabs.noteWasDeleted(id); }
 
-std::optional<Uuid> ShownNotes::visibleNoteID() const {
-    return m_tabs.visibleNoteID();
-}
+std::optional<Uuid> ShownNotes::visibleNoteID() const { return m_tabs.visibleNoteID(); }
 
 ScreenContextTargets::Page ShownNotes::visiblePage() const {
     const WebTabBase* page = m_tabs.visibleWebTab();

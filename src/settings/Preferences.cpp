@@ -56,15 +56,15 @@ void assign(Preferences* self, Value& field, Value value, void (Preferences::*ch
 Preferences::Preferences(DefaultsStore& defaults, QObject* parent) : QObject(parent), m_defaults(defaults) {
     m_opacity = loadNumber(defaults, defaults::kOpacity, defaults::kOpacityLimits);
     m_appearance = loadString(defaults, defaults::kAppearance) == QLatin1String("dark") ? OverlayAppearance::Dark
-                                                                                 : OverlayAppearance::System;
+                                                                                        : OverlayAppearance::System;
     m_notesFontSize = loadNumber(defaults, defaults::kNotesFontSize, defaults::kNotesFontSizeLimits);
     m_notesFont = loadString(defaults, defaults::kNotesFont) == QLatin1String("monospaced") ? NotesFont::Monospaced
-                                                                                     : NotesFont::System;
+                                                                                            : NotesFont::System;
     m_showOverlayAtLaunch = loadBool(defaults, defaults::kShowOverlayAtLaunch).value_or(true);
     m_hasSeenWelcome = loadBool(defaults, defaults::kHasSeenWelcome).value_or(false);
     m_hasSeenSharingIndicatorNote = loadBool(defaults, defaults::kHasSeenSharingIndicatorNote).value_or(false);
-    m_notesMode = loadString(defaults, defaults::kNotesMode) == QLatin1String("present") ? NotesMode::Present
-                                                                                  : NotesMode::Edit;
+    m_notesMode =
+        loadString(defaults, defaults::kNotesMode) == QLatin1String("present") ? NotesMode::Present : NotesMode::Edit;
     m_presentFontSize = loadNumber(defaults, defaults::kPresentFontSize, defaults::kPresentFontSizeLimits);
     // Assigned last through the setter, so it is written straight back.
     const QJsonValue locale = defaults.value(defaults::kVoiceLocale);
@@ -88,7 +88,8 @@ void Preferences::setNotesMode(NotesMode mode) {
 }
 
 void Preferences::setPresentFontSize(double size) {
-    assign(this, m_presentFontSize, size, &Preferences::presentFontSizeChanged, m_defaults, defaults::kPresentFontSize, size);
+    assign(this, m_presentFontSize, size, &Preferences::presentFontSizeChanged, m_defaults, defaults::kPresentFontSize,
+           size);
 }
 
 void Preferences::setVoiceLocaleIdentifier(std::optional<QString> identifier) {
@@ -120,15 +121,18 @@ void Preferences::setNotesFont(NotesFont font) {
 }
 
 void Preferences::setShowOverlayAtLaunch(bool show) {
-    assign(this, m_showOverlayAtLaunch, show, &Preferences::showOverlayAtLaunchChanged, m_defaults, defaults::kShowOverlayAtLaunch, show);
+    assign(this, m_showOverlayAtLaunch, show, &Preferences::showOverlayAtLaunchChanged, m_defaults,
+           defaults::kShowOverlayAtLaunch, show);
 }
 
 void Preferences::setHasSeenWelcome(bool seen) {
-    assign(this, m_hasSeenWelcome, seen, &Preferences::hasSeenWelcomeChanged, m_defaults, defaults::kHasSeenWelcome, seen);
+    assign(this, m_hasSeenWelcome, seen, &Preferences::hasSeenWelcomeChanged, m_defaults, defaults::kHasSeenWelcome,
+           seen);
 }
 
 void Preferences::setHasSeenSharingIndicatorNote(bool seen) {
-    assign(this, m_hasSeenSharingIndicatorNote, seen, &Preferences::hasSeenSharingIndicatorNoteChanged, m_defaults, defaults::kHasSeenSharingIndicatorNote, seen);
+    assign(this, m_hasSeenSharingIndicatorNote, seen, &Preferences::hasSeenSharingIndicatorNoteChanged, m_defaults,
+           defaults::kHasSeenSharingIndicatorNote, seen);
 }
 
 }  // namespace mosk

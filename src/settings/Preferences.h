@@ -21,8 +21,8 @@ class Preferences : public QObject {
     Q_OBJECT
     Q_PROPERTY(NotesMode notesMode READ notesMode WRITE setNotesMode NOTIFY notesModeChanged)
     Q_PROPERTY(double presentFontSize READ presentFontSize WRITE setPresentFontSize NOTIFY presentFontSizeChanged)
-    Q_PROPERTY(QString voiceLocaleIdentifier READ voiceLocaleText WRITE setVoiceLocaleText NOTIFY
-                   voiceLocaleIdentifierChanged)
+    Q_PROPERTY(
+        QString voiceLocaleIdentifier READ voiceLocaleText WRITE setVoiceLocaleText NOTIFY voiceLocaleIdentifierChanged)
     Q_PROPERTY(double opacity READ opacity WRITE setOpacity NOTIFY opacityChanged)
     Q_PROPERTY(OverlayAppearance appearance READ appearance WRITE setAppearance NOTIFY appearanceChanged)
     Q_PROPERTY(double notesFontSize READ notesFontSize WRITE setNotesFontSize NOTIFY notesFontSizeChanged)
@@ -30,8 +30,8 @@ class Preferences : public QObject {
     Q_PROPERTY(bool showOverlayAtLaunch READ showOverlayAtLaunch WRITE setShowOverlayAtLaunch NOTIFY
                    showOverlayAtLaunchChanged)
     Q_PROPERTY(bool hasSeenWelcome READ hasSeenWelcome WRITE setHasSeenWelcome NOTIFY hasSeenWelcomeChanged)
-    Q_PROPERTY(bool hasSeenSharingIndicatorNote READ hasSeenSharingIndicatorNote WRITE
-                   setHasSeenSharingIndicatorNote NOTIFY hasSeenSharingIndicatorNoteChanged)
+    Q_PROPERTY(bool hasSeenSharingIndicatorNote READ hasSeenSharingIndicatorNote WRITE setHasSeenSharingIndicatorNote
+                   NOTIFY hasSeenSharingIndicatorNoteChanged)
 
 public:
     // Persisted as "system" and "dark".

@@ -15,8 +15,7 @@ class SharedInstance {
 public:
     static Service& get() {
         if (s_instance == nullptr) {
-            std::fprintf(stderr, "Quib: %s used before the application's services were made\n",
-                         typeid(Service).name());
+            std::fprintf(stderr, "Quib: %s used before the application's services were made\n", typeid(Service).name());
             std::abort();
         }
         return *s_instance;

@@ -19,17 +19,11 @@ enum class Corner { TopLeft, TopRight, BottomLeft, BottomRight };
 
 // Clears the outside pixels of one corner. One node per corner keeps what the renderer
 // repaints and flushes for it to that corner's square.
-class CornerNode : public QSGRenderNode
-{
+class CornerNode : public QSGRenderNode {
 public:
-    CornerNode(QQuickWindow* window, Corner corner)
-        : m_window(window)
-        , m_corner(corner)
-    {
-    }
+    CornerNode(QQuickWindow* window, Corner corner) : m_window(window), m_corner(corner) {}
 
-    void setShape(QSizeF size, qreal radius)
-    {
+    void setShape(QSizeF size, qreal radius) {
         m_size = size;
         m_radius = radius;
     }
@@ -37,16 +31,14 @@ public:
     RenderingFlags flags() const override { return BoundedRectRendering; }
     StateFlags changedStates() const override { return {}; }
 
-    QRectF rect() const override
-    {
+    QRectF rect() const override {
         const qreal side = std::ceil(m_radius);
         const bool right = m_corner == Corner::TopRight || m_corner == Corner::BottomRight;
         const bool bottom = m_corner == Corner::BottomLeft || m_corner == Corner::BottomRight;
         return QRectF(right ? m_size.width() - side : 0, bottom ? m_size.height() - side : 0, side, side);
     }
 
-    void render(const RenderState*) override
-    {
+    void render(const RenderState*) override {
         if (m_radius <= 0 || m_window == nullptr)
             return;
         QSGRendererInterface* renderer = m_window->rendererInterface();
@@ -90,16 +82,11 @@ private:
     qreal m_radius = 0;
 };
 
-} // namespace
+}  // namespace
 
-CornerMask::CornerMask(QQuickItem* parent)
-    : QQuickItem(parent)
-{
-    setFlag(ItemHasContents, true);
-}
+CornerMask::CornerMask(QQuickItem* parent) : QQuickItem(parent) { setFlag(ItemHasContents, true); }
 
-void CornerMask::setRadius(qreal radius)
-{
+void CornerMask::setRadius(qreal radius) {
     if (qFuzzyCompare(radius, m_radius))
         return;
     m_radius = radius;
@@ -107,20 +94,15 @@ void CornerMask::setRadius(qreal radius)
     update();
 }
 
-int CornerMask::outsidePixels(qreal radius, int row)
-{
-    return rounded::outsidePixels(radius, row);
-}
+int CornerMask::outsidePixels(qreal radius, int row) { return rounded::outsidePixels(radius, row); }
 
-void CornerMask::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
-{
+void CornerMask::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size())
         update();
 }
 
-QSGNode* CornerMask::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
-{
+QSGNode* CornerMask::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
     QSGNode* root = oldNode;
     if (root == nullptr) {
         root = new QSGNode;
@@ -136,4 +118,4 @@ QSGNode* CornerMask::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
     return root;
 }
 
-} // namespace mosk
+}  // namespace mosk

@@ -19,8 +19,7 @@ namespace mosk {
 //
 // Main thread only; its nodes render on the scene graph's render thread (the main thread
 // with the software renderer's default loop).
-class CornerMask : public QQuickItem
-{
+class CornerMask : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
@@ -46,4 +45,4 @@ private:
     qreal m_radius = 0;
 };
 
-} // namespace mosk
+}  // namespace mosk

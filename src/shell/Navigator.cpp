@@ -15,8 +15,8 @@ struct KindTitle {
 };
 // Titles are translated where they are read (context "Navigator").
 constexpr KindTitle kKinds[] = {
-    {Kind::Home, "Quib"},         {Kind::Share, "Share"}, {Kind::PrivateApps, "Private Apps & Windows"},
-    {Kind::Notes, "Notes"},       {Kind::Web, "Web"},     {Kind::Settings, "Settings"},
+    {Kind::Home, "Quib"},   {Kind::Share, "Share"}, {Kind::PrivateApps, "Private Apps & Windows"},
+    {Kind::Notes, "Notes"}, {Kind::Web, "Web"},     {Kind::Settings, "Settings"},
 };
 
 struct PageName {

@@ -33,8 +33,8 @@ QString percentText(int percent, const QLocale& locale) {
     UNumberFormat* format = unum_open(UNUM_PERCENT, nullptr, 0, name.constData(), nullptr, &status);
     if (U_SUCCESS(status)) {
         std::array<UChar, 32> buffer{};
-        const int32_t length =
-            unum_formatDouble(format, percent / 100.0, buffer.data(), static_cast<int32_t>(buffer.size()), nullptr, &status);
+        const int32_t length = unum_formatDouble(format, percent / 100.0, buffer.data(),
+                                                 static_cast<int32_t>(buffer.size()), nullptr, &status);
         unum_close(format);
         if (U_SUCCESS(status) && length <= static_cast<int32_t>(buffer.size())) {
             return QString(reinterpret_cast<const QChar*>(buffer.data()), length);
@@ -82,13 +82,9 @@ void OverlayController::setOffersAppMenu(bool offers) {
     }
 }
 
-OverlayPanel* OverlayController::panel() const {
-    return m_panel.get();
-}
+OverlayPanel* OverlayController::panel() const { return m_panel.get(); }
 
-void OverlayController::closePanel() {
-    m_panel.reset();
-}
+void OverlayController::closePanel() { m_panel.reset(); }
 
 void OverlayController::prepareRootView() {
     if (m_panel != nullptr || m_preparedRootView != nullptr || m_deps.rootView.isEmpty()) {
@@ -105,13 +101,9 @@ QQmlEngine& OverlayController::engine() {
     return *m_engine;
 }
 
-QRectF OverlayController::panelFrame() const {
-    return m_panel != nullptr ? QRectF(m_panel->frame()) : QRectF();
-}
+QRectF OverlayController::panelFrame() const { return m_panel != nullptr ? QRectF(m_panel->frame()) : QRectF(); }
 
-bool OverlayController::animates() const {
-    return !m_deps.screens.reduceMotion();
-}
+bool OverlayController::animates() const { return !m_deps.screens.reduceMotion(); }
 
 std::optional<ScreenArea> OverlayController::currentScreen() const {
     return geometry::screenAt(m_deps.screens.screens(), m_deps.screens.pointerPosition());
@@ -483,8 +475,8 @@ std::optional<QRectF> OverlayController::savedFrame() const {
     const QRectF frame = geometry::fromText(stored.toString());
     const QList<ScreenArea> screens = m_deps.screens.screens();
     const auto screen = geometry::screenOf(screens, frame);
-    if (frame.width() < geometry::kSmallestSavedSize.width() || frame.height() < geometry::kSmallestSavedSize.height() ||
-        !screen || !geometry::isOnAnyScreen(screens, frame)) {
+    if (frame.width() < geometry::kSmallestSavedSize.width() ||
+        frame.height() < geometry::kSmallestSavedSize.height() || !screen || !geometry::isOnAnyScreen(screens, frame)) {
         return std::nullopt;
     }
     // Fitted before the window exists: a window larger than the screen can stall the X server,

@@ -61,7 +61,9 @@ QRectF snapped(const QSizeF& size, int column, int row, const QRectF& visibleFra
     const double x = column == 0   ? area.left()
                      : column == 1 ? area.center().x() - size.width() / 2
                                    : area.right() - size.width();
-    const double y = row == 0 ? area.top() : row == 1 ? area.center().y() - size.height() / 2 : area.bottom() - size.height();
+    const double y = row == 0   ? area.top()
+                     : row == 1 ? area.center().y() - size.height() / 2
+                                : area.bottom() - size.height();
     return {x, y, size.width(), size.height()};
 }
 
@@ -113,11 +115,7 @@ QRectF resized(const QRectF& frame, double dw, double dh, const QSizeF& minimum,
 }
 
 QString toText(const QRectF& frame) {
-    return QStringLiteral("{{%1, %2}, {%3, %4}}")
-        .arg(frame.x())
-        .arg(frame.y())
-        .arg(frame.width())
-        .arg(frame.height());
+    return QStringLiteral("{{%1, %2}, {%3, %4}}").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
 }
 
 QRectF fromText(const QString& text) {

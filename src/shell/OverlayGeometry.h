@@ -14,8 +14,8 @@
 // y growing downwards: "top" is the smaller y. All functions are pure.
 namespace mosk::geometry {
 
-constexpr double kInset = 16;             // default corner, snap grid and edge lines
-constexpr double kMargin = 32;            // taken off a visible frame when sizing
+constexpr double kInset = 16;   // default corner, snap grid and edge lines
+constexpr double kMargin = 32;  // taken off a visible frame when sizing
 constexpr QSizeF kLargestDefaultSize{440, 580};
 constexpr QSizeF kSmallestSavedSize{200, 150};
 constexpr QSizeF kSmallestOverlap{120, 40};

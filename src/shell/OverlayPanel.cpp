@@ -69,9 +69,7 @@ void OverlayPanel::setDarkAppearance(bool dark) {
     }
 }
 
-bool OverlayPanel::startMove(QPoint grab) {
-    return m_mover ? m_mover(grab) : startSystemMove();
-}
+bool OverlayPanel::startMove(QPoint grab) { return m_mover ? m_mover(grab) : startSystemMove(); }
 
 bool OverlayPanel::event(QEvent* event) {
     if (m_modifierPress && (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonRelease)) {
@@ -109,8 +107,7 @@ bool OverlayPanel::event(QEvent* event) {
     const QPointF position = press->scenePosition();
     const bool handled = QQuickView::event(event);
     if (contentItem() != nullptr) {
-        for (QQuickItem* item = deepestItemAt(contentItem(), position); item != nullptr;
-             item = item->parentItem()) {
+        for (QQuickItem* item = deepestItemAt(contentItem(), position); item != nullptr; item = item->parentItem()) {
             if (item->flags().testFlag(QQuickItem::ItemAcceptsInputMethod)) {
                 emit keyboardWanted();
                 break;

@@ -20,10 +20,9 @@ constexpr qreal kCornerRadius = 185;
 
 QColor rgb(int r, int g, int b) { return QColor(r, g, b); }
 
-} // namespace
+}  // namespace
 
-PeekLogo::Pose PeekLogo::Pose::at(double seconds)
-{
+PeekLogo::Pose PeekLogo::Pose::at(double seconds) {
     // std::fmod keeps the sign of `seconds`: a negative time falls in the first row.
     const double t = std::fmod(seconds, kLoopSeconds);
     Pose pose;
@@ -48,9 +47,7 @@ PeekLogo::Pose PeekLogo::Pose::at(double seconds)
     return pose;
 }
 
-PeekLogo::PeekLogo(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
-{
+PeekLogo::PeekLogo(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setAntialiasing(true);
     setImplicitSize(m_size, m_size);
     setAcceptedMouseButtons(Qt::NoButton);
@@ -61,13 +58,11 @@ PeekLogo::PeekLogo(QQuickItem* parent)
     updateTimer();
 }
 
-double PeekLogo::clockSeconds()
-{
+double PeekLogo::clockSeconds() {
     return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - kReferenceDateOffset;
 }
 
-void PeekLogo::setSize(qreal size)
-{
+void PeekLogo::setSize(qreal size) {
     if (qFuzzyCompare(size, m_size))
         return;
     m_size = size;
@@ -77,8 +72,7 @@ void PeekLogo::setSize(qreal size)
     update();
 }
 
-void PeekLogo::setRunning(bool running)
-{
+void PeekLogo::setRunning(bool running) {
     if (running == m_running)
         return;
     m_running = running;
@@ -86,21 +80,18 @@ void PeekLogo::setRunning(bool running)
     updateTimer();
 }
 
-void PeekLogo::tick(double seconds)
-{
+void PeekLogo::tick(double seconds) {
     m_seconds = seconds;
     update();
 }
 
-void PeekLogo::itemChange(ItemChange change, const ItemChangeData& value)
-{
+void PeekLogo::itemChange(ItemChange change, const ItemChangeData& value) {
     QQuickPaintedItem::itemChange(change, value);
     if (change == ItemVisibleHasChanged || change == ItemSceneChange)
         updateTimer();
 }
 
-void PeekLogo::updateTimer()
-{
+void PeekLogo::updateTimer() {
     const bool wanted = m_running && isVisible() && window() != nullptr;
     if (wanted == m_timer.isActive())
         return;
@@ -114,17 +105,11 @@ void PeekLogo::updateTimer()
     emit tickingChanged();
 }
 
-void PeekLogo::paint(QPainter* painter)
-{
-    draw(*painter, Pose::at(m_seconds), std::min(width(), height()));
-}
+void PeekLogo::paint(QPainter* painter) { draw(*painter, Pose::at(m_seconds), std::min(width(), height())); }
 
-double PeekLogo::Pose::eyeHeight() const {
-    return std::max(8.0, (1 - blink) * 48);
-}
+double PeekLogo::Pose::eyeHeight() const { return std::max(8.0, (1 - blink) * 48); }
 
-void PeekLogo::draw(QPainter& painter, const Pose& pose, qreal side)
-{
+void PeekLogo::draw(QPainter& painter, const Pose& pose, qreal side) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.scale(side / kDesignSide, side / kDesignSide);
@@ -164,4 +149,4 @@ void PeekLogo::draw(QPainter& painter, const Pose& pose, qreal side)
     painter.restore();
 }
 
-} // namespace mosk
+}  // namespace mosk

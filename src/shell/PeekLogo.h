@@ -15,8 +15,7 @@ namespace mosk {
 // it continues at the clock's current phase.
 //
 // Main thread only.
-class PeekLogo : public QQuickPaintedItem
-{
+class PeekLogo : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(qreal size READ size WRITE setSize NOTIFY sizeChanged)
@@ -26,8 +25,8 @@ class PeekLogo : public QQuickPaintedItem
 public:
     // One moment of the loop, in the 824 x 824 design space (origin top left, y down).
     struct Pose {
-        double faceX = 280; // the face's centre lies at faceX - 100
-        double blink = 0;   // 0 open ... 1 shut
+        double faceX = 280;  // the face's centre lies at faceX - 100
+        double blink = 0;    // 0 open ... 1 shut
 
         // The pose `seconds` after the clock's reference date (1 January 2001, 00:00 UTC).
         static Pose at(double seconds);
@@ -76,4 +75,4 @@ private:
     QTimer m_timer;
 };
 
-} // namespace mosk
+}  // namespace mosk

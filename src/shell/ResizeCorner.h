@@ -16,8 +16,7 @@ namespace mosk {
 // release, also after a click without movement, so the owner saves the frame once.
 //
 // Main thread only.
-class ResizeCorner : public QQuickItem
-{
+class ResizeCorner : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
 
@@ -46,4 +45,4 @@ private:
     std::optional<Start> m_start;
 };
 
-} // namespace mosk
+}  // namespace mosk

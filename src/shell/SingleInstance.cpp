@@ -18,8 +18,7 @@ constexpr char kReopenAcknowledged[] = "ok\n";
 bool peerIsSameUser(QLocalSocket* socket) {
     ucred credentials{};
     socklen_t length = sizeof(credentials);
-    if (getsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) !=
-        0) {
+    if (getsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) {
         return false;
     }
     return credentials.uid == getuid();
@@ -36,11 +35,10 @@ QString SingleInstance::defaultSocketPath() {
     return folder + QStringLiteral("/quib.socket");
 }
 
-SingleInstance::SingleInstance(QString socketPath, QObject* parent) : QObject(parent), m_socketPath(std::move(socketPath)) {}
+SingleInstance::SingleInstance(QString socketPath, QObject* parent)
+    : QObject(parent), m_socketPath(std::move(socketPath)) {}
 
-SingleInstance::~SingleInstance() {
-    stopListening();
-}
+SingleInstance::~SingleInstance() { stopListening(); }
 
 void SingleInstance::stopListening() {
     if (m_server != nullptr) {

@@ -9,14 +9,9 @@
 
 namespace mosk {
 
-WindowDragArea::WindowDragArea(QQuickItem* parent)
-    : QQuickItem(parent)
-{
-    setAcceptedMouseButtons(Qt::LeftButton);
-}
+WindowDragArea::WindowDragArea(QQuickItem* parent) : QQuickItem(parent) { setAcceptedMouseButtons(Qt::LeftButton); }
 
-void WindowDragArea::mousePressEvent(QMouseEvent* event)
-{
+void WindowDragArea::mousePressEvent(QMouseEvent* event) {
     event->accept();
     m_state = State::Pressed;
     m_pressGlobal = event->globalPosition();
@@ -25,22 +20,23 @@ void WindowDragArea::mousePressEvent(QMouseEvent* event)
     // The second press of a double click arrives as a plain press, and its double-click
     // event right after it: only a press that no double click follows starts a drag.
     const quint64 press = ++m_pressSerial;
-    QMetaObject::invokeMethod(this, [this, press] {
-        if (press != m_doubleClickedPress)
-            emit dragStarted();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, press] {
+            if (press != m_doubleClickedPress)
+                emit dragStarted();
+        },
+        Qt::QueuedConnection);
 }
 
-void WindowDragArea::mouseDoubleClickEvent(QMouseEvent* event)
-{
+void WindowDragArea::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
     m_state = State::Idle;
     m_doubleClickedPress = m_pressSerial;
     emit doubleClicked();
 }
 
-void WindowDragArea::mouseMoveEvent(QMouseEvent* event)
-{
+void WindowDragArea::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
     QQuickWindow* w = window();
     if (!w || m_state == State::Idle)
@@ -61,10 +57,9 @@ void WindowDragArea::mouseMoveEvent(QMouseEvent* event)
     w->setPosition(m_pressWindowPosition + delta.toPoint());
 }
 
-void WindowDragArea::mouseReleaseEvent(QMouseEvent* event)
-{
+void WindowDragArea::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
     m_state = State::Idle;
 }
 
-} // namespace mosk
+}  // namespace mosk

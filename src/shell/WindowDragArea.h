@@ -18,8 +18,7 @@ namespace mosk {
 // on the second click.
 //
 // Main thread only.
-class WindowDragArea : public QQuickItem
-{
+class WindowDragArea : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
 
@@ -45,4 +44,4 @@ private:
     quint64 m_doubleClickedPress = 0;
 };
 
-} // namespace mosk
+}  // namespace mosk

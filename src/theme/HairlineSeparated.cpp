@@ -4,13 +4,9 @@
 
 namespace mosk {
 
-HairlineSeparated::HairlineSeparated(QQuickItem* parent)
-    : QQuickItem(parent)
-{
-}
+HairlineSeparated::HairlineSeparated(QQuickItem* parent) : QQuickItem(parent) {}
 
-void HairlineSeparated::setInset(qreal inset)
-{
+void HairlineSeparated::setInset(qreal inset) {
     if (qFuzzyCompare(inset, m_inset))
         return;
     m_inset = inset;
@@ -18,8 +14,7 @@ void HairlineSeparated::setInset(qreal inset)
     polish();
 }
 
-void HairlineSeparated::setThickness(qreal thickness)
-{
+void HairlineSeparated::setThickness(qreal thickness) {
     if (qFuzzyCompare(thickness, m_thickness))
         return;
     m_thickness = thickness;
@@ -27,27 +22,21 @@ void HairlineSeparated::setThickness(qreal thickness)
     polish();
 }
 
-QVariantList HairlineSeparated::separators() const
-{
+QVariantList HairlineSeparated::separators() const {
     QVariantList list;
     for (const QRectF& rect : m_separators)
         list << rect;
     return list;
 }
 
-void HairlineSeparated::relayout()
-{
-    updatePolish();
-}
+void HairlineSeparated::relayout() { updatePolish(); }
 
-bool HairlineSeparated::takesPlace(const QQuickItem* child)
-{
+bool HairlineSeparated::takesPlace(const QQuickItem* child) {
     // A repeater is an invisible placeholder among the rows it creates; its rows count, it does not.
     return child->isVisible() && !child->inherits("QQuickRepeater");
 }
 
-void HairlineSeparated::updatePolish()
-{
+void HairlineSeparated::updatePolish() {
     QList<QRectF> separators;
     qreal y = 0;
     qreal widest = 0;
@@ -73,8 +62,7 @@ void HairlineSeparated::updatePolish()
     }
 }
 
-void HairlineSeparated::itemChange(ItemChange change, const ItemChangeData& value)
-{
+void HairlineSeparated::itemChange(ItemChange change, const ItemChangeData& value) {
     if (change == ItemChildAddedChange) {
         watch(value.item);
         polish();
@@ -85,29 +73,23 @@ void HairlineSeparated::itemChange(ItemChange change, const ItemChangeData& valu
     QQuickItem::itemChange(change, value);
 }
 
-void HairlineSeparated::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
-{
+void HairlineSeparated::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.width() != oldGeometry.width())
         polish();
 }
 
-void HairlineSeparated::componentComplete()
-{
+void HairlineSeparated::componentComplete() {
     QQuickItem::componentComplete();
     updatePolish();
 }
 
-void HairlineSeparated::watch(QQuickItem* child)
-{
+void HairlineSeparated::watch(QQuickItem* child) {
     connect(child, &QQuickItem::visibleChanged, this, &QQuickItem::polish);
     connect(child, &QQuickItem::implicitHeightChanged, this, &QQuickItem::polish);
     connect(child, &QQuickItem::implicitWidthChanged, this, &QQuickItem::polish);
 }
 
-void HairlineSeparated::unwatch(QQuickItem* child)
-{
-    disconnect(child, nullptr, this, nullptr);
-}
+void HairlineSeparated::unwatch(QQuickItem* child) { disconnect(child, nullptr, this, nullptr); }
 
-} // namespace mosk
+}  // namespace mosk

@@ -12,8 +12,7 @@ namespace mosk {
 // none below the last. Hidden children and repeaters take no place. `separators` lists
 // the rectangles of those gaps, each starting `inset` in from the leading edge, so the
 // caller can draw the hairlines over them.
-class HairlineSeparated : public QQuickItem
-{
+class HairlineSeparated : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(qreal inset READ inset WRITE setInset NOTIFY insetChanged)
@@ -56,4 +55,4 @@ private:
     QList<QRectF> m_separators;
 };
 
-} // namespace mosk
+}  // namespace mosk

@@ -16,8 +16,7 @@ namespace mosk {
 // logs a warning and draws a question-mark glyph rather than nothing.
 //
 // Main thread only (the font is registered with the application's font database).
-class Symbols : public QObject
-{
+class Symbols : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
 
@@ -43,4 +42,4 @@ public:
     Q_INVOKABLE bool has(const QString& name) const { return codepoint(name).has_value(); }
 };
 
-} // namespace mosk
+}  // namespace mosk

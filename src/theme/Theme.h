@@ -14,8 +14,7 @@ namespace mosk {
 // Windows that always follow the desktop resolve a role themselves with `color(role, systemDark)`.
 //
 // Main thread only.
-class Theme : public QObject
-{
+class Theme : public QObject {
     Q_OBJECT
     Q_PROPERTY(Appearance appearance READ appearance WRITE setAppearance NOTIFY appearanceChanged)
     Q_PROPERTY(bool systemDark READ isSystemDark NOTIFY systemDarkChanged)
@@ -88,10 +87,7 @@ public:
     // The point size that draws a font `pixels` logical pixels high (fonts are sized in
     // logical pixels; QFont takes fractional sizes only in points).
     Q_INVOKABLE qreal points(qreal pixels) const;
-    Q_INVOKABLE QColor lighten(const QColor& color, double fraction) const
-    {
-        return lightened(color, fraction);
-    }
+    Q_INVOKABLE QColor lighten(const QColor& color, double fraction) const { return lightened(color, fraction); }
 
     QColor panel() const { return resolve(Role::Panel, isDark()); }
     QColor surface() const { return resolve(Role::Surface, isDark()); }
@@ -115,7 +111,6 @@ signals:
     void darkChanged();
 
 protected:
-
 private:
     void update(Appearance appearance, bool systemDark);
 
@@ -123,4 +118,4 @@ private:
     bool m_systemDark = false;
 };
 
-} // namespace mosk
+}  // namespace mosk

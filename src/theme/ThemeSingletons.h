@@ -10,16 +10,14 @@
 namespace mosk {
 
 // QML sees the process's palette as the singleton `Theme`.
-struct ThemeForeign
-{
+struct ThemeForeign {
     Q_GADGET
     QML_FOREIGN(mosk::Theme)
     QML_NAMED_ELEMENT(Theme)
     QML_SINGLETON
 
 public:
-    static Theme* create(QQmlEngine*, QJSEngine*)
-    {
+    static Theme* create(QQmlEngine*, QJSEngine*) {
         Theme* theme = &Theme::shared();
         QJSEngine::setObjectOwnership(theme, QJSEngine::CppOwnership);
         return theme;
@@ -27,16 +25,14 @@ public:
 };
 
 // QML sees the symbol table as the singleton `Symbols`.
-struct SymbolsForeign
-{
+struct SymbolsForeign {
     Q_GADGET
     QML_FOREIGN(mosk::Symbols)
     QML_NAMED_ELEMENT(Symbols)
     QML_SINGLETON
 
 public:
-    static Symbols* create(QQmlEngine*, QJSEngine*)
-    {
+    static Symbols* create(QQmlEngine*, QJSEngine*) {
         Symbols::ensureFont();
         Symbols* symbols = &Symbols::shared();
         QJSEngine::setObjectOwnership(symbols, QJSEngine::CppOwnership);
@@ -44,4 +40,4 @@ public:
     }
 };
 
-} // namespace mosk
+}  // namespace mosk

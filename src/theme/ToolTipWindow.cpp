@@ -18,8 +18,8 @@ ToolTipWindow::ToolTipWindow(QWindow* parent) : QQuickWindow(parent) {
     setColor(Qt::transparent);
     // On X11 a tool tip is an override-redirect window: unmanaged, above the managed windows,
     // never focused; transparent for input it leaves every click to what lies below.
-    setFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus
-             | Qt::WindowStaysOnTopHint);
+    setFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus |
+             Qt::WindowStaysOnTopHint);
 }
 
 void ToolTipWindow::setTarget(QQuickItem* target) {
@@ -72,12 +72,10 @@ void ToolTipWindow::open() {
     raise();
 }
 
-void ToolTipWindow::close() {
-    hide();
-}
+void ToolTipWindow::close() { hide(); }
 
 QRect ToolTipWindow::frameFor(QSize size, const QRect& control, const QRect& host, const QRect& area,
-                             const QList<QRect>& neighbours) {
+                              const QList<QRect>& neighbours) {
     const int width = size.width();
     const int height = size.height();
     const int areaRight = area.x() + area.width();
@@ -85,7 +83,8 @@ QRect ToolTipWindow::frameFor(QSize size, const QRect& control, const QRect& hos
     const int hostRight = host.x() + host.width();
     const int hostBottom = host.y() + host.height();
     const int controlBottom = control.y() + control.height();
-    const int x = std::clamp(control.x() + (control.width() - width) / 2, area.x(), std::max(area.x(), areaRight - width));
+    const int x =
+        std::clamp(control.x() + (control.width() - width) / 2, area.x(), std::max(area.x(), areaRight - width));
     const auto clampY = [&](int y) { return std::clamp(y, area.y(), std::max(area.y(), areaBottom - height)); };
     const auto isClear = [&](const QRect& frame) {
         return frame.x() >= area.x() && frame.x() + width <= areaRight && frame.y() >= area.y() &&
@@ -150,8 +149,8 @@ QRect ToolTipWindow::frameFor(QSize size, const QRect& control, const QRect& hos
         return above;
     }
     const int besideY = clampY(control.y() + (control.height() - height) / 2);
-    for (const QRect beside : {QRect(host.x() - kGap - width, besideY, width, height),
-                               QRect(hostRight + kGap, besideY, width, height)}) {
+    for (const QRect beside :
+         {QRect(host.x() - kGap - width, besideY, width, height), QRect(hostRight + kGap, besideY, width, height)}) {
         if (isClear(beside)) {
             return beside;
         }
@@ -226,8 +225,6 @@ void ToolTipWindow::resizeEvent(QResizeEvent* event) {
     applyShape();
 }
 
-void ToolTipWindow::applyShape() {
-    setMask(rounded::region(size(), m_radius));
-}
+void ToolTipWindow::applyShape() { setMask(rounded::region(size(), m_radius)); }
 
 }  // namespace mosk

@@ -9,15 +9,11 @@ namespace mosk {
 
 namespace {
 
-FaviconStore& store() {
-    return FaviconStore::shared();
-}
+FaviconStore& store() { return FaviconStore::shared(); }
 
 }  // namespace
 
-FaviconImage::FaviconImage(QQuickItem* parent) : QQuickPaintedItem(parent) {
-    setAntialiasing(true);
-}
+FaviconImage::FaviconImage(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
 
 FaviconImage::~FaviconImage() {
     if (m_lookup != 0 && m_lookupStore) {
@@ -63,10 +59,13 @@ void FaviconImage::scheduleLookup() {
     }
     // Host, port and icon address often change together: one lookup for all of them.
     m_lookupScheduled = true;
-    QMetaObject::invokeMethod(this, [this] {
-        m_lookupScheduled = false;
-        lookUp();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_lookupScheduled = false;
+            lookUp();
+        },
+        Qt::QueuedConnection);
 }
 
 void FaviconImage::lookUp() {
@@ -111,8 +110,8 @@ void FaviconImage::paint(QPainter* painter) {
     painter->setClipPath(clip);
     QSizeF size = m_image.size();
     size.scale(bounds.size(), Qt::KeepAspectRatio);
-    const QRectF target(bounds.center().x() - size.width() / 2, bounds.center().y() - size.height() / 2,
-                        size.width(), size.height());
+    const QRectF target(bounds.center().x() - size.width() / 2, bounds.center().y() - size.height() / 2, size.width(),
+                        size.height());
     painter->drawImage(target, m_image);
 }
 

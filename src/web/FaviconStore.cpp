@@ -57,9 +57,7 @@ FaviconStore::~FaviconStore() {
     }
 }
 
-FaviconStore& FaviconStore::shared() {
-    return SharedInstance<FaviconStore>::get();
-}
+FaviconStore& FaviconStore::shared() { return SharedInstance<FaviconStore>::get(); }
 
 QString FaviconStore::standardFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Mosk/Favicons");

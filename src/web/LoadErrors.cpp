@@ -40,9 +40,7 @@ enum NetError : int {
     ContentDecodingFailed = -330,
 };
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("LoadErrors", text);
-}
+QString tr(const char* text) { return QCoreApplication::translate("LoadErrors", text); }
 
 }  // namespace
 

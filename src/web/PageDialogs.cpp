@@ -15,9 +15,7 @@ namespace {
 
 // Keeps a WebEngine request alive (it is owned by the QML engine's collector otherwise)
 // until the dialog answers it.
-void holdRequest(QObject* request) {
-    QJSEngine::setObjectOwnership(request, QJSEngine::CppOwnership);
-}
+void holdRequest(QObject* request) { QJSEngine::setObjectOwnership(request, QJSEngine::CppOwnership); }
 
 void placeAbove(QWidget& dialog, QQuickItem* page) {
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);

@@ -2,9 +2,7 @@
 
 namespace mosk {
 
-QString Site::idText() const {
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
+QString Site::idText() const { return id.toString(QUuid::WithoutBraces).toUpper(); }
 
 QString Site::host() const {
     const QString urlHost = url.host(QUrl::FullyEncoded);

@@ -37,9 +37,7 @@ public:
     // Absent unless all three keys hold strings, the id parses and the address is valid.
     static std::optional<Site> fromJson(const QJsonValue& value);
 
-    friend bool operator==(const Site& a, const Site& b) {
-        return a.id == b.id && a.name == b.name && a.url == b.url;
-    }
+    friend bool operator==(const Site& a, const Site& b) { return a.id == b.id && a.name == b.name && a.url == b.url; }
 };
 
 using SiteList = QList<Site>;

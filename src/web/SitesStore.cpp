@@ -11,9 +11,7 @@ namespace {
 
 const QString kSitesKey = QString::fromLatin1(SitesStore::kKey);
 
-QString trimmed(const QString& text) {
-    return text.trimmed();
-}
+QString trimmed(const QString& text) { return text.trimmed(); }
 
 }  // namespace
 
@@ -22,9 +20,7 @@ SitesStore::SitesStore(DefaultsStore& defaults, QObject* parent) : QObject(paren
     m_sites = stored ? *stored : SitesStore::defaults();
 }
 
-SitesStore& SitesStore::shared() {
-    return SharedInstance<SitesStore>::get();
-}
+SitesStore& SitesStore::shared() { return SharedInstance<SitesStore>::get(); }
 
 const SiteList& SitesStore::defaults() {
     static const SiteList list = [] {
@@ -32,12 +28,9 @@ const SiteList& SitesStore::defaults() {
             return Site{QUuid::createUuid(), QString::fromUtf8(name), QUrl(QString::fromLatin1(address))};
         };
         return SiteList{
-            site("ChatGPT", "https://chatgpt.com"),
-            site("Claude", "https://claude.ai"),
-            site("Gemini", "https://gemini.google.com"),
-            site("Perplexity", "https://www.perplexity.ai"),
-            site("Notion", "https://www.notion.so"),
-            site("Google Docs", "https://docs.google.com"),
+            site("ChatGPT", "https://chatgpt.com"),      site("Claude", "https://claude.ai"),
+            site("Gemini", "https://gemini.google.com"), site("Perplexity", "https://www.perplexity.ai"),
+            site("Notion", "https://www.notion.so"),     site("Google Docs", "https://docs.google.com"),
         };
     }();
     return list;
@@ -189,8 +182,6 @@ QVariantList SitesStore::sitesForQml() const {
     return list;
 }
 
-void SitesStore::save() {
-    m_defaults.setValue(kSitesKey, encodeSites(m_sites));
-}
+void SitesStore::save() { m_defaults.setValue(kSitesKey, encodeSites(m_sites)); }
 
 }  // namespace mosk

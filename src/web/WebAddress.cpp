@@ -2,8 +2,6 @@
 
 namespace mosk {
 
-QUrl WebAddress::url(const QString& text) const {
-    return WebTab::url(text);
-}
+QUrl WebAddress::url(const QString& text) const { return WebTab::url(text); }
 
 }  // namespace mosk

@@ -70,17 +70,11 @@ WebConfiguration::~WebConfiguration() {
     delete m_profile.data();
 }
 
-WebConfiguration& WebConfiguration::shared() {
-    return SharedInstance<WebConfiguration>::get();
-}
+WebConfiguration& WebConfiguration::shared() { return SharedInstance<WebConfiguration>::get(); }
 
-QString WebConfiguration::standardStoragePath() {
-    return moskFolder(QStandardPaths::GenericDataLocation);
-}
+QString WebConfiguration::standardStoragePath() { return moskFolder(QStandardPaths::GenericDataLocation); }
 
-QString WebConfiguration::standardCachePath() {
-    return moskFolder(QStandardPaths::GenericCacheLocation);
-}
+QString WebConfiguration::standardCachePath() { return moskFolder(QStandardPaths::GenericCacheLocation); }
 
 void WebConfiguration::prepareProcess() {
     if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
@@ -107,9 +101,7 @@ void WebConfiguration::prepareProcess() {
     }
 }
 
-void WebConfiguration::setEngine(QQmlEngine* engine) {
-    m_engine = engine;
-}
+void WebConfiguration::setEngine(QQmlEngine* engine) { m_engine = engine; }
 
 void WebConfiguration::useOwnEngineUnlessGiven() {
     if (m_engine == nullptr) {
@@ -203,8 +195,9 @@ QQuickItem* WebConfiguration::createPage(WebTab& tab) {
         return nullptr;
     }
     QQmlComponent component(m_engine, kPageComponent);
-    QObject* page = component.createWithInitialProperties(
-        {{QStringLiteral("tab"), QVariant::fromValue(&tab)}, {QStringLiteral("profile"), QVariant::fromValue(pageProfile)}});
+    QObject* page =
+        component.createWithInitialProperties({{QStringLiteral("tab"), QVariant::fromValue(&tab)},
+                                               {QStringLiteral("profile"), QVariant::fromValue(pageProfile)}});
     auto* item = qobject_cast<QQuickItem*>(page);
     if (item == nullptr) {
         reportErrors(component);

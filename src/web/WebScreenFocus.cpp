@@ -4,19 +4,18 @@
 
 namespace mosk::WebScreen {
 
-AddressFocus& AddressFocus::shared() {
-    return SharedInstance<AddressFocus>::get();
-}
+AddressFocus& AddressFocus::shared() { return SharedInstance<AddressFocus>::get(); }
 
 void AddressFocus::requestAddressFocus() {
-    QMetaObject::invokeMethod(this, [this] {
-        ++m_request;
-        emit requestChanged();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            ++m_request;
+            emit requestChanged();
+        },
+        Qt::QueuedConnection);
 }
 
-void requestAddressFocus() {
-    AddressFocus::shared().requestAddressFocus();
-}
+void requestAddressFocus() { AddressFocus::shared().requestAddressFocus(); }
 
 }  // namespace mosk::WebScreen

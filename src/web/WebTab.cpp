@@ -24,9 +24,7 @@ bool isWebScheme(const QString& scheme) {
     return lower == QLatin1String("http") || lower == QLatin1String("https");
 }
 
-QString withoutWww(QString text) {
-    return text.remove(QStringLiteral("www."));
-}
+QString withoutWww(QString text) { return text.remove(QStringLiteral("www.")); }
 
 }  // namespace
 
@@ -115,9 +113,7 @@ void WebTab::load(const QString& text) {
     startLoading(address);
 }
 
-void WebTab::scroll(double pages) {
-    evaluate(pageScrollScript(pages));
-}
+void WebTab::scroll(double pages) { evaluate(pageScrollScript(pages)); }
 
 void WebTab::focusMessageBox(std::function<void(const QVariant&)> done) {
     focusPage();
@@ -175,9 +171,7 @@ bool WebTab::paste() {
     return true;
 }
 
-double WebTab::pageZoom() const {
-    return m_webView ? m_webView->property("zoomFactor").toDouble() : 1.0;
-}
+double WebTab::pageZoom() const { return m_webView ? m_webView->property("zoomFactor").toDouble() : 1.0; }
 
 void WebTab::setPageZoom(double zoom) {
     if (m_webView) {
@@ -251,9 +245,7 @@ QString WebTab::pageScrollScript(double pages) {
         .arg(multiplier);
 }
 
-void WebTab::pageTitleChanged(const QString& title) {
-    setTitle(title);
-}
+void WebTab::pageTitleChanged(const QString& title) { setTitle(title); }
 
 void WebTab::pageURLChanged(const QUrl& url) {
     if (!url.isEmpty()) {

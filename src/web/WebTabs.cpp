@@ -7,9 +7,7 @@ namespace mosk {
 WebTabs::WebTabs(WebConfiguration& configuration, Handlers handlers)
     : m_configuration(configuration), m_handlers(std::move(handlers)) {}
 
-std::unique_ptr<WebTabBase> WebTabs::makeWebTab(const QUrl& url) {
-    return makeTab(url);
-}
+std::unique_ptr<WebTabBase> WebTabs::makeWebTab(const QUrl& url) { return makeTab(url); }
 
 std::unique_ptr<WebTab> WebTabs::makeTab(const QUrl& url) {
     auto tab = std::make_unique<WebTab>(url, m_configuration);

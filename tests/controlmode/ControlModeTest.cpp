@@ -34,11 +34,11 @@ protected:
     static constexpr WindowId kOtherWindow = 4242;
 
     ControlModeTest()
-        : mode(controller, ControlMode::Features{
-                               [this](HotKeyAction action) { calls << "perform:" + action.rawValue(); },
-                               [this](double pages) { calls << "scroll:" + QString::number(pages); },
-                               [this](int delta) { calls << "speed:" + QString::number(delta); },
-                               [this] { calls << QStringLiteral("beep"); }}) {
+        : mode(controller,
+               ControlMode::Features{[this](HotKeyAction action) { calls << "perform:" + action.rawValue(); },
+                                     [this](double pages) { calls << "scroll:" + QString::number(pages); },
+                                     [this](int delta) { calls << "speed:" + QString::number(delta); },
+                                     [this] { calls << QStringLiteral("beep"); }}) {
         screens.setReduceMotion(true);
         preferences.setOpacity(0.5);
         windowSystem.activateOther(kOtherWindow);
@@ -65,9 +65,9 @@ struct KeyCase {
     const char* name;
     int key;
     Qt::KeyboardModifiers modifiers;
-    QStringList calls;        // the features reached, in order
+    QStringList calls;  // the features reached, in order
     bool staysActive = true;
-    QRectF frameChange = {};  // moved by x, y; grown by width, height
+    QRectF frameChange = {};                          // moved by x, y; grown by width, height
     std::optional<std::pair<int, int>> snapsTo = {};  // column, row
     double opacity = 0.5;
     const char* toast = nullptr;
@@ -107,52 +107,50 @@ constexpr Qt::KeyboardModifiers kAlt = Qt::AltModifier;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ControlModeKeys,
-    testing::Values(
-        KeyCase{"escape", Qt::Key_Escape, {}, kNone, false},
-        KeyCase{"return", Qt::Key_Return, {}, kNone, false},
-        KeyCase{"keypad_enter", Qt::Key_Enter, Qt::KeypadModifier, kNone, false},
-        KeyCase{"page_up", Qt::Key_PageUp, {}, {"scroll:-0.8"}},
-        KeyCase{"page_down", Qt::Key_PageDown, {}, {"scroll:0.8"}},
-        KeyCase{"left", Qt::Key_Left, {}, kNone, true, {-20, 0, 0, 0}},
-        KeyCase{"right", Qt::Key_Right, {}, kNone, true, {20, 0, 0, 0}},
-        KeyCase{"shift_right", Qt::Key_Right, kShift, kNone, true, {120, 0, 0, 0}},
-        KeyCase{"up_moves_up", Qt::Key_Up, {}, kNone, true, {0, -20, 0, 0}},
-        KeyCase{"down_moves_down", Qt::Key_Down, {}, kNone, true, {0, 20, 0, 0}},
-        KeyCase{"shift_down", Qt::Key_Down, kShift, kNone, true, {0, 120, 0, 0}},
-        KeyCase{"alt_down_taller", Qt::Key_Down, kAlt, kNone, true, {0, 0, 0, 20}},
-        KeyCase{"alt_up_shorter", Qt::Key_Up, kAlt, kNone, true, {0, 0, 0, -20}},
-        KeyCase{"alt_right_wider", Qt::Key_Right, kAlt, kNone, true, {0, 0, 20, 0}},
-        KeyCase{"alt_shift_left_narrower", Qt::Key_Left, kAlt | kShift, kNone, true, {0, 0, -100, 0}},
-        KeyCase{"digit_1_top_left", Qt::Key_1, {}, kNone, true, {}, std::pair{0, 0}},
-        KeyCase{"digit_3_top_right", Qt::Key_3, {}, kNone, true, {}, std::pair{2, 0}},
-        KeyCase{"digit_4_middle_left", Qt::Key_4, {}, kNone, true, {}, std::pair{0, 1}},
-        KeyCase{"digit_8_bottom_centre", Qt::Key_8, {}, kNone, true, {}, std::pair{1, 2}},
-        KeyCase{"keypad_9_bottom_right", Qt::Key_9, Qt::KeypadModifier, kNone, true, {}, std::pair{2, 2}},
-        KeyCase{"digit_0_beeps", Qt::Key_0, {}, {"beep"}},
-        KeyCase{"d_next_display", Qt::Key_D, {}, kNone, true, {}, {}, 0.5, "Only one display"},
-        KeyCase{"s_screenshot", Qt::Key_S, {}, {"perform:addScreenshot"}, false},
-        KeyCase{"x_copy_text", Qt::Key_X, {}, {"perform:copyText"}, false},
-        KeyCase{"e_present", Qt::Key_E, {}, {"perform:presentNotes"}},
-        KeyCase{"alt_e_present", Qt::Key_E, kAlt, {"perform:presentNotes"}},
-        KeyCase{"v_voice", Qt::Key_V, {}, {"perform:voiceFollow"}},
-        KeyCase{"equal_more_opaque", Qt::Key_Equal, {}, kNone, true, {}, {}, 0.55},
-        KeyCase{"shift_equal_plus", Qt::Key_Plus, kShift, kNone, true, {}, {}, 0.55},
-        KeyCase{"minus_less_opaque", Qt::Key_Minus, {}, kNone, true, {}, {}, 0.45},
-        KeyCase{"shift_minus_underscore", Qt::Key_Underscore, kShift, kNone, true, {}, {}, 0.45},
-        KeyCase{"bracket_left_previous_tab", Qt::Key_BracketLeft, {}, {"perform:previousTab"}},
-        KeyCase{"bracket_right_next_tab", Qt::Key_BracketRight, {}, {"perform:nextTab"}},
-        KeyCase{"j_scrolls_down", Qt::Key_J, {}, {"scroll:0.5"}},
-        KeyCase{"k_scrolls_up", Qt::Key_K, {}, {"scroll:-0.5"}},
-        KeyCase{"space_teleprompter", Qt::Key_Space, {}, {"perform:teleprompter"}},
-        KeyCase{"comma_slower", Qt::Key_Comma, {}, {"speed:-1"}},
-        KeyCase{"less_slower", Qt::Key_Less, kShift, {"speed:-1"}},
-        KeyCase{"period_faster", Qt::Key_Period, {}, {"speed:1"}},
-        KeyCase{"greater_faster", Qt::Key_Greater, kShift, {"speed:1"}},
-        KeyCase{"t_click_through", Qt::Key_T, {}, {"perform:toggleClickThrough"}, false},
-        KeyCase{"r_reset", Qt::Key_R, {}, kNone, true, {}, {}, 0.5, "Reset Size and Position"},
-        KeyCase{"q_beeps", Qt::Key_Q, {}, {"beep"}},
-        KeyCase{"tab_beeps", Qt::Key_Tab, {}, {"beep"}},
-        KeyCase{"f5_beeps", Qt::Key_F5, {}, {"beep"}}),
+    testing::Values(KeyCase{"escape", Qt::Key_Escape, {}, kNone, false},
+                    KeyCase{"return", Qt::Key_Return, {}, kNone, false},
+                    KeyCase{"keypad_enter", Qt::Key_Enter, Qt::KeypadModifier, kNone, false},
+                    KeyCase{"page_up", Qt::Key_PageUp, {}, {"scroll:-0.8"}},
+                    KeyCase{"page_down", Qt::Key_PageDown, {}, {"scroll:0.8"}},
+                    KeyCase{"left", Qt::Key_Left, {}, kNone, true, {-20, 0, 0, 0}},
+                    KeyCase{"right", Qt::Key_Right, {}, kNone, true, {20, 0, 0, 0}},
+                    KeyCase{"shift_right", Qt::Key_Right, kShift, kNone, true, {120, 0, 0, 0}},
+                    KeyCase{"up_moves_up", Qt::Key_Up, {}, kNone, true, {0, -20, 0, 0}},
+                    KeyCase{"down_moves_down", Qt::Key_Down, {}, kNone, true, {0, 20, 0, 0}},
+                    KeyCase{"shift_down", Qt::Key_Down, kShift, kNone, true, {0, 120, 0, 0}},
+                    KeyCase{"alt_down_taller", Qt::Key_Down, kAlt, kNone, true, {0, 0, 0, 20}},
+                    KeyCase{"alt_up_shorter", Qt::Key_Up, kAlt, kNone, true, {0, 0, 0, -20}},
+                    KeyCase{"alt_right_wider", Qt::Key_Right, kAlt, kNone, true, {0, 0, 20, 0}},
+                    KeyCase{"alt_shift_left_narrower", Qt::Key_Left, kAlt | kShift, kNone, true, {0, 0, -100, 0}},
+                    KeyCase{"digit_1_top_left", Qt::Key_1, {}, kNone, true, {}, std::pair{0, 0}},
+                    KeyCase{"digit_3_top_right", Qt::Key_3, {}, kNone, true, {}, std::pair{2, 0}},
+                    KeyCase{"digit_4_middle_left", Qt::Key_4, {}, kNone, true, {}, std::pair{0, 1}},
+                    KeyCase{"digit_8_bottom_centre", Qt::Key_8, {}, kNone, true, {}, std::pair{1, 2}},
+                    KeyCase{"keypad_9_bottom_right", Qt::Key_9, Qt::KeypadModifier, kNone, true, {}, std::pair{2, 2}},
+                    KeyCase{"digit_0_beeps", Qt::Key_0, {}, {"beep"}},
+                    KeyCase{"d_next_display", Qt::Key_D, {}, kNone, true, {}, {}, 0.5, "Only one display"},
+                    KeyCase{"s_screenshot", Qt::Key_S, {}, {"perform:addScreenshot"}, false},
+                    KeyCase{"x_copy_text", Qt::Key_X, {}, {"perform:copyText"}, false},
+                    KeyCase{"e_present", Qt::Key_E, {}, {"perform:presentNotes"}},
+                    KeyCase{"alt_e_present", Qt::Key_E, kAlt, {"perform:presentNotes"}},
+                    KeyCase{"v_voice", Qt::Key_V, {}, {"perform:voiceFollow"}},
+                    KeyCase{"equal_more_opaque", Qt::Key_Equal, {}, kNone, true, {}, {}, 0.55},
+                    KeyCase{"shift_equal_plus", Qt::Key_Plus, kShift, kNone, true, {}, {}, 0.55},
+                    KeyCase{"minus_less_opaque", Qt::Key_Minus, {}, kNone, true, {}, {}, 0.45},
+                    KeyCase{"shift_minus_underscore", Qt::Key_Underscore, kShift, kNone, true, {}, {}, 0.45},
+                    KeyCase{"bracket_left_previous_tab", Qt::Key_BracketLeft, {}, {"perform:previousTab"}},
+                    KeyCase{"bracket_right_next_tab", Qt::Key_BracketRight, {}, {"perform:nextTab"}},
+                    KeyCase{"j_scrolls_down", Qt::Key_J, {}, {"scroll:0.5"}},
+                    KeyCase{"k_scrolls_up", Qt::Key_K, {}, {"scroll:-0.5"}},
+                    KeyCase{"space_teleprompter", Qt::Key_Space, {}, {"perform:teleprompter"}},
+                    KeyCase{"comma_slower", Qt::Key_Comma, {}, {"speed:-1"}},
+                    KeyCase{"less_slower", Qt::Key_Less, kShift, {"speed:-1"}},
+                    KeyCase{"period_faster", Qt::Key_Period, {}, {"speed:1"}},
+                    KeyCase{"greater_faster", Qt::Key_Greater, kShift, {"speed:1"}},
+                    KeyCase{"t_click_through", Qt::Key_T, {}, {"perform:toggleClickThrough"}, false},
+                    KeyCase{"r_reset", Qt::Key_R, {}, kNone, true, {}, {}, 0.5, "Reset Size and Position"},
+                    KeyCase{"q_beeps", Qt::Key_Q, {}, {"beep"}}, KeyCase{"tab_beeps", Qt::Key_Tab, {}, {"beep"}},
+                    KeyCase{"f5_beeps", Qt::Key_F5, {}, {"beep"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ControlModeTest, CtrlCombinationsPassThroughToTheViews) {

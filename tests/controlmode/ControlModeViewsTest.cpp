@@ -52,8 +52,10 @@ protected:
 
 TEST_F(ControlModeViews, TheGuideListsTheKeysWithTheVoiceRowOnlyWhereSpeechRuns) {
     for (const bool voice : {false, true}) {
-        QQuickItem* scene = load(QByteArray("ControlModeGuide { width: 440; height: 520; controller: OverlayController; "
-                                            "showsVoiceRow: ") + (voice ? "true" : "false") + " }");
+        QQuickItem* scene =
+            load(QByteArray("ControlModeGuide { width: 440; height: 520; controller: OverlayController; "
+                            "showsVoiceRow: ") +
+                 (voice ? "true" : "false") + " }");
         ASSERT_TRUE(scene);
         const QVariantList left = QQmlProperty::read(scene, QStringLiteral("leftRows")).toList();
         const QVariantList right = QQmlProperty::read(scene, QStringLiteral("rightRows")).toList();
@@ -79,7 +81,9 @@ Column {
     QQuickItem* quickNote = findItem(scene, QStringLiteral("quickNote"));
     QQuickItem* nextTab = findItem(scene, QStringLiteral("nextTab"));
     ASSERT_TRUE(quickNote && nextTab);
-    const auto part = [](QQuickItem* recorder, const char* name) { return findItem(recorder, QString::fromLatin1(name)); };
+    const auto part = [](QQuickItem* recorder, const char* name) {
+        return findItem(recorder, QString::fromLatin1(name));
+    };
 
     // Set and empty.
     EXPECT_TRUE(part(quickNote, "recorderKeys")->isVisible());

@@ -8,6 +8,4 @@ Q_IMPORT_QML_PLUGIN(Mosk_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Mosk_HotKeysPlugin)
 Q_IMPORT_QML_PLUGIN(Mosk_ControlModePlugin)
 
-int main(int argc, char** argv) {
-    return mosk::test::runQmlTests(argc, argv);
-}
+int main(int argc, char** argv) { return mosk::test::runQmlTests(argc, argv); }

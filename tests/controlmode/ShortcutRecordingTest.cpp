@@ -14,8 +14,7 @@ using namespace std::chrono_literals;
 using Verdict = ShortcutRules::Verdict;
 
 // X11 keycodes and masks of the presses below.
-constexpr quint32 kShift = 0x1, kLock = 0x2, kCtrl = 0x4, kAlt = 0x8, kNumLock = 0x10, kSuper = 0x40,
-                  kAltGr = 0x80;
+constexpr quint32 kShift = 0x1, kLock = 0x2, kCtrl = 0x4, kAlt = 0x8, kNumLock = 0x10, kSuper = 0x40, kAltGr = 0x80;
 constexpr quint32 kEscape = 9, kBackSpace = 22, kDelete = 119, kJ = 44, kK = 45, kN = 57, kS = 39, kT = 28,
                   kControlL = 37, kF5 = 71;
 
@@ -79,22 +78,24 @@ TEST_P(ShortcutRecordingVerdicts, AppliesTheVerdict) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ShortcutRecordingVerdicts,
-    testing::Values(
-        VerdictCase{"accept", kN, kCtrl | kShift | kAlt, Verdict::Accept, Shortcut(kN, kCtrl | kShift | kAlt), false, nullptr},
-        VerdictCase{"accept_drops_locks_and_altgr", kK, kSuper | kLock | kNumLock | kAltGr, Verdict::Accept,
-                    Shortcut(kK, kSuper), false, nullptr},
-        VerdictCase{"function_key_alone", kF5, 0, Verdict::Accept, Shortcut(kF5, 0), false, nullptr},
-        VerdictCase{"escape_cancels", kEscape, 0, Verdict::Cancel, Shortcut(kJ, kSuper), false, nullptr},
-        VerdictCase{"escape_with_num_lock", kEscape, kNumLock, Verdict::Cancel, Shortcut(kJ, kSuper), false, nullptr},
-        VerdictCase{"delete_clears", kDelete, 0, Verdict::Clear, std::nullopt, false, nullptr},
-        VerdictCase{"backspace_clears", kBackSpace, 0, Verdict::Clear, std::nullopt, false, nullptr},
-        VerdictCase{"plain_key", kT, 0, Verdict::NeedsCommandOrControl, Shortcut(kJ, kSuper), true, "Include Ctrl or Super"},
-        VerdictCase{"alt_only", kT, kAlt | kLock, Verdict::NeedsCommandOrControl, Shortcut(kJ, kSuper), true,
-                    "Include Ctrl or Super"},
-        VerdictCase{"ctrl_only", kS, kCtrl, Verdict::TakenByApps, Shortcut(kJ, kSuper), true,
-                    "Apps use Ctrl shortcuts. Add Alt or Super"},
-        VerdictCase{"desktop_keeps_it", 68, kCtrl | kAlt, Verdict::TakenBySystem, Shortcut(kJ, kSuper), true,
-                    "The desktop uses this one"}),
+    testing::Values(VerdictCase{"accept", kN, kCtrl | kShift | kAlt, Verdict::Accept,
+                                Shortcut(kN, kCtrl | kShift | kAlt), false, nullptr},
+                    VerdictCase{"accept_drops_locks_and_altgr", kK, kSuper | kLock | kNumLock | kAltGr, Verdict::Accept,
+                                Shortcut(kK, kSuper), false, nullptr},
+                    VerdictCase{"function_key_alone", kF5, 0, Verdict::Accept, Shortcut(kF5, 0), false, nullptr},
+                    VerdictCase{"escape_cancels", kEscape, 0, Verdict::Cancel, Shortcut(kJ, kSuper), false, nullptr},
+                    VerdictCase{"escape_with_num_lock", kEscape, kNumLock, Verdict::Cancel, Shortcut(kJ, kSuper), false,
+                                nullptr},
+                    VerdictCase{"delete_clears", kDelete, 0, Verdict::Clear, std::nullopt, false, nullptr},
+                    VerdictCase{"backspace_clears", kBackSpace, 0, Verdict::Clear, std::nullopt, false, nullptr},
+                    VerdictCase{"plain_key", kT, 0, Verdict::NeedsCommandOrControl, Shortcut(kJ, kSuper), true,
+                                "Include Ctrl or Super"},
+                    VerdictCase{"alt_only", kT, kAlt | kLock, Verdict::NeedsCommandOrControl, Shortcut(kJ, kSuper),
+                                true, "Include Ctrl or Super"},
+                    VerdictCase{"ctrl_only", kS, kCtrl, Verdict::TakenByApps, Shortcut(kJ, kSuper), true,
+                                "Apps use Ctrl shortcuts. Add Alt or Super"},
+                    VerdictCase{"desktop_keeps_it", 68, kCtrl | kAlt, Verdict::TakenBySystem, Shortcut(kJ, kSuper),
+                                true, "The desktop uses this one"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShortcutRecordingTest, TheHotKeysRestWhileRecording) {

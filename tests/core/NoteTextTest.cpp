@@ -31,22 +31,19 @@ INSTANTIATE_TEST_SUITE_P(
     Notes, TitleTest,
     testing::Values(
         TitleCase{"Empty", "", "New Note", ""},
-        TitleCase{"MarkupRemoved", "\n\n# Team sync\n- [smile] Welcome **everyone**", "Team sync",
-                  "Welcome everyone"},
+        TitleCase{"MarkupRemoved", "\n\n# Team sync\n- [smile] Welcome **everyone**", "Team sync", "Welcome everyone"},
         TitleCase{"NothingMeaningful", "\n  \n[pause]\n****\n====\n", "New Note", ""},
         TitleCase{"BulletMarkerAloneIsALine", "[pause]\n- ", "-", ""},
         TitleCase{"OneMeaningfulLine", "Only line\n\n", "Only line", ""},
         TitleCase{"TrimmedAfterJoining", "**  spaced  **\n[cue]  second", "spaced", "second"},
         TitleCase{"CarriageReturnLineFeeds", "# Plan\r\nStep one\r\n", "Plan", "Step one"},
         TitleCase{"LoneCarriageReturns", "Plan\rStep one", "Plan", "Step one"},
-        TitleCase{"LongTitleShortened",
-                  "This title is quite a bit longer than sixty characters, so it is cut",
+        TitleCase{"LongTitleShortened", "This title is quite a bit longer than sixty characters, so it is cut",
                   "This title is quite a bit longer than sixty characters, so\xE2\x80\xA6", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NoteText, MeaningfulLinesInOrder) {
-    EXPECT_EQ(NoteText::meaningfulLines("# A\n\n[x]\n- b\r\n==c== [d]"),
-              (std::vector<std::string>{"A", "b", "c"}));
+    EXPECT_EQ(NoteText::meaningfulLines("# A\n\n[x]\n- b\r\n==c== [d]"), (std::vector<std::string>{"A", "b", "c"}));
     EXPECT_TRUE(NoteText::meaningfulLines("").empty());
 }
 
@@ -86,22 +83,21 @@ const std::string kAccentedE = "e\xCC\x81";
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ShortenTest,
-    testing::Values(
-        ShortenCase{"AtMaximumUnchanged", repeated("a", 60), 60, repeated("a", 60)},
-        ShortenCase{"OneOverWithoutSpaces", repeated("a", 61), 60, repeated("a", 60) + kEllipsis},
-        ShortenCase{"CutBeforeLateSpace", repeated("a", 40) + " " + repeated("b", 29), 60,
-                    repeated("a", 40) + kEllipsis},
-        ShortenCase{"SpaceAtHalfIgnored", repeated("a", 30) + " " + repeated("b", 39), 60,
-                    repeated("a", 30) + " " + repeated("b", 29) + kEllipsis},
-        ShortenCase{"SpaceJustPastHalf", repeated("a", 31) + " " + repeated("b", 38), 60,
-                    repeated("a", 31) + kEllipsis},
-        ShortenCase{"LastSpaceWins", "aaaa bb cc ddd", 10, "aaaa bb" + kEllipsis},
-        ShortenCase{"SpaceAfterPrefixIgnored", repeated("a", 10) + " b", 10, repeated("a", 10) + kEllipsis},
-        ShortenCase{"EmojiCountOnce", repeated(kEmoji, 60), 60, repeated(kEmoji, 60)},
-        ShortenCase{"EmojiCut", repeated(kEmoji, 61), 60, repeated(kEmoji, 60) + kEllipsis},
-        ShortenCase{"CombiningMarksCountOnce", repeated(kAccentedE, 5) + "x", 5, repeated(kAccentedE, 5) + kEllipsis},
-        ShortenCase{"ZeroMaximum", "abc", 0, kEllipsis},
-        ShortenCase{"EmptyLine", "", 0, ""}),
+    testing::Values(ShortenCase{"AtMaximumUnchanged", repeated("a", 60), 60, repeated("a", 60)},
+                    ShortenCase{"OneOverWithoutSpaces", repeated("a", 61), 60, repeated("a", 60) + kEllipsis},
+                    ShortenCase{"CutBeforeLateSpace", repeated("a", 40) + " " + repeated("b", 29), 60,
+                                repeated("a", 40) + kEllipsis},
+                    ShortenCase{"SpaceAtHalfIgnored", repeated("a", 30) + " " + repeated("b", 39), 60,
+                                repeated("a", 30) + " " + repeated("b", 29) + kEllipsis},
+                    ShortenCase{"SpaceJustPastHalf", repeated("a", 31) + " " + repeated("b", 38), 60,
+                                repeated("a", 31) + kEllipsis},
+                    ShortenCase{"LastSpaceWins", "aaaa bb cc ddd", 10, "aaaa bb" + kEllipsis},
+                    ShortenCase{"SpaceAfterPrefixIgnored", repeated("a", 10) + " b", 10, repeated("a", 10) + kEllipsis},
+                    ShortenCase{"EmojiCountOnce", repeated(kEmoji, 60), 60, repeated(kEmoji, 60)},
+                    ShortenCase{"EmojiCut", repeated(kEmoji, 61), 60, repeated(kEmoji, 60) + kEllipsis},
+                    ShortenCase{"CombiningMarksCountOnce", repeated(kAccentedE, 5) + "x", 5,
+                                repeated(kAccentedE, 5) + kEllipsis},
+                    ShortenCase{"ZeroMaximum", "abc", 0, kEllipsis}, ShortenCase{"EmptyLine", "", 0, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct AppendCase {

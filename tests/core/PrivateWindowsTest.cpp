@@ -51,12 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {{kBudgetRule, {11}}},
                   {11},
                   {{kBudgetRule, {11}}}},
-        MatchCase{"ClosedWindowDropsTheEntry",
-                  {kBudget},
-                  {{12, "app.editor", "Budget copy"}},
-                  {{kBudgetRule, {11}}},
-                  {},
-                  {}},
+        MatchCase{
+            "ClosedWindowDropsTheEntry", {kBudget}, {{12, "app.editor", "Budget copy"}}, {{kBudgetRule, {11}}}, {}, {}},
         MatchCase{"EmptyTitleMatchesRememberedOnly",
                   {kUntitled},
                   {{7, "app.editor", ""}, {8, "app.editor", ""}},
@@ -103,16 +99,15 @@ TEST_P(UuidParseTest, ReadsOnlyTheStandardForm) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, UuidParseTest,
-    testing::Values(UuidCase{"UpperCase", "E621E1F8-C36C-495A-93FC-0C247A3E6E5F", true},
-                    UuidCase{"LowerCase", "e621e1f8-c36c-495a-93fc-0c247a3e6e5f", true},
-                    UuidCase{"Braces", "{E621E1F8-C36C-495A-93FC-0C247A3E6E5F}", false},
-                    UuidCase{"NoHyphens", "E621E1F8C36C495A93FC0C247A3E6E5F", false},
-                    UuidCase{"MisplacedHyphen", "E621E1F-8C36C-495A-93FC-0C247A3E6E5F", false},
-                    UuidCase{"NotHex", "G621E1F8-C36C-495A-93FC-0C247A3E6E5F", false},
-                    UuidCase{"Empty", "", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, UuidParseTest,
+                         testing::Values(UuidCase{"UpperCase", "E621E1F8-C36C-495A-93FC-0C247A3E6E5F", true},
+                                         UuidCase{"LowerCase", "e621e1f8-c36c-495a-93fc-0c247a3e6e5f", true},
+                                         UuidCase{"Braces", "{E621E1F8-C36C-495A-93FC-0C247A3E6E5F}", false},
+                                         UuidCase{"NoHyphens", "E621E1F8C36C495A93FC0C247A3E6E5F", false},
+                                         UuidCase{"MisplacedHyphen", "E621E1F-8C36C-495A-93FC-0C247A3E6E5F", false},
+                                         UuidCase{"NotHex", "G621E1F8-C36C-495A-93FC-0C247A3E6E5F", false},
+                                         UuidCase{"Empty", "", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Uuid, RandomIdsAreVersionFourAndDistinct) {
     const Uuid a = Uuid::random();

@@ -67,29 +67,29 @@ TEST_P(ScriptMatcherUpdateTest, FollowsTheSpeaker) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptMatcherUpdateTest,
     testing::Values(
-        UpdateCase{"ReadingAlong", kMoon, 0,
-                   {{{"we", "choose"}, true, 2}, {{"we", "choose", "to"}, true, 3}}},
-        UpdateCase{"SingleShortWordNeverMoves", kMoon, 0,
-                   {{{"to"}, false, 0}, {{"the"}, false, 0}, {{"we"}, false, 0}}},
+        UpdateCase{"ReadingAlong", kMoon, 0, {{{"we", "choose"}, true, 2}, {{"we", "choose", "to"}, true, 3}}},
+        UpdateCase{
+            "SingleShortWordNeverMoves", kMoon, 0, {{{"to"}, false, 0}, {{"the"}, false, 0}, {{"we"}, false, 0}}},
         UpdateCase{"ShortTailLimitedToTwoAhead", kMoon, 0, {{{"to", "go"}, false, 0}}},
         UpdateCase{"ShortTailWithinTwo", kMoon, 2, {{{"to", "go"}, true, 4}}},
-        UpdateCase{"FarAheadOnOneWordRefused", withWordAt(longScript(), 29, "elephant"), 20,
-                   {{{"elephant"}, false, 20}}},
-        UpdateCase{"NearAheadOnOneWord", withWordAt(longScript(), 22, "elephant"), 20,
-                   {{{"elephant"}, true, 23}}},
-        UpdateCase{"MisheardWordStillMatches", withWordAt(longScript(), 22, "tomorrow"), 20,
-                   {{{"tomorow"}, true, 23}}},
-        UpdateCase{"BackNeedsFourWords", passageScript(), 14,
-                   {{{"bravo", "charlie", "delta"}, false, 14},
-                    {{"alpha", "bravo", "charlie", "delta"}, true, 9}}},
-        UpdateCase{"OnlyTheLastEightWordsCount", passageScript(), 14,
-                   {{{"alpha", "bravo", "charlie", "nothing", "nothing", "nothing", "nothing", "nothing",
-                      "nothing", "delta"},
-                     false, 14}}},
+        UpdateCase{
+            "FarAheadOnOneWordRefused", withWordAt(longScript(), 29, "elephant"), 20, {{{"elephant"}, false, 20}}},
+        UpdateCase{"NearAheadOnOneWord", withWordAt(longScript(), 22, "elephant"), 20, {{{"elephant"}, true, 23}}},
+        UpdateCase{"MisheardWordStillMatches", withWordAt(longScript(), 22, "tomorrow"), 20, {{{"tomorow"}, true, 23}}},
+        UpdateCase{"BackNeedsFourWords",
+                   passageScript(),
+                   14,
+                   {{{"bravo", "charlie", "delta"}, false, 14}, {{"alpha", "bravo", "charlie", "delta"}, true, 9}}},
+        UpdateCase{
+            "OnlyTheLastEightWordsCount",
+            passageScript(),
+            14,
+            {{{"alpha", "bravo", "charlie", "nothing", "nothing", "nothing", "nothing", "nothing", "nothing", "delta"},
+              false,
+              14}}},
         UpdateCase{"EmptyHeard", kMoon, 3, {{{}, false, 3}}},
         UpdateCase{"EmptyScript", {}, 0, {{{"we", "choose"}, false, 0}}},
-        UpdateCase{"ShortWordsCountCharactersNotBytes", {"日本語", "東京都", "大阪府"}, 0,
-                   {{{"日本語"}, false, 0}}}),
+        UpdateCase{"ShortWordsCountCharactersNotBytes", {"日本語", "東京都", "大阪府"}, 0, {{{"日本語"}, false, 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScriptMatcher, CopyThatUpdatesLeavesTheOriginalsPlace) {
@@ -122,10 +122,8 @@ TEST_P(ScriptMatcherClampTest, KeepsThePositionInTheScript) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Indices, ScriptMatcherClampTest,
-                         testing::Values(ClampCase{"Negative", kMoon, -5, 0},
-                                         ClampCase{"Inside", kMoon, 4, 4},
-                                         ClampCase{"AtEnd", kMoon, 7, 7},
-                                         ClampCase{"BeyondEnd", kMoon, 100, 7},
+                         testing::Values(ClampCase{"Negative", kMoon, -5, 0}, ClampCase{"Inside", kMoon, 4, 4},
+                                         ClampCase{"AtEnd", kMoon, 7, 7}, ClampCase{"BeyondEnd", kMoon, 100, 7},
                                          ClampCase{"EmptyScript", {}, 3, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -152,8 +150,7 @@ TEST(ScriptMatcher, AtTheEndFourRepeatedWordsGoBack) {
 
 TEST(ScriptMatcher, EqualScoreAndCostKeepsTheEarlierCandidate) {
     // At position 4, "delta" at 2 costs 3 * 1 + 1 and "delta" at 7 costs 4 as well.
-    const ScriptMatcher matcher(
-        Words{"aaaaaa", "bbbbbb", "delta", "cccccc", "dddddd", "eeeeee", "ffffff", "delta"}, 4);
+    const ScriptMatcher matcher(Words{"aaaaaa", "bbbbbb", "delta", "cccccc", "dddddd", "eeeeee", "ffffff", "delta"}, 4);
     EXPECT_EQ(matcher.bestAlignment(Words{"delta"}), (ScriptMatcher::Alignment{2, 1}));
     // One step closer ahead, the later one is cheaper.
     const ScriptMatcher closer(Words{"aaaaaa", "bbbbbb", "delta", "cccccc", "dddddd", "eeeeee", "delta"}, 4);
@@ -178,17 +175,13 @@ TEST_P(SimilarTest, ComparesFuzzily) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, SimilarTest,
-    testing::Values(PairCase{"Equal", "cat", "cat", true},
-                    PairCase{"SameStem", "walking", "walked", true},
-                    PairCase{"Plural", "cats", "cat", true},
-                    PairCase{"OneLetterOff", "house", "mouse", true},
+    testing::Values(PairCase{"Equal", "cat", "cat", true}, PairCase{"SameStem", "walking", "walked", true},
+                    PairCase{"Plural", "cats", "cat", true}, PairCase{"OneLetterOff", "house", "mouse", true},
                     PairCase{"MissingLetter", "tomorrow", "tomorow", true},
                     PairCase{"TwoOffLong", "presently", "presentry", true},
-                    PairCase{"TwoOffShort", "garden", "pardon", false},
-                    PairCase{"ShortWords", "cat", "bat", false},
+                    PairCase{"TwoOffShort", "garden", "pardon", false}, PairCase{"ShortWords", "cat", "bat", false},
                     PairCase{"KeepsShortSuffix", "going", "go", false},
-                    PairCase{"NonLatinOneOff", "москва", "моства", true},
-                    PairCase{"Empty", "", "", true}),
+                    PairCase{"NonLatinOneOff", "москва", "моства", true}, PairCase{"Empty", "", "", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct StemCase {
@@ -200,20 +193,14 @@ struct StemCase {
 
 class StemTest : public testing::TestWithParam<StemCase> {};
 
-TEST_P(StemTest, StripsOneSuffix) {
-    EXPECT_EQ(ScriptMatcher::stem(GetParam().word), GetParam().stem);
-}
+TEST_P(StemTest, StripsOneSuffix) { EXPECT_EQ(ScriptMatcher::stem(GetParam().word), GetParam().stem); }
 
 INSTANTIATE_TEST_SUITE_P(Words, StemTest,
-                         testing::Values(StemCase{"TooShortForIng", "sing", "sing"},
-                                         StemCase{"Ing", "singing", "sing"},
-                                         StemCase{"S", "needs", "need"},
-                                         StemCase{"TooShortForS", "yes", "yes"},
-                                         StemCase{"Es", "boxes", "box"},
-                                         StemCase{"OnlySWhenEsTooLong", "goes", "goe"},
+                         testing::Values(StemCase{"TooShortForIng", "sing", "sing"}, StemCase{"Ing", "singing", "sing"},
+                                         StemCase{"S", "needs", "need"}, StemCase{"TooShortForS", "yes", "yes"},
+                                         StemCase{"Es", "boxes", "box"}, StemCase{"OnlySWhenEsTooLong", "goes", "goe"},
                                          StemCase{"Ed", "walked", "walk"},
-                                         StemCase{"CountsCharacters", "日本語s", "日本語"},
-                                         StemCase{"Empty", "", ""}),
+                                         StemCase{"CountsCharacters", "日本語s", "日本語"}, StemCase{"Empty", "", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct DistanceCase {
@@ -237,18 +224,18 @@ TEST_P(EditDistanceTest, IsExactUpToTheLimit) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pairs, EditDistanceTest,
-    testing::Values(DistanceCase{"OverLimitOne", "garden", "pardon", 1, -1},
-                    DistanceCase{"WithinLimitTwo", "garden", "pardon", 2, 2},
-                    DistanceCase{"LengthGapAtOnce", "abc", "abcdef", 2, 3},
-                    DistanceCase{"EmptyFirst", "", "ab", 3, 2},
-                    DistanceCase{"Equal", "moon", "moon", 0, 0},
-                    DistanceCase{"Transposition", "form", "from", 2, 2},
-                    DistanceCase{"MultiByteCharacter", "café", "cafe", 1, 1},
-                    DistanceCase{"ClusterIsOneCharacter", "नमस्", "नमक", 2, 1},
-                    DistanceCase{"LongWordsBeyondRowBuffer", std::string(70, 'a') + "b", std::string(70, 'a') + "c", 1, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pairs, EditDistanceTest,
+                         testing::Values(DistanceCase{"OverLimitOne", "garden", "pardon", 1, -1},
+                                         DistanceCase{"WithinLimitTwo", "garden", "pardon", 2, 2},
+                                         DistanceCase{"LengthGapAtOnce", "abc", "abcdef", 2, 3},
+                                         DistanceCase{"EmptyFirst", "", "ab", 3, 2},
+                                         DistanceCase{"Equal", "moon", "moon", 0, 0},
+                                         DistanceCase{"Transposition", "form", "from", 2, 2},
+                                         DistanceCase{"MultiByteCharacter", "café", "cafe", 1, 1},
+                                         DistanceCase{"ClusterIsOneCharacter", "नमस्", "नमक", 2, 1},
+                                         DistanceCase{"LongWordsBeyondRowBuffer", std::string(70, 'a') + "b",
+                                                      std::string(70, 'a') + "c", 1, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScriptMatcherLcs, CountsSimilarWordsInOrder) {
     EXPECT_EQ(ScriptMatcher::lcs(Words{}, kMoon), 0);

@@ -22,10 +22,18 @@ std::string describe(const Script& script) {
             text += " / ";
         }
         switch (block.kind) {
-        case Script::Block::Kind::Heading: text += "H"; break;
-        case Script::Block::Kind::Paragraph: text += "P"; break;
-        case Script::Block::Kind::Bullet: text += "B"; break;
-        case Script::Block::Kind::Blank: text += "_"; break;
+        case Script::Block::Kind::Heading:
+            text += "H";
+            break;
+        case Script::Block::Kind::Paragraph:
+            text += "P";
+            break;
+        case Script::Block::Kind::Bullet:
+            text += "B";
+            break;
+        case Script::Block::Kind::Blank:
+            text += "_";
+            break;
         }
         for (const auto& run : block.runs) {
             text += " ";
@@ -60,43 +68,31 @@ TEST_P(ParseTest, Blocks) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, ParseTest,
     testing::Values(
-        ParseCase{"Empty", "", ""},
-        ParseCase{"OnlyLineFeeds", "\n\n", ""},
-        ParseCase{"LeadingBlanksStay", "\n\nA", "_ / _ / P 'A'"},
-        ParseCase{"TrailingBlanksGo", "A\n\n", "P 'A'"},
+        ParseCase{"Empty", "", ""}, ParseCase{"OnlyLineFeeds", "\n\n", ""},
+        ParseCase{"LeadingBlanksStay", "\n\nA", "_ / _ / P 'A'"}, ParseCase{"TrailingBlanksGo", "A\n\n", "P 'A'"},
         ParseCase{"BlanksBetweenNotMerged", "A\n \n\t\nB", "P 'A' / _ / _ / P 'B'"},
-        ParseCase{"HeadingLevel1", "# Title", "H 'Title'"},
-        ParseCase{"HeadingLevel2", "## Title", "H 'Title'"},
+        ParseCase{"HeadingLevel1", "# Title", "H 'Title'"}, ParseCase{"HeadingLevel2", "## Title", "H 'Title'"},
         ParseCase{"HeadingLevel3Trimmed", "###   Title  ", "H 'Title'"},
         ParseCase{"FourHashesIsParagraph", "#### Title", "P '#### Title'"},
-        ParseCase{"HashWithoutSpace", "#Title", "P '#Title'"},
-        ParseCase{"HashThenTab", "#\tTitle", "P '#\tTitle'"},
-        ParseCase{"HashAlone", "#", "P '#'"},
-        ParseCase{"HashSpaceTrimsToHash", "# ", "P '#'"},
+        ParseCase{"HashWithoutSpace", "#Title", "P '#Title'"}, ParseCase{"HashThenTab", "#\tTitle", "P '#\tTitle'"},
+        ParseCase{"HashAlone", "#", "P '#'"}, ParseCase{"HashSpaceTrimsToHash", "# ", "P '#'"},
         ParseCase{"HeadingWithInline", "## **Big** [cue]", "H b'Big' ' ' c'cue'"},
-        ParseCase{"DashWithoutSpace", "-item", "P '-item'"},
-        ParseCase{"PlusIsNoBullet", "+ item", "P '+ item'"},
-        ParseCase{"DashBullet", "- item", "B 'item'"},
-        ParseCase{"StarBullet", "* item", "B 'item'"},
+        ParseCase{"DashWithoutSpace", "-item", "P '-item'"}, ParseCase{"PlusIsNoBullet", "+ item", "P '+ item'"},
+        ParseCase{"DashBullet", "- item", "B 'item'"}, ParseCase{"StarBullet", "* item", "B 'item'"},
         ParseCase{"DotBullet", "\xE2\x80\xA2 item", "B 'item'"},
-        ParseCase{"BulletKeepsExtraSpaces", "-   item", "B '  item'"},
-        ParseCase{"DashAlone", "-", "P '-'"},
+        ParseCase{"BulletKeepsExtraSpaces", "-   item", "B '  item'"}, ParseCase{"DashAlone", "-", "P '-'"},
         ParseCase{"DashSpaceTrimsToDash", "- ", "P '-'"},
         ParseCase{"BulletTrimmedByUnicodeSpaces", "\t\xC2\xA0- item\xE2\x80\x83", "B 'item'"},
         ParseCase{"StarBulletThenBold", "* **b**", "B b'b'"},
         ParseCase{"BoldThenPlain", "**bold** text", "P b'bold' ' text'"},
         ParseCase{"LoneBoldMarkerIsText", "a ** b", "P 'a ** b'"},
         ParseCase{"OverlappingStyles", "**a ==b** c==", "P b'a ' bh'b' h' c'"},
-        ParseCase{"MarkersAroundNothing", "****", "P"},
-        ParseCase{"ThreeStarsAreText", "***", "P '***'"},
+        ParseCase{"MarkersAroundNothing", "****", "P"}, ParseCase{"ThreeStarsAreText", "***", "P '***'"},
         ParseCase{"UnclosedBoldEndsWithLine", "**a**b**", "P b'a' 'b**'"},
         ParseCase{"BoldDoesNotCarryToNextLine", "**a\n**b**", "P '**a' / P b'b'"},
-        ParseCase{"Highlight", "== x ==", "P h' x '"},
-        ParseCase{"BoldAroundCue", "**[x]**", "P c'x'"},
-        ParseCase{"CueThenText", "[pause] Go on", "P c'pause' ' Go on'"},
-        ParseCase{"CueOfASpace", "[ ]", "P c' '"},
-        ParseCase{"EmptyBracketsAreText", "[]", "P '[]'"},
-        ParseCase{"FirstCloseDecides", "a []b]", "P 'a []b]'"},
+        ParseCase{"Highlight", "== x ==", "P h' x '"}, ParseCase{"BoldAroundCue", "**[x]**", "P c'x'"},
+        ParseCase{"CueThenText", "[pause] Go on", "P c'pause' ' Go on'"}, ParseCase{"CueOfASpace", "[ ]", "P c' '"},
+        ParseCase{"EmptyBracketsAreText", "[]", "P '[]'"}, ParseCase{"FirstCloseDecides", "a []b]", "P 'a []b]'"},
         ParseCase{"UnclosedBracketIsText", "a [b", "P 'a [b'"},
         ParseCase{"MarkersInsideCueUninterpreted", "[**x**]", "P c'**x**'"},
         ParseCase{"BoldKeepsStateAcrossCue", "**a [c] b**", "P b'a ' c'c' b' b'"},
@@ -124,23 +120,16 @@ void PrintTo(const HeadingCase& c, std::ostream* os) { *os << c.name; }
 
 class ParseHeadingTest : public testing::TestWithParam<HeadingCase> {};
 
-TEST_P(ParseHeadingTest, TextOrAbsent) {
-    EXPECT_EQ(ScriptParser::parseHeading(GetParam().line), GetParam().heading);
-}
+TEST_P(ParseHeadingTest, TextOrAbsent) { EXPECT_EQ(ScriptParser::parseHeading(GetParam().line), GetParam().heading); }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ParseHeadingTest,
-    testing::Values(
-        HeadingCase{"One", "# Title", "Title"},
-        HeadingCase{"ThreeTrimmed", "###  Title \t", "Title"},
-        HeadingCase{"MarkersKept", "# **Bold**", "**Bold**"},
-        HeadingCase{"Four", "#### Title", std::nullopt},
-        HeadingCase{"NoHash", "Title", std::nullopt},
-        HeadingCase{"NoSpace", "#Title", std::nullopt},
-        HeadingCase{"Tab", "#\tTitle", std::nullopt},
-        HeadingCase{"NoBreakSpace", "#\xC2\xA0Title", std::nullopt},
-        HeadingCase{"NothingAfter", "##", std::nullopt},
-        HeadingCase{"Empty", "", std::nullopt}),
+    testing::Values(HeadingCase{"One", "# Title", "Title"}, HeadingCase{"ThreeTrimmed", "###  Title \t", "Title"},
+                    HeadingCase{"MarkersKept", "# **Bold**", "**Bold**"},
+                    HeadingCase{"Four", "#### Title", std::nullopt}, HeadingCase{"NoHash", "Title", std::nullopt},
+                    HeadingCase{"NoSpace", "#Title", std::nullopt}, HeadingCase{"Tab", "#\tTitle", std::nullopt},
+                    HeadingCase{"NoBreakSpace", "#\xC2\xA0Title", std::nullopt},
+                    HeadingCase{"NothingAfter", "##", std::nullopt}, HeadingCase{"Empty", "", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Script, SpokenWordsSkipCuesAndTokenizeEachRun) {

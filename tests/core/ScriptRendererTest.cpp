@@ -57,19 +57,23 @@ TEST_P(RenderedWordsTest, TextAndWordRanges) {
 INSTANTIATE_TEST_SUITE_P(
     Notes, RenderedWordsTest,
     testing::Values(
-        WordCase{"Empty", "", u"", {}},
-        WordCase{"OnlyBlankLines", "\n\n", u"", {}},
+        WordCase{"Empty", "", u"", {}}, WordCase{"OnlyBlankLines", "\n\n", u"", {}},
         WordCase{"HelloWorld", "Hello world", u"Hello world\nEND", {{"hello", {0, 5}}, {"world", {6, 5}}}},
         WordCase{"Bullet", "- Hi there", u"\u2022\u2002Hi there\nEND", {{"hi", {2, 2}}, {"there", {5, 5}}}},
         WordCase{"CueAddsNoWord", "Say [pause] go", u"Say (pause) go\nEND", {{"say", {0, 3}}, {"go", {12, 2}}}},
-        WordCase{"HeadingUpperCasedWithItsCue", "# Hi [there]\nok", u"HI THERE\nok\nEND",
+        WordCase{"HeadingUpperCasedWithItsCue",
+                 "# Hi [there]\nok",
+                 u"HI THERE\nok\nEND",
                  {{"hi", {0, 2}}, {"there", {3, 5}}, {"ok", {9, 2}}}},
         WordCase{"BlankLineBetween", "A\n\nB", u"A\n\nB\nEND", {{"a", {0, 1}}, {"b", {3, 1}}}},
-        WordCase{"BoldAndHighlightAreSpoken", "**Big** ==news==", u"Big news\nEND",
-                 {{"big", {0, 3}}, {"news", {4, 4}}}},
-        WordCase{"EmojiCountsTwoUnits", "\xF0\x9F\x98\x80 hi \xF0\x9F\x98\x80 yo", u"\U0001F600 hi \U0001F600 yo\nEND",
+        WordCase{
+            "BoldAndHighlightAreSpoken", "**Big** ==news==", u"Big news\nEND", {{"big", {0, 3}}, {"news", {4, 4}}}},
+        WordCase{"EmojiCountsTwoUnits",
+                 "\xF0\x9F\x98\x80 hi \xF0\x9F\x98\x80 yo",
+                 u"\U0001F600 hi \U0001F600 yo\nEND",
                  {{"hi", {3, 2}}, {"yo", {9, 2}}}},
-        WordCase{"WordsAcrossRuns", "Say **hel**lo", u"Say hello\nEND", {{"say", {0, 3}}, {"hel", {4, 3}}, {"lo", {7, 2}}}},
+        WordCase{
+            "WordsAcrossRuns", "Say **hel**lo", u"Say hello\nEND", {{"say", {0, 3}}, {"hel", {4, 3}}, {"lo", {7, 2}}}},
         WordCase{"IllFormedByteIsOneUnit", "a\xFF b", u"a\uFFFD b\nEND", {{"a", {0, 1}}, {"b", {3, 1}}}}));
 
 TEST(ScriptRendererTest, HelloWorldAtThirty) {
@@ -173,9 +177,9 @@ struct CharacterRangeCase {
 
 TEST(ScriptRendererTest, CharacterRangeOfWordsUpTo) {
     const RenderedScript rendered = render("one two three", 30);
-    for (const auto& [upTo, expected] : {CharacterRangeCase{-1, {0, 0}}, CharacterRangeCase{0, {0, 0}},
-                                         CharacterRangeCase{1, {0, 3}}, CharacterRangeCase{2, {0, 7}},
-                                         CharacterRangeCase{3, {0, 13}}, CharacterRangeCase{99, {0, 13}}}) {
+    for (const auto& [upTo, expected] :
+         {CharacterRangeCase{-1, {0, 0}}, CharacterRangeCase{0, {0, 0}}, CharacterRangeCase{1, {0, 3}},
+          CharacterRangeCase{2, {0, 7}}, CharacterRangeCase{3, {0, 13}}, CharacterRangeCase{99, {0, 13}}}) {
         EXPECT_EQ(rendered.characterRange(upTo), expected) << upTo;
     }
     EXPECT_EQ(RenderedScript::empty().characterRange(5), (Utf16Range{0, 0}));

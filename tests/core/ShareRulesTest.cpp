@@ -14,8 +14,8 @@ namespace {
 
 namespace hiding = mosk::AppHiding;
 using hiding::RunningApp;
-using mosk::ShareIndicator::Kind;
 using mosk::EntireScreenCapture::WindowCaptureEvent;
+using mosk::ShareIndicator::Kind;
 using Seconds = std::chrono::duration<double>;
 
 // Running apps: editor (active, windows), chat (windows), mail (no windows), notes (hidden).
@@ -45,19 +45,24 @@ TEST_P(AppsToHideTest, ChoosesTheAppsInRunningOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AppsToHideTest,
-    testing::Values(
-        HideCase{"ListedAppsEvenActiveOrWindowless", kRunning,
-                 {"org.gnome.Evolution", "org.gnome.TextEditor"}, false, {},
-                 {"org.gnome.TextEditor", "org.gnome.Evolution"}},
-        HideCase{"ProtectedWinsOverList", kRunning, {"slack"}, false, {"slack"}, {}},
-        HideCase{"AlreadyHiddenNeverListed", kRunning, {"org.gnome.Notes"}, false, {}, {}},
-        HideCase{"AllOthersKeepsActiveAndWindowless", kRunning, {"org.gnome.TextEditor"}, true, {},
-                 {"slack"}},
-        HideCase{"AllOthersSparesProtected", kRunning, {}, true, {"slack"}, {}},
-        HideCase{"CaseSensitiveIds", kRunning, {"Slack"}, false, {}, {}},
-        HideCase{"TwiceRunningTwiceHidden",
-                 {{"slack", false, false, true}, {"slack", false, false, true}}, {"slack"}, false, {},
-                 {"slack", "slack"}}),
+    testing::Values(HideCase{"ListedAppsEvenActiveOrWindowless",
+                             kRunning,
+                             {"org.gnome.Evolution", "org.gnome.TextEditor"},
+                             false,
+                             {},
+                             {"org.gnome.TextEditor", "org.gnome.Evolution"}},
+                    HideCase{"ProtectedWinsOverList", kRunning, {"slack"}, false, {"slack"}, {}},
+                    HideCase{"AlreadyHiddenNeverListed", kRunning, {"org.gnome.Notes"}, false, {}, {}},
+                    HideCase{
+                        "AllOthersKeepsActiveAndWindowless", kRunning, {"org.gnome.TextEditor"}, true, {}, {"slack"}},
+                    HideCase{"AllOthersSparesProtected", kRunning, {}, true, {"slack"}, {}},
+                    HideCase{"CaseSensitiveIds", kRunning, {"Slack"}, false, {}, {}},
+                    HideCase{"TwiceRunningTwiceHidden",
+                             {{"slack", false, false, true}, {"slack", false, false, true}},
+                             {"slack"},
+                             false,
+                             {},
+                             {"slack", "slack"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct OwnerCase {
@@ -69,21 +74,17 @@ struct OwnerCase {
 
 class OwningAppTest : public testing::TestWithParam<OwnerCase> {};
 
-TEST_P(OwningAppTest, MapsTheProcessToItsApp) {
-    EXPECT_EQ(hiding::owningApp(GetParam().process), GetParam().expected);
-}
+TEST_P(OwningAppTest, MapsTheProcessToItsApp) { EXPECT_EQ(hiding::owningApp(GetParam().process), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OwningAppTest,
-    testing::Values(
-        OwnerCase{"WebEngineProcess", "com.apple.WebKit.GPU", "com.apple.Safari"},
-        OwnerCase{"HelperInTheMiddle", "com.example.App.helper.Renderer", "com.example.App"},
-        OwnerCase{"HelperAtTheEnd", "com.example.App.helper", "com.example.App"},
-        OwnerCase{"CapitalHelper", "com.example.App.Helper.GPU", "com.example.App"},
-        OwnerCase{"HelperPrefixOfAnotherWordIsNoHelper", "com.helperapp.x", "com.helperapp.x"},
-        OwnerCase{"LaterWholeHelperCounts", "com.helperapp.x.helper", "com.helperapp.x"},
-        OwnerCase{"PlainId", "us.zoom.Zoom", "us.zoom.Zoom"},
-        OwnerCase{"Empty", "", ""}),
+    testing::Values(OwnerCase{"WebEngineProcess", "com.apple.WebKit.GPU", "com.apple.Safari"},
+                    OwnerCase{"HelperInTheMiddle", "com.example.App.helper.Renderer", "com.example.App"},
+                    OwnerCase{"HelperAtTheEnd", "com.example.App.helper", "com.example.App"},
+                    OwnerCase{"CapitalHelper", "com.example.App.Helper.GPU", "com.example.App"},
+                    OwnerCase{"HelperPrefixOfAnotherWordIsNoHelper", "com.helperapp.x", "com.helperapp.x"},
+                    OwnerCase{"LaterWholeHelperCounts", "com.helperapp.x.helper", "com.helperapp.x"},
+                    OwnerCase{"PlainId", "us.zoom.Zoom", "us.zoom.Zoom"}, OwnerCase{"Empty", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AppTables, ListEachAppOnceUnderItsLinuxIds) {
@@ -122,8 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         IndicatorCase{"Tab", "meet.example.org is sharing this tab", Kind{Kind::Target::Tab, "meet.example.org"}},
         IndicatorCase{"SiteUntrimmed", " Zoom  is sharing a window", Kind{Kind::Target::Window, " Zoom "}},
         IndicatorCase{"PhraseAtStartIsNothing", " is sharing your screen", std::nullopt},
-        IndicatorCase{"OnlyFirstOccurrenceCounts", " is sharing your screen, B is sharing your screen",
-                      std::nullopt},
+        IndicatorCase{"OnlyFirstOccurrenceCounts", " is sharing your screen, B is sharing your screen", std::nullopt},
         IndicatorCase{"EntireScreenTriedFirst", "A is sharing a window, B is sharing your screen",
                       Kind{Kind::Target::EntireScreen, "A is sharing a window, B"}},
         IndicatorCase{"CaseSensitive", "Zoom Is Sharing Your Screen", std::nullopt},
@@ -144,19 +144,18 @@ class IsShareTest : public testing::TestWithParam<IsShareCase> {};
 
 TEST_P(IsShareTest, Decides) {
     const auto& c = GetParam();
-    EXPECT_EQ(mosk::EntireScreenCapture::isShare(c.capturedFor, c.inCall, c.alwaysOn, c.quibAlone),
-              c.expected);
+    EXPECT_EQ(mosk::EntireScreenCapture::isShare(c.capturedFor, c.inCall, c.alwaysOn, c.quibAlone), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, IsShareTest,
-    testing::Values(IsShareCase{"JustShort", Seconds{1.99}, true, false, false, false},
-                    IsShareCase{"ExactlyMinimum", Seconds{2.0}, true, false, false, true},
-                    IsShareCase{"AlwaysOnWithoutCall", Seconds{5.0}, false, true, false, true},
-                    IsShareCase{"NoDuration", std::nullopt, true, true, false, false},
-                    IsShareCase{"NeitherCallNorAlwaysOn", Seconds{5.0}, false, false, false, false},
-                    IsShareCase{"QuibWindowAlone", Seconds{5.0}, true, true, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, IsShareTest,
+                         testing::Values(IsShareCase{"JustShort", Seconds{1.99}, true, false, false, false},
+                                         IsShareCase{"ExactlyMinimum", Seconds{2.0}, true, false, false, true},
+                                         IsShareCase{"AlwaysOnWithoutCall", Seconds{5.0}, false, true, false, true},
+                                         IsShareCase{"NoDuration", std::nullopt, true, true, false, false},
+                                         IsShareCase{"NeitherCallNorAlwaysOn", Seconds{5.0}, false, false, false,
+                                                     false},
+                                         IsShareCase{"QuibWindowAlone", Seconds{5.0}, true, true, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct PayloadCase {
     const char* name;
@@ -177,10 +176,9 @@ INSTANTIATE_TEST_SUITE_P(
         PayloadCase{"WindowCaptured", {16, 39, 0, 0, 1}, WindowCaptureEvent{10000, true, true}},
         PayloadCase{"CapturedByLaterFlag", {16, 39, 0, 0, 0, 0, 0, 1}, WindowCaptureEvent{10000, false, true}},
         PayloadCase{"NoFlags", {16, 39, 0, 0, 0, 0, 0, 0}, WindowCaptureEvent{10000, false, false}},
-        PayloadCase{"FourBytes", {16, 39, 0, 0}, std::nullopt},
-        PayloadCase{"Empty", {}, std::nullopt},
-        PayloadCase{"LargestNumberStaysPositive", {255, 255, 255, 255, 0},
-                    WindowCaptureEvent{4294967295LL, false, false}}),
+        PayloadCase{"FourBytes", {16, 39, 0, 0}, std::nullopt}, PayloadCase{"Empty", {}, std::nullopt},
+        PayloadCase{
+            "LargestNumberStaysPositive", {255, 255, 255, 255, 0}, WindowCaptureEvent{4294967295LL, false, false}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -90,14 +90,13 @@ TEST_P(NextNameTest, PicksTheFirstFreeNumber) {
     EXPECT_EQ(ShareSetupList::nextName(GetParam().existing), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, NextNameTest,
-    testing::Values(NextNameCase{"NoNames", {}, "Setup 2"},
-                    NextNameCase{"TwoAndThreeTaken", {"Setup 2", "Setup 3"}, "Setup 4"},
-                    NextNameCase{"OtherName", {"Default"}, "Setup 2"},
-                    NextNameCase{"CaseSensitive", {"setup 2"}, "Setup 2"},
-                    NextNameCase{"GapIsFilled", {"Setup 3", "Setup 2", "Setup 5"}, "Setup 4"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Names, NextNameTest,
+                         testing::Values(NextNameCase{"NoNames", {}, "Setup 2"},
+                                         NextNameCase{"TwoAndThreeTaken", {"Setup 2", "Setup 3"}, "Setup 4"},
+                                         NextNameCase{"OtherName", {"Default"}, "Setup 2"},
+                                         NextNameCase{"CaseSensitive", {"setup 2"}, "Setup 2"},
+                                         NextNameCase{"GapIsFilled", {"Setup 3", "Setup 2", "Setup 5"}, "Setup 4"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct EditCase {
     const char* name;
@@ -122,33 +121,57 @@ const Uuid& idOf(const ShareSetupList& list, std::size_t index) { return list.se
 INSTANTIATE_TEST_SUITE_P(
     Edits, ShareSetupListEditTest,
     testing::Values(
-        EditCase{"RenameTrims", [](ShareSetupList& l) { l.rename(idOf(l, 1), "  Private\n\t"); },
-                 {"Work", "Private", "Demo"}, "Work"},
+        EditCase{"RenameTrims",
+                 [](ShareSetupList& l) { l.rename(idOf(l, 1), "  Private\n\t"); },
+                 {"Work", "Private", "Demo"},
+                 "Work"},
         EditCase{"RenameTrimsUnicodeSpaces",
                  [](ShareSetupList& l) { l.rename(idOf(l, 1), "\u3000Private\u00A0\u2028"); },
-                 {"Work", "Private", "Demo"}, "Work"},
-        EditCase{"RenameToSpacesOnlyIgnored", [](ShareSetupList& l) { l.rename(idOf(l, 1), " \n "); },
-                 {"Work", "Home", "Demo"}, "Work"},
-        EditCase{"RenameUnknownIgnored", [](ShareSetupList& l) { l.rename(kUnknownID, "X"); },
-                 {"Work", "Home", "Demo"}, "Work"},
+                 {"Work", "Private", "Demo"},
+                 "Work"},
+        EditCase{"RenameToSpacesOnlyIgnored",
+                 [](ShareSetupList& l) { l.rename(idOf(l, 1), " \n "); },
+                 {"Work", "Home", "Demo"},
+                 "Work"},
+        EditCase{"RenameUnknownIgnored",
+                 [](ShareSetupList& l) { l.rename(kUnknownID, "X"); },
+                 {"Work", "Home", "Demo"},
+                 "Work"},
         EditCase{"RemoveActiveActivatesFirstRemaining",
-                 [](ShareSetupList& l) { l.activate(idOf(l, 1)); l.remove(idOf(l, 1)); },
-                 {"Work", "Demo"}, "Work"},
-        EditCase{"RemoveFirstWhileActive", [](ShareSetupList& l) { l.remove(idOf(l, 0)); },
-                 {"Home", "Demo"}, "Home"},
+                 [](ShareSetupList& l) {
+                     l.activate(idOf(l, 1));
+                     l.remove(idOf(l, 1));
+                 },
+                 {"Work", "Demo"},
+                 "Work"},
+        EditCase{"RemoveFirstWhileActive", [](ShareSetupList& l) { l.remove(idOf(l, 0)); }, {"Home", "Demo"}, "Home"},
         EditCase{"RemoveOtherKeepsActive",
-                 [](ShareSetupList& l) { l.activate(idOf(l, 2)); l.remove(idOf(l, 0)); },
-                 {"Home", "Demo"}, "Demo"},
-        EditCase{"RemoveUnknownIgnored", [](ShareSetupList& l) { l.remove(kUnknownID); },
-                 {"Work", "Home", "Demo"}, "Work"},
-        EditCase{"ActivateUnknownKeepsActive", [](ShareSetupList& l) { EXPECT_FALSE(l.activate(kUnknownID)); },
-                 {"Work", "Home", "Demo"}, "Work"},
+                 [](ShareSetupList& l) {
+                     l.activate(idOf(l, 2));
+                     l.remove(idOf(l, 0));
+                 },
+                 {"Home", "Demo"},
+                 "Demo"},
+        EditCase{
+            "RemoveUnknownIgnored", [](ShareSetupList& l) { l.remove(kUnknownID); }, {"Work", "Home", "Demo"}, "Work"},
+        EditCase{"ActivateUnknownKeepsActive",
+                 [](ShareSetupList& l) { EXPECT_FALSE(l.activate(kUnknownID)); },
+                 {"Work", "Home", "Demo"},
+                 "Work"},
         EditCase{"ActivateAgainIsTrue",
-                 [](ShareSetupList& l) { EXPECT_TRUE(l.activate(idOf(l, 2))); EXPECT_TRUE(l.activate(idOf(l, 2))); },
-                 {"Work", "Home", "Demo"}, "Demo"},
+                 [](ShareSetupList& l) {
+                     EXPECT_TRUE(l.activate(idOf(l, 2)));
+                     EXPECT_TRUE(l.activate(idOf(l, 2)));
+                 },
+                 {"Work", "Home", "Demo"},
+                 "Demo"},
         EditCase{"UpdateActiveEditsOnlyTheActive",
-                 [](ShareSetupList& l) { l.activate(idOf(l, 1)); l.updateActive([](ShareSetup& s) { s.name = "Edited"; }); },
-                 {"Work", "Edited", "Demo"}, "Edited"}),
+                 [](ShareSetupList& l) {
+                     l.activate(idOf(l, 1));
+                     l.updateActive([](ShareSetup& s) { s.name = "Edited"; });
+                 },
+                 {"Work", "Edited", "Demo"},
+                 "Edited"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ShareSetupList, RemovingTheOnlySetupChangesNothing) {
@@ -201,20 +224,19 @@ ShareSetupList allOptionsFlipped() {
     return ShareSetupList(s);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lists, ShareSetupJsonRoundTripTest,
-    testing::Values(RoundTripCase{"Defaults", ShareSetupList(setup(kHomeID, "Home"))},
-                    RoundTripCase{"EveryOptionFlipped", allOptionsFlipped()},
-                    RoundTripCase{"ThreeSetupsLastActive", withActive(threeSetups(), 2)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lists, ShareSetupJsonRoundTripTest,
+                         testing::Values(RoundTripCase{"Defaults", ShareSetupList(setup(kHomeID, "Home"))},
+                                         RoundTripCase{"EveryOptionFlipped", allOptionsFlipped()},
+                                         RoundTripCase{"ThreeSetupsLastActive", withActive(threeSetups(), 2)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ShareSetupJson, WritesEveryKeyWithUpperCaseIds) {
     const json written = ShareSetupList(setup(kHomeID, "Home")).toJson();
     EXPECT_EQ(written.at("activeID"), "22222222-2222-4222-8222-222222222222");
     const json& s = written.at("setups").at(0);
-    for (const char* key : {"id", "name", "hidesPrivateApps", "privateApps", "privateWindows",
-                            "hidesAllOtherApps", "hidesNotifications", "hidesDesktopIcons",
-                            "replacesWallpaper", "hidesDock", "hidesMenuBar"}) {
+    for (const char* key :
+         {"id", "name", "hidesPrivateApps", "privateApps", "privateWindows", "hidesAllOtherApps", "hidesNotifications",
+          "hidesDesktopIcons", "replacesWallpaper", "hidesDock", "hidesMenuBar"}) {
         EXPECT_TRUE(s.contains(key)) << key;
     }
     const json rule = PrivateWindowRule{kRuleID, "a", "A", "t"}.toJson();
@@ -290,29 +312,35 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NoSetups", R"({"setups":[],"activeID":)" ID1 "}", {"setups", "No setups"}},
         FailureCase{"SetupsMissing", R"({"activeID":)" ID1 "}", {"setups", "Missing key"}},
         FailureCase{"ActiveIdMissing", R"({"setups":[)" SETUP1 "}]}", {"activeID", "Missing key"}},
-        FailureCase{"ActiveIdNotUuid", R"({"setups":[)" SETUP1 R"(}],"activeID":"work"})",
-                    {"activeID", "Invalid UUID"}},
+        FailureCase{
+            "ActiveIdNotUuid", R"({"setups":[)" SETUP1 R"(}],"activeID":"work"})", {"activeID", "Invalid UUID"}},
         FailureCase{"SetupsNotArray", R"({"setups":{},"activeID":)" ID1 "}", {"setups", "Expected an array"}},
-        FailureCase{"SetupIdMissing", R"({"setups":[{"name":"Work"}],"activeID":)" ID1 "}",
-                    {"setups[0].id", "Missing key"}},
-        FailureCase{"SetupNameNull", R"({"setups":[{"id":)" ID1 R"(,"name":null}],"activeID":)" ID1 "}",
+        FailureCase{
+            "SetupIdMissing", R"({"setups":[{"name":"Work"}],"activeID":)" ID1 "}", {"setups[0].id", "Missing key"}},
+        FailureCase{"SetupNameNull",
+                    R"({"setups":[{"id":)" ID1 R"(,"name":null}],"activeID":)" ID1 "}",
                     {"setups[0].name", "Expected a value, found null"}},
-        FailureCase{"BooleanAsNumber", R"({"setups":[)" SETUP1 R"(,"hidesDock":1}],"activeID":)" ID1 "}",
+        FailureCase{"BooleanAsNumber",
+                    R"({"setups":[)" SETUP1 R"(,"hidesDock":1}],"activeID":)" ID1 "}",
                     {"setups[0].hidesDock", "Expected a Boolean"}},
-        FailureCase{"BooleanAsText", R"({"setups":[)" SETUP1 R"(,"hidesMenuBar":"true"}],"activeID":)" ID1 "}",
+        FailureCase{"BooleanAsText",
+                    R"({"setups":[)" SETUP1 R"(,"hidesMenuBar":"true"}],"activeID":)" ID1 "}",
                     {"setups[0].hidesMenuBar", "Expected a Boolean"}},
-        FailureCase{"PrivateAppNotText", R"({"setups":[)" SETUP1 R"(,"privateApps":["a",2]}],"activeID":)" ID1 "}",
+        FailureCase{"PrivateAppNotText",
+                    R"({"setups":[)" SETUP1 R"(,"privateApps":["a",2]}],"activeID":)" ID1 "}",
                     {"setups[0].privateApps[1]", "Expected a string"}},
         FailureCase{"OneMalformedRuleFailsAll",
-                    R"({"setups":[)" SETUP1 R"(},)" R"({"id":"22222222-2222-4222-8222-222222222222","name":"Home",)"
+                    R"({"setups":[)" SETUP1 R"(},)"
+                    R"({"id":"22222222-2222-4222-8222-222222222222","name":"Home",)"
                     R"("privateWindows":[{"id":)" ID1 R"(,"bundleID":"a","appName":"A"}]}],"activeID":)" ID1 "}",
                     {"setups[1].privateWindows[0].title", "Missing key"}},
-        FailureCase{"RuleNotObject", R"({"setups":[)" SETUP1 R"(,"privateWindows":[7]}],"activeID":)" ID1 "}",
+        FailureCase{"RuleNotObject",
+                    R"({"setups":[)" SETUP1 R"(,"privateWindows":[7]}],"activeID":)" ID1 "}",
                     {"setups[0].privateWindows[0]", "Expected an object"}},
-        FailureCase{"SetupNotObject", R"({"setups":["Work"],"activeID":)" ID1 "}",
-                    {"setups[0]", "Expected an object"}},
+        FailureCase{"SetupNotObject", R"({"setups":["Work"],"activeID":)" ID1 "}", {"setups[0]", "Expected an object"}},
         FailureCase{"NotJson", R"({"setups":[)", {"", "Not valid JSON"}},
-        FailureCase{"NotUtf8", "{\"setups\":[{\"id\":" ID1 ",\"name\":\"\xFF\"}],\"activeID\":" ID1 "}",
+        FailureCase{"NotUtf8",
+                    "{\"setups\":[{\"id\":" ID1 ",\"name\":\"\xFF\"}],\"activeID\":" ID1 "}",
                     {"", "Not valid JSON"}},
         FailureCase{"TopLevelArray", "[]", {"", "Expected an object"}},
         FailureCase{"Empty", "", {"", "Not valid JSON"}}),

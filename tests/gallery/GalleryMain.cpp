@@ -32,8 +32,7 @@ Q_IMPORT_QML_PLUGIN(Mosk_ControlModePlugin)
 
 namespace {
 
-bool render(QQmlEngine& engine, const QUrl& scene, const QVariantMap& properties, const QString& file)
-{
+bool render(QQmlEngine& engine, const QUrl& scene, const QVariantMap& properties, const QString& file) {
     QQmlComponent component(&engine, scene);
     if (!component.isReady()) {
         QTextStream(stderr) << component.errorString() << '\n';
@@ -49,8 +48,8 @@ bool render(QQmlEngine& engine, const QUrl& scene, const QVariantMap& properties
     window.setColor(Qt::transparent);
     window.resize(static_cast<int>(item->width()), static_cast<int>(item->height()));
     item->setParentItem(window.contentItem());
-    window.grabWindow(); // the first frame settles layouts that depend on text metrics
-    QCoreApplication::processEvents(); // deferred screen switches
+    window.grabWindow();                // the first frame settles layouts that depend on text metrics
+    QCoreApplication::processEvents();  // deferred screen switches
     const QImage image = window.grabWindow();
     if (image.isNull() || !image.save(file)) {
         QTextStream(stderr) << "could not write " << file << '\n';
@@ -64,8 +63,7 @@ bool render(QQmlEngine& engine, const QUrl& scene, const QVariantMap& properties
 // lays it over a desktop-like backdrop with a margin of 20, so the panel's translucency and
 // corners show. (A window's grab has no alpha channel on the software renderer; rendering
 // into an image keeps it.)
-bool renderOverBackdrop(QQmlEngine& engine, const QUrl& scene, const QVariantMap& properties, const QString& file)
-{
+bool renderOverBackdrop(QQmlEngine& engine, const QUrl& scene, const QVariantMap& properties, const QString& file) {
     QQmlComponent component(&engine, scene);
     std::unique_ptr<QObject> object(component.isReady() ? component.createWithInitialProperties(properties) : nullptr);
     auto* item = qobject_cast<QQuickItem*>(object.get());
@@ -110,8 +108,7 @@ bool renderOverBackdrop(QQmlEngine& engine, const QUrl& scene, const QVariantMap
 }
 
 // Puts the program's services (on fakes) into the state of an overlay scene.
-void prepareScene(mosk::test::AppOnFakes& app, const QString& scene)
-{
+void prepareScene(mosk::test::AppOnFakes& app, const QString& scene) {
     using Screen = mosk::Navigator::Screen;
     app.screens.setScreens({{QStringLiteral("Display"), QRectF(0, 0, 1600, 1000), QRectF(0, 0, 1600, 1000)}});
     app.screens.setReduceMotion(true);
@@ -124,8 +121,9 @@ void prepareScene(mosk::test::AppOnFakes& app, const QString& scene)
     if (scene == QLatin1String("toast"))
         app.controller.flash(QStringLiteral("eye.slash"), QStringLiteral("Quib Is Hidden Again"));
     if (scene == QLatin1String("narrow"))
-        app.controller.flash(QStringLiteral("display"),
-                             QStringLiteral("A toast whose text is much longer than the panel is wide stays on one line"));
+        app.controller.flash(
+            QStringLiteral("display"),
+            QStringLiteral("A toast whose text is much longer than the panel is wide stays on one line"));
     if (scene == QLatin1String("settingsPage")) {
         app.navigator.show(Screen{Screen::Kind::Settings});
         app.navigator.push(Screen::settingsPage(mosk::Navigator::SettingsPage::Protection));
@@ -136,15 +134,15 @@ void prepareScene(mosk::test::AppOnFakes& app, const QString& scene)
         app.services.controlMode().enter();
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QTemporaryDir home;
     if (!home.isValid())
         return 2;
     qputenv("HOME", QFile::encodeName(home.path()));
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
+    for (const char* name :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
         const QString path = home.path() + QLatin1Char('/') + QLatin1String(name);
         QDir().mkpath(path);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -173,7 +171,8 @@ int main(int argc, char** argv)
         mosk::Theme::shared().setAppearance(dark ? mosk::Theme::Appearance::Dark : mosk::Theme::Appearance::System);
         const QString suffix = dark ? QStringLiteral("dark") : QStringLiteral("light");
         ok &= render(engine, QUrl(QStringLiteral("qrc:/gallery/KitGallery.qml")),
-                     {{QStringLiteral("symbolNames"), mosk::Symbols::names()}}, out.filePath(QStringLiteral("kit-%1.png").arg(suffix)));
+                     {{QStringLiteral("symbolNames"), mosk::Symbols::names()}},
+                     out.filePath(QStringLiteral("kit-%1.png").arg(suffix)));
         {
             mosk::test::AppOnFakes app;
             app.screens.setScreens({{QStringLiteral("Display"), QRectF(0, 0, 1600, 1000), QRectF(0, 0, 1600, 1000)}});
@@ -184,8 +183,8 @@ int main(int argc, char** argv)
             ok &= render(sceneEngine, QUrl(QStringLiteral("qrc:/gallery/RecorderGallery.qml")), {},
                          out.filePath(QStringLiteral("recorder-%1.png").arg(suffix)));
         }
-        for (const char* scene : {"expanded", "compact", "toast", "clickThrough", "settingsPage", "notes", "narrow", "fullBleed",
-                                  "controlMode"}) {
+        for (const char* scene : {"expanded", "compact", "toast", "clickThrough", "settingsPage", "notes", "narrow",
+                                  "fullBleed", "controlMode"}) {
             const QString name = QString::fromLatin1(scene);
             // Each scene on services of its own, seen by an engine of its own.
             mosk::test::AppOnFakes app;
@@ -193,7 +192,8 @@ int main(int argc, char** argv)
             QQmlEngine sceneEngine;
             sceneEngine.addImportPath(QStringLiteral("qrc:/qt/qml"));
             ok &= renderOverBackdrop(sceneEngine, QUrl(QStringLiteral("qrc:/gallery/OverlayGallery.qml")),
-                                     {{QStringLiteral("scene"), name}}, out.filePath(QStringLiteral("overlay-%1-%2.png").arg(name, suffix)));
+                                     {{QStringLiteral("scene"), name}},
+                                     out.filePath(QStringLiteral("overlay-%1-%2.png").arg(name, suffix)));
         }
     }
     return ok ? 0 : 1;

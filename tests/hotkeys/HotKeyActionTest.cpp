@@ -45,51 +45,33 @@ TEST_P(HotKeyActionCatalogue, DescribesTheAction) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, HotKeyActionCatalogue,
     testing::Values(
-        ActionCase{HotKeyAction::ToggleOverlay, "toggleOverlay", "Show or Hide Overlay", true,
-                   Group::Overlay, 51},
-        ActionCase{HotKeyAction::FocusOverlay, "focusOverlay", "Focus Overlay", true,
-                   Group::Overlay, 36},
-        ActionCase{HotKeyAction::ControlMode, "controlMode", "Control Mode", true, Group::Overlay,
-                   61},
-        ActionCase{HotKeyAction::ToggleClickThrough, "toggleClickThrough", "Click-Through", true,
-                   Group::Overlay, 48},
-        ActionCase{HotKeyAction::ToggleCompact, "toggleCompact", "Compact Mode", true,
-                   Group::Overlay, 0},
-        ActionCase{HotKeyAction::IncreaseOpacity, "increaseOpacity", "Increase Opacity", false,
-                   Group::Opacity, 21},
-        ActionCase{HotKeyAction::DecreaseOpacity, "decreaseOpacity", "Decrease Opacity", false,
-                   Group::Opacity, 20},
-        ActionCase{HotKeyAction::NextDisplay, "nextDisplay", "Move to Next Display", false,
-                   Group::Position, 0},
-        ActionCase{HotKeyAction::MoveToTopLeft, "moveToTopLeft", "Move to Top Left", false,
-                   Group::Position, 0},
-        ActionCase{HotKeyAction::MoveToTopRight, "moveToTopRight", "Move to Top Right", false,
-                   Group::Position, 0},
-        ActionCase{HotKeyAction::MoveToBottomLeft, "moveToBottomLeft", "Move to Bottom Left",
-                   false, Group::Position, 0},
-        ActionCase{HotKeyAction::MoveToBottomRight, "moveToBottomRight", "Move to Bottom Right",
-                   false, Group::Position, 0},
-        ActionCase{HotKeyAction::PreviousTab, "previousTab", "Previous Tab", false,
-                   Group::Content, 0},
+        ActionCase{HotKeyAction::ToggleOverlay, "toggleOverlay", "Show or Hide Overlay", true, Group::Overlay, 51},
+        ActionCase{HotKeyAction::FocusOverlay, "focusOverlay", "Focus Overlay", true, Group::Overlay, 36},
+        ActionCase{HotKeyAction::ControlMode, "controlMode", "Control Mode", true, Group::Overlay, 61},
+        ActionCase{HotKeyAction::ToggleClickThrough, "toggleClickThrough", "Click-Through", true, Group::Overlay, 48},
+        ActionCase{HotKeyAction::ToggleCompact, "toggleCompact", "Compact Mode", true, Group::Overlay, 0},
+        ActionCase{HotKeyAction::IncreaseOpacity, "increaseOpacity", "Increase Opacity", false, Group::Opacity, 21},
+        ActionCase{HotKeyAction::DecreaseOpacity, "decreaseOpacity", "Decrease Opacity", false, Group::Opacity, 20},
+        ActionCase{HotKeyAction::NextDisplay, "nextDisplay", "Move to Next Display", false, Group::Position, 0},
+        ActionCase{HotKeyAction::MoveToTopLeft, "moveToTopLeft", "Move to Top Left", false, Group::Position, 0},
+        ActionCase{HotKeyAction::MoveToTopRight, "moveToTopRight", "Move to Top Right", false, Group::Position, 0},
+        ActionCase{HotKeyAction::MoveToBottomLeft, "moveToBottomLeft", "Move to Bottom Left", false, Group::Position,
+                   0},
+        ActionCase{HotKeyAction::MoveToBottomRight, "moveToBottomRight", "Move to Bottom Right", false, Group::Position,
+                   0},
+        ActionCase{HotKeyAction::PreviousTab, "previousTab", "Previous Tab", false, Group::Content, 0},
         ActionCase{HotKeyAction::NextTab, "nextTab", "Next Tab", false, Group::Content, 0},
         ActionCase{HotKeyAction::ScrollUp, "scrollUp", "Scroll Up", true, Group::Content, 0},
-        ActionCase{HotKeyAction::ScrollDown, "scrollDown", "Scroll Down", true, Group::Content,
-                   0},
-        ActionCase{HotKeyAction::AddScreenshot, "addScreenshot", "Add Screenshot to Chat", true,
-                   Group::Content, 0},
-        ActionCase{HotKeyAction::CopyText, "copyText", "Copy Text from Area", true,
-                   Group::Content, 54},
+        ActionCase{HotKeyAction::ScrollDown, "scrollDown", "Scroll Down", true, Group::Content, 0},
+        ActionCase{HotKeyAction::AddScreenshot, "addScreenshot", "Add Screenshot to Chat", true, Group::Content, 0},
+        ActionCase{HotKeyAction::CopyText, "copyText", "Copy Text from Area", true, Group::Content, 54},
         ActionCase{HotKeyAction::QuickNote, "quickNote", "Quick Note", true, Group::Content, 57},
-        ActionCase{HotKeyAction::PresentNotes, "presentNotes", "Present Notes", true,
-                   Group::Presenting, 0},
-        ActionCase{HotKeyAction::Teleprompter, "teleprompter", "Play or Pause Teleprompter",
-                   true, Group::Presenting, 0},
-        ActionCase{HotKeyAction::VoiceFollow, "voiceFollow", "Follow My Voice", true,
-                   Group::Presenting, 0},
-        ActionCase{HotKeyAction::ShareCheck, "shareCheck", "Show Share", true, Group::Sharing,
+        ActionCase{HotKeyAction::PresentNotes, "presentNotes", "Present Notes", true, Group::Presenting, 0},
+        ActionCase{HotKeyAction::Teleprompter, "teleprompter", "Play or Pause Teleprompter", true, Group::Presenting,
                    0},
-        ActionCase{HotKeyAction::PrivacyCurtain, "privacyCurtain", "Privacy Curtain", true,
-                   Group::Sharing, 60}),
+        ActionCase{HotKeyAction::VoiceFollow, "voiceFollow", "Follow My Voice", true, Group::Presenting, 0},
+        ActionCase{HotKeyAction::ShareCheck, "shareCheck", "Show Share", true, Group::Sharing, 0},
+        ActionCase{HotKeyAction::PrivacyCurtain, "privacyCurtain", "Privacy Curtain", true, Group::Sharing, 60}),
     [](const auto& info) { return std::string(info.param.rawValue); });
 
 TEST(HotKeyActionCatalogue, HasTwentyFourActionsNineWithDefaults) {
@@ -133,8 +115,7 @@ TEST(HotKeyActionGroups, ListTheirActionsInOrder) {
         titles << HotKeyAction::groupRawValue(group);
         walked << HotKeyAction::actions(group);
     }
-    EXPECT_EQ(titles, QStringList({"Overlay", "Opacity", "Position", "Content", "Presenting",
-                                   "Sharing"}));
+    EXPECT_EQ(titles, QStringList({"Overlay", "Opacity", "Position", "Content", "Presenting", "Sharing"}));
     // Every action once, in list order, since the groups follow the list.
     EXPECT_EQ(walked, HotKeyAction::allCases());
     EXPECT_EQ(HotKeyAction::actions(Group::Presenting).size(), 3);
@@ -147,8 +128,8 @@ TEST(HotKeyActionRepeat, OnlyStepsRepeatWhileHeld) {
             repeating << action.rawValue();
         }
     }
-    EXPECT_EQ(repeating, QStringList({"increaseOpacity", "decreaseOpacity", "previousTab",
-                                      "nextTab", "scrollUp", "scrollDown"}));
+    EXPECT_EQ(repeating,
+              QStringList({"increaseOpacity", "decreaseOpacity", "previousTab", "nextTab", "scrollUp", "scrollDown"}));
 }
 
 }  // namespace

@@ -21,9 +21,7 @@ protected:
         return std::make_unique<HotKeyCenter>(grabber, defaults, &layout,
                                               [this](HotKeyAction action) { performed << action; });
     }
-    QJsonValue stored(HotKeyAction action) const {
-        return defaults.value(HotKeyCenter::defaultsKey(action));
-    }
+    QJsonValue stored(HotKeyAction action) const { return defaults.value(HotKeyCenter::defaultsKey(action)); }
 
     FakeHotKeyGrabber grabber;
     FakeDefaultsStore defaults;
@@ -59,8 +57,7 @@ TEST_F(HotKeyCenterTest, LoadsStoredValues) {
     EXPECT_EQ(center->shortcut(HotKeyAction::NextTab), std::nullopt) << "not a shortcut";
     EXPECT_EQ(center->shortcut(HotKeyAction::PreviousTab), std::nullopt) << "a number";
     EXPECT_EQ(center->shortcut(HotKeyAction::ScrollDown), Shortcut(116, kCtrlAlt));
-    EXPECT_EQ(center->shortcut(HotKeyAction::ScrollUp), Shortcut(111, kCtrlAlt))
-        << "lock bits dropped";
+    EXPECT_EQ(center->shortcut(HotKeyAction::ScrollUp), Shortcut(111, kCtrlAlt)) << "lock bits dropped";
     EXPECT_EQ(center->shortcut(HotKeyAction::ToggleOverlay), Shortcut(51, kCtrlAlt)) << "absent";
     EXPECT_EQ(stored(HotKeyAction::NextTab), QJsonValue(QStringLiteral("{not json")))
         << "a bad value stays until the shortcut is next saved";
@@ -85,13 +82,11 @@ TEST_F(HotKeyCenterTest, TakingACombinationMovesIt) {
     EXPECT_EQ(center->shortcut(HotKeyAction::ToggleOverlay), std::nullopt);
     EXPECT_EQ(stored(HotKeyAction::ToggleOverlay), QJsonValue(QString()));
     EXPECT_EQ(Shortcut::fromJson(stored(HotKeyAction::QuickNote)), Shortcut(51, kCtrlAlt));
-    EXPECT_EQ(grabber.grabs().value(HotKeyAction(HotKeyAction::QuickNote).hotKeyID()).keyCode,
-              51u);
+    EXPECT_EQ(grabber.grabs().value(HotKeyAction(HotKeyAction::QuickNote).hotKeyID()).keyCode, 51u);
     EXPECT_FALSE(grabber.grabs().contains(1));
     EXPECT_GE(changed.count(), 1);
     // Differing in one modifier is another combination.
-    EXPECT_EQ(center->setShortcut(Shortcut(51, Shortcut::kControl | Shortcut::kShift),
-                                  HotKeyAction::ToggleOverlay),
+    EXPECT_EQ(center->setShortcut(Shortcut(51, Shortcut::kControl | Shortcut::kShift), HotKeyAction::ToggleOverlay),
               std::nullopt);
     EXPECT_EQ(center->shortcut(HotKeyAction::QuickNote), Shortcut(51, kCtrlAlt));
 }
@@ -100,8 +95,7 @@ TEST_F(HotKeyCenterTest, GivingTheSameCombinationChangesNothingElse) {
     auto center = makeCenter();
     center->start();
     QSignalSpy changed(center.get(), &HotKeyCenter::shortcutsChanged);
-    EXPECT_EQ(center->setShortcut(Shortcut(51, kCtrlAlt), HotKeyAction::ToggleOverlay),
-              std::nullopt);
+    EXPECT_EQ(center->setShortcut(Shortcut(51, kCtrlAlt), HotKeyAction::ToggleOverlay), std::nullopt);
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(grabber.grabs().size(), 9);
 }
@@ -128,8 +122,7 @@ TEST_F(HotKeyCenterTest, ConflictsFollowTheLastRegistration) {
     EXPECT_EQ(center->conflictNames(), QStringList({"privacyCurtain"}));
     EXPECT_EQ(grabber.grabs().size(), 8) << "the others are still grabbed";
     EXPECT_EQ(conflictsChanged.count(), 1);
-    center->setShortcut(Shortcut(60, Shortcut::kControl | Shortcut::kSuper),
-                        HotKeyAction::PrivacyCurtain);
+    center->setShortcut(Shortcut(60, Shortcut::kControl | Shortcut::kSuper), HotKeyAction::PrivacyCurtain);
     EXPECT_TRUE(center->conflicts().isEmpty());
     EXPECT_EQ(conflictsChanged.count(), 2);
 }
@@ -138,10 +131,11 @@ TEST_F(HotKeyCenterTest, ConflictsFollowTheLastRegistration) {
 // other programs, and a combination another program holds is no conflict for it.
 TEST_F(HotKeyCenterTest, UnavailableActionsGrabNothing) {
     grabber.setTaken(60, kCtrlAlt);
-    HotKeyCenter center(grabber, defaults, &layout, [this](HotKeyAction action) { performed << action; },
-                        [](HotKeyAction action) {
-                            return action != HotKeyAction::PrivacyCurtain && action != HotKeyAction::QuickNote;
-                        });
+    HotKeyCenter center(
+        grabber, defaults, &layout, [this](HotKeyAction action) { performed << action; },
+        [](HotKeyAction action) {
+            return action != HotKeyAction::PrivacyCurtain && action != HotKeyAction::QuickNote;
+        });
     center.start();
     EXPECT_EQ(center.unavailableNames(), QStringList({"quickNote", "privacyCurtain"}));
     EXPECT_FALSE(center.isAvailable(QStringLiteral("quickNote")));
@@ -199,16 +193,15 @@ TEST_P(HotKeyCenterPress, PerformsTheAction) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HotKeyCenterPress,
-    testing::Values(PressCase{"toggle_press", HotKeyAction::ToggleOverlay, false, true},
-                    PressCase{"toggle_repeat_ignored", HotKeyAction::ToggleOverlay, true, false},
-                    PressCase{"curtain_repeat_ignored", HotKeyAction::PrivacyCurtain, true, false},
-                    PressCase{"opacity_repeat", HotKeyAction::IncreaseOpacity, true, true},
-                    PressCase{"scroll_repeat", HotKeyAction::ScrollDown, true, true},
-                    PressCase{"identifier_zero", 0, false, false},
-                    PressCase{"identifier_above_range", 25, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, HotKeyCenterPress,
+                         testing::Values(PressCase{"toggle_press", HotKeyAction::ToggleOverlay, false, true},
+                                         PressCase{"toggle_repeat_ignored", HotKeyAction::ToggleOverlay, true, false},
+                                         PressCase{"curtain_repeat_ignored", HotKeyAction::PrivacyCurtain, true, false},
+                                         PressCase{"opacity_repeat", HotKeyAction::IncreaseOpacity, true, true},
+                                         PressCase{"scroll_repeat", HotKeyAction::ScrollDown, true, true},
+                                         PressCase{"identifier_zero", 0, false, false},
+                                         PressCase{"identifier_above_range", 25, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HotKeyCenterTest, KeyboardChangeGrabsAgain) {
     auto center = makeCenter();
@@ -246,8 +239,7 @@ TEST_F(HotKeyCenterTest, NamesFollowTheLayout) {
     layout.setLayouts(QStringLiteral("de"));
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(center->shortcutTexts().value("nextTab").toString(), "Ctrl+Alt+Y");
-    EXPECT_EQ(center->keySequence(HotKeyAction::NextTab),
-              QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Y));
+    EXPECT_EQ(center->keySequence(HotKeyAction::NextTab), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Y));
 }
 
 }  // namespace

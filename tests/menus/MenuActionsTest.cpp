@@ -50,9 +50,9 @@ protected:
 
     MenuActionsTest() {
         makeStore();
-        actions = std::make_unique<MenuActions>(MenuActions::Dependencies{
-            controller, navigator, preferences, *store, services.webAddressFocus(), pages, windowSystem,
-            [this] { return keyWindow; }});
+        actions = std::make_unique<MenuActions>(MenuActions::Dependencies{controller, navigator, preferences, *store,
+                                                                          services.webAddressFocus(), pages,
+                                                                          windowSystem, [this] { return keyWindow; }});
         MainMenu::install(keys, *actions, {[this] { ++abouts; }, [this] { ++quits; }});
     }
 
@@ -149,11 +149,11 @@ TEST_P(PageZoom, StepsTheSelectedPagesZoomWithinItsLimits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PageZoom,
-    testing::Values(PageZoomCase{"biggerStopsAt3", 2.95, Qt::Key_Equal, 3.0},
-                    PageZoomCase{"biggerWithPlus", 1.0, Qt::Key_Plus, 1.1},
-                    PageZoomCase{"smallerStopsAtHalf", 0.55, Qt::Key_Minus, 0.5},
-                    PageZoomCase{"actualSize", 2.4, Qt::Key_0, 1.0}),
-    [](const auto& info) { return std::string(info.param.name); });
+                         testing::Values(PageZoomCase{"biggerStopsAt3", 2.95, Qt::Key_Equal, 3.0},
+                                         PageZoomCase{"biggerWithPlus", 1.0, Qt::Key_Plus, 1.1},
+                                         PageZoomCase{"smallerStopsAtHalf", 0.55, Qt::Key_Minus, 0.5},
+                                         PageZoomCase{"actualSize", 2.4, Qt::Key_0, 1.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenuActionsTest, CtrlPlusTypedWithShiftZoomsInToo) {
     overlayIsKey();
@@ -171,13 +171,13 @@ TEST_F(MenuActionsTest, ValidationFollowsThePanelsKeyStateAndTheSelectedPage) {
     // A web page with an address and history back, selected on the tab screen.
     openWeb("https://one.example");
     pages[selectedPage()].canGoBack = true;
-    for (const Row& row : {Row{Command::OpenSettings, false, true}, Row{Command::CloseTab, false, true},
-                           Row{Command::NewNote, false, true}, Row{Command::NewTab, false, false},
-                           Row{Command::NewTab, true, true}, Row{Command::OpenLocation, false, false},
-                           Row{Command::Reload, false, false}, Row{Command::Reload, true, true},
-                           Row{Command::GoBack, true, true}, Row{Command::GoForward, true, false},
-                           Row{Command::SelectTab, false, false}, Row{Command::NextTab, true, true},
-                           Row{Command::ZoomIn, false, false}, Row{Command::ZoomReset, true, true}}) {
+    for (const Row& row :
+         {Row{Command::OpenSettings, false, true}, Row{Command::CloseTab, false, true},
+          Row{Command::NewNote, false, true}, Row{Command::NewTab, false, false}, Row{Command::NewTab, true, true},
+          Row{Command::OpenLocation, false, false}, Row{Command::Reload, false, false},
+          Row{Command::Reload, true, true}, Row{Command::GoBack, true, true}, Row{Command::GoForward, true, false},
+          Row{Command::SelectTab, false, false}, Row{Command::NextTab, true, true}, Row{Command::ZoomIn, false, false},
+          Row{Command::ZoomReset, true, true}}) {
         if (row.overlayKey) {
             overlayIsKey();
         } else {
@@ -248,7 +248,8 @@ TEST_F(MenuActionsTest, AboutAndQuitAlwaysAct) {
     EXPECT_EQ(abouts, 0);
     // About has no keys.
     const auto items = MainMenu::items();
-    const auto about = std::find_if(items.begin(), items.end(), [](const auto& item) { return item.method == std::string("about"); });
+    const auto about =
+        std::find_if(items.begin(), items.end(), [](const auto& item) { return item.method == std::string("about"); });
     ASSERT_NE(about, items.end());
     EXPECT_TRUE(about->keys.empty());
 }

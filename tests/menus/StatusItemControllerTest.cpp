@@ -134,7 +134,9 @@ TEST_F(StatusItem, CheckForUpdatesIsDisabledWithoutAFeed) {
 
 TEST(StatusGlyph, EyesAreHolesAndThePeekingFaceStandsBesideAPost) {
     const QImage peeking = StatusGlyph::image(true, 72, Qt::black);
-    const auto alphaAt = [](const QImage& image, double x, double y) { return qAlpha(image.pixel(int(x * 4), int(y * 4))); };
+    const auto alphaAt = [](const QImage& image, double x, double y) {
+        return qAlpha(image.pixel(int(x * 4), int(y * 4)));
+    };
     EXPECT_EQ(alphaAt(peeking, 4.6, 9), 255);    // the post
     EXPECT_EQ(alphaAt(peeking, 11.6, 8), 0);     // the eye
     EXPECT_EQ(alphaAt(peeking, 11.5, 12), 255);  // the face

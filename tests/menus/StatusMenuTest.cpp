@@ -43,9 +43,10 @@ QStringList outline(const std::vector<Item>& items) {
 
 TEST(StatusMenu, ListsTheItemsInOrder) {
     StatusMenuState state;
-    EXPECT_EQ(outline(StatusMenu::build(state)),
-              QStringList({"Show Quib", "-", "[Screen Sharing]", "Share…", "Privacy Curtain", "-", "Quick Note…",
-                           "Copy Text from Area…", "-", "Window", "Check for Updates…", "Settings…", "-", "Quit Quib"}));
+    EXPECT_EQ(
+        outline(StatusMenu::build(state)),
+        QStringList({"Show Quib", "-", "[Screen Sharing]", "Share…", "Privacy Curtain", "-", "Quick Note…",
+                     "Copy Text from Area…", "-", "Window", "Check for Updates…", "Settings…", "-", "Quit Quib"}));
     const auto menu = StatusMenu::build(state);
     const Item* window = find(menu, QStringLiteral("Window"));
     ASSERT_NE(window, nullptr);

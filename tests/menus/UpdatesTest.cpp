@@ -34,8 +34,8 @@ bool waitFor(Predicate done) {
 class UpdatesTest : public testing::Test {
 protected:
     std::unique_ptr<Updates> makeUpdates(const QString& feed, std::chrono::milliseconds timeout = 10s) {
-        return std::make_unique<Updates>(Updates::Dependencies{
-            defaults, scheduler, feed, QVersionNumber(1, 2, 0), [this] { return now; }, timeout});
+        return std::make_unique<Updates>(
+            Updates::Dependencies{defaults, scheduler, feed, QVersionNumber(1, 2, 0), [this] { return now; }, timeout});
     }
     // A user's check against the server's /feed.json; the final state.
     State userCheck(Updates& updates) {
@@ -91,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpdatesTest, NewerVersionGivesItsPage) {
-    server.route("/feed.json", {200, "application/json", R"({"version": "2.0", "page": "https://example.org/get"})", {}});
+    server.route("/feed.json",
+                 {200, "application/json", R"({"version": "2.0", "page": "https://example.org/get"})", {}});
     auto updates = makeUpdates(server.url(QStringLiteral("/feed.json")).toString());
     ASSERT_EQ(userCheck(*updates), State::NewerVersion);
     EXPECT_EQ(updates->newestVersionText(), QStringLiteral("2.0"));
@@ -104,7 +105,8 @@ TEST_F(UpdatesTest, ASlowFeedTimesOut) {
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
     auto updates = makeUpdates(QStringLiteral("http://127.0.0.1:%1/feed.json").arg(silent.serverPort()), 300ms);
     EXPECT_EQ(userCheck(*updates), State::Failed);
-    EXPECT_TRUE(updates->problem().contains(QStringLiteral("did not answer in time"))) << qPrintable(updates->problem());
+    EXPECT_TRUE(updates->problem().contains(QStringLiteral("did not answer in time")))
+        << qPrintable(updates->problem());
 }
 
 TEST_F(UpdatesTest, AnUnreachableFeedSaysSo) {

@@ -22,8 +22,7 @@ using Colour = MarkupStyler::Colour;
 
 const MarkupStyler::Palette kPalette{QColor(0x111111), QColor(0x999999), QColor(0x555555), QColor(255, 204, 0, 77)};
 
-QFont baseFont(qreal points = 14)
-{
+QFont baseFont(qreal points = 14) {
     QFont font = QGuiApplication::font();
     font.setPointSizeF(points);
     return font;
@@ -38,26 +37,22 @@ struct StyledRun {
     bool operator==(const StyledRun&) const = default;
 };
 
-const char* name(Font font)
-{
+const char* name(Font font) {
     static const char* names[] = {"base", "h1", "h2", "h3", "bold", "italic"};
     return names[static_cast<int>(font)];
 }
 
-const char* name(Colour colour)
-{
+const char* name(Colour colour) {
     static const char* names[] = {"text", "dim", "secondary"};
     return names[static_cast<int>(colour)];
 }
 
-void PrintTo(const StyledRun& run, std::ostream* out)
-{
+void PrintTo(const StyledRun& run, std::ostream* out) {
     *out << '"' << run.text << "\" " << name(run.font) << ' ' << name(run.colour) << (run.highlighted ? " yellow" : "");
 }
 
 // Reads the look of one character format back into the styler's terms.
-MarkupStyler::Attributes decode(const QTextCharFormat& format, const QFont& base)
-{
+MarkupStyler::Attributes decode(const QTextCharFormat& format, const QFont& base) {
     MarkupStyler::Attributes a;
     const QColor colour = format.foreground().color();
     if (colour == kPalette.dim) {
@@ -95,8 +90,7 @@ MarkupStyler::Attributes decode(const QTextCharFormat& format, const QFont& base
 }
 
 // The runs of every line of `document`, read from the formats its layout draws with.
-std::vector<std::vector<StyledRun>> runsOf(QTextDocument& document, const QFont& base)
-{
+std::vector<std::vector<StyledRun>> runsOf(QTextDocument& document, const QFont& base) {
     std::vector<std::vector<StyledRun>> lines;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QString text = block.text();
@@ -111,11 +105,12 @@ std::vector<std::vector<StyledRun>> runsOf(QTextDocument& document, const QFont&
         }
         std::vector<StyledRun> runs;
         for (qsizetype i = 0; i < text.size(); ++i) {
-            EXPECT_TRUE(covered[static_cast<std::size_t>(i)]) << "unstyled character " << i << " of " << text.toStdString();
+            EXPECT_TRUE(covered[static_cast<std::size_t>(i)])
+                << "unstyled character " << i << " of " << text.toStdString();
             const auto& a = perCharacter[static_cast<std::size_t>(i)];
             const std::string character = QString(text[i]).toStdString();
-            if (!runs.empty() && runs.back().font == a.font && runs.back().colour == a.colour
-                && runs.back().highlighted == a.highlighted)
+            if (!runs.empty() && runs.back().font == a.font && runs.back().colour == a.colour &&
+                runs.back().highlighted == a.highlighted)
                 runs.back().text += character;
             else
                 runs.push_back(StyledRun{character, a.font, a.colour, a.highlighted});
@@ -135,8 +130,7 @@ void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
 
 class StyledLine : public ::testing::TestWithParam<LineCase> {};
 
-TEST_P(StyledLine, LaysOutWithTheseRuns)
-{
+TEST_P(StyledLine, LaysOutWithTheseRuns) {
     const LineCase& c = GetParam();
     QTextDocument document;
     const QFont base = baseFont();
@@ -152,51 +146,72 @@ constexpr auto Dim = Colour::Dim;
 constexpr auto Secondary = Colour::Secondary;
 constexpr auto Text = Colour::Text;
 
-INSTANTIATE_TEST_SUITE_P(Lines, StyledLine,
+INSTANTIATE_TEST_SUITE_P(
+    Lines, StyledLine,
     ::testing::Values(
-        LineCase{"empty", "", {}},
-        LineCase{"plain", "Hello there", {{"Hello there"}}},
+        LineCase{"empty", "", {}}, LineCase{"plain", "Hello there", {{"Hello there"}}},
         LineCase{"headingOne", "# Title", {{"#", Font::Heading1, Dim}, {" Title", Font::Heading1}}},
-        LineCase{"headingTwoAfterSpaces", "  ## Title",
-            {{"  ", Font::Heading2}, {"##", Font::Heading2, Dim}, {" Title", Font::Heading2}}},
-        LineCase{"headingThreeAfterTab", "\t### Title",
-            {{"\t", Font::Heading3}, {"###", Font::Heading3, Dim}, {" Title", Font::Heading3}}},
-        LineCase{"hashWithoutSpace", "#Title", {{"#Title"}}},
-        LineCase{"loneHash", "#", {{"#"}}},
-        LineCase{"hashThenTab", "#\tword", {{"#\tword"}}},
-        LineCase{"fourHashes", "#### Title", {{"#### Title"}}},
+        LineCase{"headingTwoAfterSpaces",
+                 "  ## Title",
+                 {{"  ", Font::Heading2}, {"##", Font::Heading2, Dim}, {" Title", Font::Heading2}}},
+        LineCase{"headingThreeAfterTab",
+                 "\t### Title",
+                 {{"\t", Font::Heading3}, {"###", Font::Heading3, Dim}, {" Title", Font::Heading3}}},
+        LineCase{"hashWithoutSpace", "#Title", {{"#Title"}}}, LineCase{"loneHash", "#", {{"#"}}},
+        LineCase{"hashThenTab", "#\tword", {{"#\tword"}}}, LineCase{"fourHashes", "#### Title", {{"#### Title"}}},
         LineCase{"dashBullet", "- item", {{"-", Font::Base, Secondary}, {" item"}}},
         LineCase{"starBulletAfterSpaces", "  * item", {{"  "}, {"*", Font::Base, Secondary}, {" item"}}},
         LineCase{"dotBullet", "• item", {{"•", Font::Base, Secondary}, {" item"}}},
         LineCase{"dashWithoutSpace", "-item", {{"-item"}}},
-        LineCase{"boldAtStartIsNoBullet", "**bold** start",
-            {{"**", Font::Base, Dim}, {"bold", Font::Bold}, {"**", Font::Base, Dim}, {" start"}}},
+        LineCase{"boldAtStartIsNoBullet",
+                 "**bold** start",
+                 {{"**", Font::Base, Dim}, {"bold", Font::Bold}, {"**", Font::Base, Dim}, {" start"}}},
         LineCase{"boldOpeningBeforeBlank", "** bold**", {{"** bold**"}}},
-        LineCase{"boldWithBlankBeforeClosing", "**bold **",
-            {{"**", Font::Base, Dim}, {"bold ", Font::Bold}, {"**", Font::Base, Dim}}},
+        LineCase{"boldWithBlankBeforeClosing",
+                 "**bold **",
+                 {{"**", Font::Base, Dim}, {"bold ", Font::Bold}, {"**", Font::Base, Dim}}},
         LineCase{"fourAsterisks", "****", {{"****"}}},
-        LineCase{"highlight", "==key point==",
-            {{"==", Font::Base, Dim}, {"key point", Font::Base, Text, true}, {"==", Font::Base, Dim}}},
+        LineCase{"highlight",
+                 "==key point==",
+                 {{"==", Font::Base, Dim}, {"key point", Font::Base, Text, true}, {"==", Font::Base, Dim}}},
         LineCase{"cue", "[pause] go", {{"[pause]", Font::Italic, Secondary}, {" go"}}},
         LineCase{"emptyBrackets", "[]", {{"[]"}}},
         LineCase{"cueAfterOpenBracket", "[a[b]", {{"[a"}, {"[b]", Font::Italic, Secondary}}},
-        LineCase{"boldInHeadingAtBaseSize", "# Intro **now**",
-            {{"#", Font::Heading1, Dim}, {" Intro ", Font::Heading1}, {"**", Font::Heading1, Dim}, {"now", Font::Bold},
-                {"**", Font::Heading1, Dim}}},
-        LineCase{"cueInHeadingAtBaseSize", "## Go [smile]",
-            {{"##", Font::Heading2, Dim}, {" Go ", Font::Heading2}, {"[smile]", Font::Italic, Secondary}}},
+        LineCase{"boldInHeadingAtBaseSize",
+                 "# Intro **now**",
+                 {{"#", Font::Heading1, Dim},
+                  {" Intro ", Font::Heading1},
+                  {"**", Font::Heading1, Dim},
+                  {"now", Font::Bold},
+                  {"**", Font::Heading1, Dim}}},
+        LineCase{"cueInHeadingAtBaseSize",
+                 "## Go [smile]",
+                 {{"##", Font::Heading2, Dim}, {" Go ", Font::Heading2}, {"[smile]", Font::Italic, Secondary}}},
         LineCase{"boldInsideCueTakesTheCueLook", "[say **this**]", {{"[say **this**]", Font::Italic, Secondary}}},
-        LineCase{"highlightInsideCueKeepsItsBackground", "[a ==b==]",
-            {{"[a ==", Font::Italic, Secondary}, {"b", Font::Italic, Secondary, true}, {"==]", Font::Italic, Secondary}}},
-        LineCase{"twoBoldRuns", "**a** and **b**",
-            {{"**", Font::Base, Dim}, {"a", Font::Bold}, {"**", Font::Base, Dim}, {" and "}, {"**", Font::Base, Dim},
-                {"b", Font::Bold}, {"**", Font::Base, Dim}}},
-        LineCase{"boldInBullet", "- **x**",
-            {{"-", Font::Base, Secondary}, {" "}, {"**", Font::Base, Dim}, {"x", Font::Bold}, {"**", Font::Base, Dim}}}),
+        LineCase{"highlightInsideCueKeepsItsBackground",
+                 "[a ==b==]",
+                 {{"[a ==", Font::Italic, Secondary},
+                  {"b", Font::Italic, Secondary, true},
+                  {"==]", Font::Italic, Secondary}}},
+        LineCase{"twoBoldRuns",
+                 "**a** and **b**",
+                 {{"**", Font::Base, Dim},
+                  {"a", Font::Bold},
+                  {"**", Font::Base, Dim},
+                  {" and "},
+                  {"**", Font::Base, Dim},
+                  {"b", Font::Bold},
+                  {"**", Font::Base, Dim}}},
+        LineCase{"boldInBullet",
+                 "- **x**",
+                 {{"-", Font::Base, Secondary},
+                  {" "},
+                  {"**", Font::Base, Dim},
+                  {"x", Font::Bold},
+                  {"**", Font::Base, Dim}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(MarkupStyler, DelimitersOnDifferentLinesNeverPair)
-{
+TEST(MarkupStyler, DelimitersOnDifferentLinesNeverPair) {
     QTextDocument document;
     const QFont base = baseFont();
     MarkupStyler styler(&document, base, kPalette);
@@ -209,8 +224,7 @@ TEST(MarkupStyler, DelimitersOnDifferentLinesNeverPair)
     }
 }
 
-TEST(MarkupStyler, HeadingsUseTheSystemFontWhateverTheBaseFamily)
-{
+TEST(MarkupStyler, HeadingsUseTheSystemFontWhateverTheBaseFamily) {
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPointSizeF(20);
     EXPECT_EQ(MarkupStyler::font(Font::Heading1, mono).family(), QGuiApplication::font().family());
@@ -223,8 +237,7 @@ TEST(MarkupStyler, HeadingsUseTheSystemFontWhateverTheBaseFamily)
 
 // Typing the markup of a bold word styles it at its last asterisk; the styling adds nothing to
 // the undo history and leaves the caret where it was.
-TEST(MarkupStyler, StylingLeavesCaretAndUndoAlone)
-{
+TEST(MarkupStyler, StylingLeavesCaretAndUndoAlone) {
     const QFont base = baseFont();
     QTextDocument plain;
     QTextDocument styled;
@@ -258,8 +271,7 @@ TEST(MarkupStyler, StylingLeavesCaretAndUndoAlone)
     EXPECT_EQ(styled.toPlainText(), QString());
 }
 
-TEST(MarkupStyler, FontChangeRestylesEverythingWithoutUndoStepsOrMovingTheCaret)
-{
+TEST(MarkupStyler, FontChangeRestylesEverythingWithoutUndoStepsOrMovingTheCaret) {
     QTextDocument document;
     MarkupStyler styler(&document, baseFont(14), kPalette);
     QTextCursor typing(&document);
@@ -277,5 +289,5 @@ TEST(MarkupStyler, FontChangeRestylesEverythingWithoutUndoStepsOrMovingTheCaret)
     EXPECT_EQ(document.toPlainText(), QString());
 }
 
-} // namespace
-} // namespace mosk
+}  // namespace
+}  // namespace mosk

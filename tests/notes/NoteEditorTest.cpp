@@ -27,8 +27,7 @@ namespace {
 
 // Finds a descendant by objectName through the object tree and the visual tree.
 template <typename T = QQuickItem>
-T* findItem(QObject* root, const QString& name)
-{
+T* findItem(QObject* root, const QString& name) {
     if (!root)
         return nullptr;
     if (T* found = root->findChild<T*>(name))
@@ -46,8 +45,7 @@ T* findItem(QObject* root, const QString& name)
 }
 
 // Runs the event loop until `done` holds, or fails saying what it waited for.
-::testing::AssertionResult waitFor(const std::function<bool()>& done, const char* what)
-{
+::testing::AssertionResult waitFor(const std::function<bool()>& done, const char* what) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
@@ -60,8 +58,7 @@ T* findItem(QObject* root, const QString& name)
 // A notes library on in-memory files, and QML views of it in an offscreen window.
 class EditorFixture : public ::testing::Test {
 protected:
-    EditorFixture()
-    {
+    EditorFixture() {
         scheduler.setClock(&clock);
         library = std::make_unique<NotesLibrary>(NotesLibrary::Dependencies{files, scheduler, clock, defaults});
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -69,8 +66,7 @@ protected:
     }
 
     // Builds `body` (QML) with `library` in its context; the root item fills the window.
-    QQuickItem* create(const QByteArray& body)
-    {
+    QQuickItem* create(const QByteArray& body) {
         engine.rootContext()->setContextProperty(QStringLiteral("notesLibrary"), library.get());
         QQmlComponent component(&engine);
         component.setData("import QtQuick\nimport Mosk.NoteEditor\n" + body, QUrl(QStringLiteral("qrc:/test.qml")));
@@ -84,21 +80,18 @@ protected:
         return item;
     }
 
-    QQuickItem* editorView(const QString& id)
-    {
-        return create(QByteArrayLiteral("EditorView { noteID: \"") + id.toUtf8()
-                      + "\"; library: notesLibrary; fontSize: 18; monospaced: false }");
+    QQuickItem* editorView(const QString& id) {
+        return create(QByteArrayLiteral("EditorView { noteID: \"") + id.toUtf8() +
+                      "\"; library: notesLibrary; fontSize: 18; monospaced: false }");
     }
     NoteEditor* editor() { return findItem<NoteEditor>(root.get(), QStringLiteral("noteEditor")); }
     NoteTextView* textView() { return findItem<NoteTextView>(root.get(), QStringLiteral("noteText")); }
-    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
-    {
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
         QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
         // Through the window, so that a key the focused item leaves reaches its parents.
         QCoreApplication::sendEvent(&window, &event);
     }
-    void type(const QString& text)
-    {
+    void type(const QString& text) {
         for (const QChar c : text)
             press(Qt::Key_unknown, Qt::NoModifier, QString(c));
     }
@@ -113,8 +106,7 @@ protected:
     std::unique_ptr<QObject> root;
 };
 
-TEST_F(EditorFixture, NewNoteShowsThePlaceholderAndTakesFocusOnItsRequest)
-{
+TEST_F(EditorFixture, NewNoteShowsThePlaceholderAndTakesFocusOnItsRequest) {
     const QString id = NotesLibrary::idText(library->create(QString()));
     library->requestFocus();
     editorView(id);
@@ -130,8 +122,7 @@ TEST_F(EditorFixture, NewNoteShowsThePlaceholderAndTakesFocusOnItsRequest)
     EXPECT_EQ(library->text(id), QStringLiteral("H"));
 }
 
-TEST_F(EditorFixture, FocusRequestWhileShownIsHonouredOnce)
-{
+TEST_F(EditorFixture, FocusRequestWhileShownIsHonouredOnce) {
     const QString id = NotesLibrary::idText(library->create(QStringLiteral("text")));
     editorView(id);
     window.show();
@@ -144,8 +135,7 @@ TEST_F(EditorFixture, FocusRequestWhileShownIsHonouredOnce)
 
 // A new note's tab replaces the tab on screen: the editor of the tab that is no longer
 // selected leaves the request to the new note's editor.
-TEST_F(EditorFixture, EditorOfATabNoLongerSelectedLeavesTheRequestToTheNextOne)
-{
+TEST_F(EditorFixture, EditorOfATabNoLongerSelectedLeavesTheRequestToTheNextOne) {
     const QString old = NotesLibrary::idText(library->create(QStringLiteral("old")));
     editorView(old);
     window.show();
@@ -157,8 +147,7 @@ TEST_F(EditorFixture, EditorOfATabNoLongerSelectedLeavesTheRequestToTheNextOne)
     EXPECT_FALSE(textView()->hasActiveFocus());
 }
 
-TEST_F(EditorFixture, OutsideAppendAppearsStyledAndKeepsTheCaret)
-{
+TEST_F(EditorFixture, OutsideAppendAppearsStyledAndKeepsTheCaret) {
     const QString id = NotesLibrary::idText(library->create(QStringLiteral("# Notes\nfirst")));
     editorView(id);
     textView()->setCursorPosition(3);
@@ -172,8 +161,7 @@ TEST_F(EditorFixture, OutsideAppendAppearsStyledAndKeepsTheCaret)
     EXPECT_TRUE(bold) << "the appended bold word is not styled";
 }
 
-TEST_F(EditorFixture, TypingAndUndoReachTheLibrary)
-{
+TEST_F(EditorFixture, TypingAndUndoReachTheLibrary) {
     const QString id = NotesLibrary::idText(library->create(QStringLiteral("Hello")));
     editorView(id);
     window.show();
@@ -189,8 +177,7 @@ TEST_F(EditorFixture, TypingAndUndoReachTheLibrary)
 
 // The editor keeps the note's text edit by edit; after any run of typing, deleting, pasting
 // lines and undoing, the library holds exactly the document's text.
-TEST_F(EditorFixture, LibraryHoldsTheDocumentsTextAfterEveryKindOfEdit)
-{
+TEST_F(EditorFixture, LibraryHoldsTheDocumentsTextAfterEveryKindOfEdit) {
     const QString id = NotesLibrary::idText(library->create(QStringLiteral("# Title\nfirst line\n\nlast")));
     editorView(id);
     window.show();
@@ -220,8 +207,7 @@ TEST_F(EditorFixture, LibraryHoldsTheDocumentsTextAfterEveryKindOfEdit)
     }
 }
 
-TEST_F(EditorFixture, SwitchingNotesLoadsTheOtherNoteWithAFreshHistory)
-{
+TEST_F(EditorFixture, SwitchingNotesLoadsTheOtherNoteWithAFreshHistory) {
     const QString first = NotesLibrary::idText(library->create(QStringLiteral("first")));
     const QString second = NotesLibrary::idText(library->create(QString()));
     editorView(first);
@@ -237,8 +223,7 @@ TEST_F(EditorFixture, SwitchingNotesLoadsTheOtherNoteWithAFreshHistory)
     EXPECT_EQ(library->text(second), QString());
 }
 
-TEST_F(EditorFixture, FontChangeKeepsTheCaretAndRestyles)
-{
+TEST_F(EditorFixture, FontChangeKeepsTheCaretAndRestyles) {
     const QString id = NotesLibrary::idText(library->create(QStringLiteral("# Title\nbody text")));
     editorView(id);
     textView()->select(9, 13);
@@ -251,8 +236,7 @@ TEST_F(EditorFixture, FontChangeKeepsTheCaretAndRestyles)
 }
 
 // Styling changes formats only: a font or appearance change leaves the note as it was.
-TEST_F(EditorFixture, RestylingLeavesTheNoteUnchanged)
-{
+TEST_F(EditorFixture, RestylingLeavesTheNoteUnchanged) {
     const Uuid uuid = library->create(QStringLiteral("# Title\n**bold** and ==marked== [cue]"));
     const QString id = NotesLibrary::idText(uuid);
     const quint64 revision = library->textRevision(uuid);
@@ -265,8 +249,7 @@ TEST_F(EditorFixture, RestylingLeavesTheNoteUnchanged)
 
 // A note written elsewhere with "\r\n" line breaks keeps them through typing and through a
 // change made outside the editor.
-TEST_F(EditorFixture, ANoteWithWindowsLineBreaksKeepsThem)
-{
+TEST_F(EditorFixture, ANoteWithWindowsLineBreaksKeepsThem) {
     const Uuid uuid = library->create(QStringLiteral("one\r\ntwo"));
     const QString id = NotesLibrary::idText(uuid);
     editorView(id);
@@ -285,8 +268,7 @@ TEST_F(EditorFixture, ANoteWithWindowsLineBreaksKeepsThem)
 
 // When the note behind the editor is deleted, typing must not vanish: the editor turns
 // read-only, says why, and keeps the text so it can be copied.
-TEST_F(EditorFixture, DeletedNoteTurnsTheEditorReadOnly)
-{
+TEST_F(EditorFixture, DeletedNoteTurnsTheEditorReadOnly) {
     const Uuid uuid = library->create(QStringLiteral("keep this"));
     const QString id = NotesLibrary::idText(uuid);
     editorView(id);
@@ -302,8 +284,7 @@ TEST_F(EditorFixture, DeletedNoteTurnsTheEditorReadOnly)
     EXPECT_FALSE(findItem(root.get(), QStringLiteral("placeholder"))->isVisible());
 }
 
-TEST_F(EditorFixture, FindSelectsMatchesInTurnAndWrapsAround)
-{
+TEST_F(EditorFixture, FindSelectsMatchesInTurnAndWrapsAround) {
     const QString id = NotesLibrary::idText(library->create(QStringLiteral("one Two\nthree two\ntwo")));
     editorView(id);
     window.show();
@@ -335,8 +316,7 @@ TEST_F(EditorFixture, FindSelectsMatchesInTurnAndWrapsAround)
 // The note tab view on stand-ins for the preferences, the teleprompter and the voice follower.
 class NotesViewFixture : public EditorFixture {
 protected:
-    QQuickItem* notesView(int mode, bool followerActive)
-    {
+    QQuickItem* notesView(int mode, bool followerActive) {
         const QString id = NotesLibrary::idText(library->create(QStringLiteral("note")));
         return create(QByteArrayLiteral(R"(
             Item {
@@ -344,15 +324,18 @@ protected:
                 property alias preferences: preferences
                 property alias teleprompter: teleprompter
                 property alias follower: follower
-                QtObject { id: preferences; property int notesMode: )") + QByteArray::number(mode) + R"(
+                QtObject { id: preferences; property int notesMode: )") +
+                      QByteArray::number(mode) + R"(
                            property real notesFontSize: 18; property int notesFont: 0 }
                 QtObject { id: teleprompter; property int pauses: 0; function pause() { pauses++ } }
-                QtObject { id: follower; property bool active: )" + (followerActive ? "true" : "false") + R"(
+                QtObject { id: follower; property bool active: )" +
+                      (followerActive ? "true" : "false") + R"(
                            property int stops: 0; function stop() { stops++; active = false } }
                 NotesView {
                     id: view
                     anchors.fill: parent
-                    noteID: ")" + id.toUtf8() + R"("
+                    noteID: ")" +
+                      id.toUtf8() + R"("
                     preferences: preferences
                     library: notesLibrary
                     teleprompter: teleprompter
@@ -361,16 +344,14 @@ protected:
             })");
     }
     QObject* child(const char* name) { return root->property(name).value<QObject*>(); }
-    bool buttonsShown()
-    {
+    bool buttonsShown() {
         auto* copy = findItem(root.get(), QStringLiteral("copyTextButton"));
         auto* format = findItem(root.get(), QStringLiteral("formatHelpButton"));
         return copy && format && copy->isVisible() && format->isVisible();
     }
 };
 
-TEST_F(NotesViewFixture, ButtonsOnlyWhileEditing)
-{
+TEST_F(NotesViewFixture, ButtonsOnlyWhileEditing) {
     notesView(1, false);
     EXPECT_FALSE(buttonsShown());
     EXPECT_TRUE(findItem(root.get(), QStringLiteral("presentPlaceholder")));
@@ -393,8 +374,7 @@ void PrintTo(const ModeChange& c, std::ostream* out) { *out << c.name; }
 
 class NotesViewModeChange : public NotesViewFixture, public ::testing::WithParamInterface<ModeChange> {};
 
-TEST_P(NotesViewModeChange, PausesAndStopsOnlyWhenSwitchingToEdit)
-{
+TEST_P(NotesViewModeChange, PausesAndStopsOnlyWhenSwitchingToEdit) {
     const ModeChange& c = GetParam();
     notesView(c.from, c.followerActive);
     child("preferences")->setProperty("notesMode", c.to);
@@ -403,13 +383,12 @@ TEST_P(NotesViewModeChange, PausesAndStopsOnlyWhenSwitchingToEdit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, NotesViewModeChange,
-    ::testing::Values(ModeChange{"presentToEditWhileListening", 1, 0, true, 1, 1},
-        ModeChange{"presentToEditWithFailedFollower", 1, 0, false, 1, 0},
-        ModeChange{"editToPresent", 0, 1, true, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(ModeChange{"presentToEditWhileListening", 1, 0, true, 1, 1},
+                                           ModeChange{"presentToEditWithFailedFollower", 1, 0, false, 1, 0},
+                                           ModeChange{"editToPresent", 0, 1, true, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(NotesViewFixture, FormatHelpListsTheFiveRowsInOrder)
-{
+TEST_F(NotesViewFixture, FormatHelpListsTheFiveRowsInOrder) {
     notesView(0, false);
     auto* rows = findItem(root.get(), QStringLiteral("formatRows"));
     ASSERT_TRUE(rows);
@@ -417,11 +396,12 @@ TEST_F(NotesViewFixture, FormatHelpListsTheFiveRowsInOrder)
     for (QQuickItem* cell : rows->childItems())
         if (cell->property("text").isValid())
             texts << cell->property("text").toString();
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("# Heading"), QStringLiteral("Section heading"), QStringLiteral("**bold**"),
-                         QStringLiteral("Emphasis"), QStringLiteral("==highlight=="), QStringLiteral("Highlighter"),
-                         QStringLiteral("[PAUSE]"), QStringLiteral("Cue — shown, never read"), QStringLiteral("- point"),
-                         QStringLiteral("Bullet")}));
+    EXPECT_EQ(texts,
+              (QStringList{QStringLiteral("# Heading"), QStringLiteral("Section heading"), QStringLiteral("**bold**"),
+                           QStringLiteral("Emphasis"), QStringLiteral("==highlight=="), QStringLiteral("Highlighter"),
+                           QStringLiteral("[PAUSE]"), QStringLiteral("Cue — shown, never read"),
+                           QStringLiteral("- point"), QStringLiteral("Bullet")}));
 }
 
-} // namespace
-} // namespace mosk
+}  // namespace
+}  // namespace mosk

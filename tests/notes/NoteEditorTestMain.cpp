@@ -6,6 +6,4 @@
 Q_IMPORT_QML_PLUGIN(Mosk_ThemePlugin)
 Q_IMPORT_QML_PLUGIN(Mosk_NoteEditorPlugin)
 
-int main(int argc, char** argv) {
-    return mosk::test::runQmlTests(argc, argv);
-}
+int main(int argc, char** argv) { return mosk::test::runQmlTests(argc, argv); }

@@ -63,7 +63,8 @@ TEST_F(NoteFilesPosixTest, AFailedWriteReportsWhyAndKeepsTheOldFile) {
 }
 
 TEST_F(NoteFilesPosixTest, AWriteIntoAMissingFolderFails) {
-    EXPECT_EQ(files.write(QStringLiteral("Gone/A.txt"), "x", std::nullopt), QStringLiteral("No such file or directory"));
+    EXPECT_EQ(files.write(QStringLiteral("Gone/A.txt"), "x", std::nullopt),
+              QStringLiteral("No such file or directory"));
 }
 
 TEST_F(NoteFilesPosixTest, ListingGivesRegularFilesHiddenOnesIncluded) {

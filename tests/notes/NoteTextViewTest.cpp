@@ -21,8 +21,7 @@ namespace {
 
 const MarkupStyler::Palette kPalette{QColor(0x111111), QColor(0x999999), QColor(0x555555), QColor(255, 204, 0, 77)};
 
-QFont baseFont()
-{
+QFont baseFont() {
     QFont font = QGuiApplication::font();
     font.setPixelSize(18);
     return font;
@@ -33,8 +32,7 @@ struct Editor {
     NoteTextView* view = new NoteTextView(window->contentItem());
     MarkupStyler styler{view->document(), baseFont(), kPalette};
 
-    Editor()
-    {
+    Editor() {
         window->resize(300, 200);
         view->setSize(QSizeF(300, 200));
         view->setFont(baseFont());
@@ -44,8 +42,7 @@ struct Editor {
         view->setBottomPadding(14);
         view->forceActiveFocus();
     }
-    void load(const QString& text)
-    {
+    void load(const QString& text) {
         QTextDocument* document = view->document();
         document->setUndoRedoEnabled(false);
         QTextCursor cursor(document);
@@ -53,13 +50,11 @@ struct Editor {
         cursor.insertText(text);
         document->setUndoRedoEnabled(true);
     }
-    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
-    {
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
         QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
         QCoreApplication::sendEvent(view, &press);
     }
-    void type(const QString& text)
-    {
+    void type(const QString& text) {
         for (const QChar c : text) {
             if (c == u'\n')
                 key(Qt::Key_Return);
@@ -71,20 +66,22 @@ struct Editor {
 };
 
 // Heights kept by the layout edit after edit equal those of laying the whole note out again.
-TEST(NoteLayout, IncrementalHeightsMatchAFullLayoutAfterEveryEdit)
-{
+TEST(NoteLayout, IncrementalHeightsMatchAFullLayoutAfterEveryEdit) {
     Editor editor;
-    editor.load(QStringLiteral("# Title\nA first line that is long enough to wrap in a narrow view, surely.\n- bullet\n\n**bold** end"));
+    editor.load(QStringLiteral(
+        "# Title\nA first line that is long enough to wrap in a narrow view, surely.\n- bullet\n\n**bold** end"));
     NoteLayout& layout = *editor.view->layout();
     QRandomGenerator random(7);
     const QStringList pieces = {QStringLiteral("x"), QStringLiteral("\n"), QStringLiteral("word "),
-        QStringLiteral("a longer run of words that will wrap the line once more "), QStringLiteral("\n\n# H\n")};
+                                QStringLiteral("a longer run of words that will wrap the line once more "),
+                                QStringLiteral("\n\n# H\n")};
     for (int step = 0; step < 200; ++step) {
         QTextCursor cursor(editor.view->document());
         const int length = editor.view->document()->characterCount() - 1;
         cursor.setPosition(static_cast<int>(random.bounded(length + 1)));
         if (random.bounded(3) == 0 && length > 0) {
-            cursor.setPosition(std::min(length, cursor.position() + static_cast<int>(random.bounded(12))), QTextCursor::KeepAnchor);
+            cursor.setPosition(std::min(length, cursor.position() + static_cast<int>(random.bounded(12))),
+                               QTextCursor::KeepAnchor);
             cursor.removeSelectedText();
         } else {
             cursor.insertText(pieces[static_cast<int>(random.bounded(pieces.size()))]);
@@ -104,8 +101,7 @@ TEST(NoteLayout, IncrementalHeightsMatchAFullLayoutAfterEveryEdit)
     }
 }
 
-TEST(NoteLayout, SpacesParagraphsByTheFontAndLinesByTheBlockFormat)
-{
+TEST(NoteLayout, SpacesParagraphsByTheFontAndLinesByTheBlockFormat) {
     Editor editor;
     editor.load(QStringLiteral("one\ntwo"));
     NoteLayout& layout = *editor.view->layout();
@@ -116,8 +112,7 @@ TEST(NoteLayout, SpacesParagraphsByTheFontAndLinesByTheBlockFormat)
     EXPECT_DOUBLE_EQ(editor.view->contentHeight(), 14 + layout.height() + 14);
 }
 
-TEST(NoteTextView, TypesEditsAndUndoesWithTheKeyboard)
-{
+TEST(NoteTextView, TypesEditsAndUndoesWithTheKeyboard) {
     Editor editor;
     editor.type(QStringLiteral("# Hi\nsay **word**"));
     EXPECT_EQ(editor.text(), QStringLiteral("# Hi\nsay **word**"));
@@ -137,8 +132,7 @@ TEST(NoteTextView, TypesEditsAndUndoesWithTheKeyboard)
     EXPECT_EQ(editor.text(), QStringLiteral("# Hi\nsay **word*"));
 }
 
-TEST(NoteTextView, ReadOnlyKeepsTheTextButLetsTheUserSelectAndCopy)
-{
+TEST(NoteTextView, ReadOnlyKeepsTheTextButLetsTheUserSelectAndCopy) {
     Editor editor;
     editor.load(QStringLiteral("keep me"));
     editor.view->setReadOnly(true);
@@ -149,8 +143,7 @@ TEST(NoteTextView, ReadOnlyKeepsTheTextButLetsTheUserSelectAndCopy)
     EXPECT_EQ(editor.view->selectedText(), QStringLiteral("keep me"));
 }
 
-TEST(NoteTextView, ClicksPlaceTheCaretAndTheCaretStaysInView)
-{
+TEST(NoteTextView, ClicksPlaceTheCaretAndTheCaretStaysInView) {
     Editor editor;
     QString text;
     for (int i = 0; i < 60; ++i)
@@ -174,8 +167,7 @@ struct Look {
     QColor background;
 };
 
-Look lookAt(const QTextLayout& layout, int position)
-{
+Look lookAt(const QTextLayout& layout, int position) {
     Look look;
     for (const QTextLayout::FormatRange& range : layout.formats()) {
         if (position < range.start || position >= range.start + range.length)
@@ -190,8 +182,7 @@ Look lookAt(const QTextLayout& layout, int position)
 }
 
 void compose(NoteTextView* view, const QString& preedit, const QString& commit = {},
-             QList<QInputMethodEvent::Attribute> attributes = {})
-{
+             QList<QInputMethodEvent::Attribute> attributes = {}) {
     QInputMethodEvent event(preedit, attributes);
     if (!commit.isEmpty())
         event.setCommitString(commit);
@@ -201,11 +192,10 @@ void compose(NoteTextView* view, const QString& preedit, const QString& commit =
 // An input method composes at the caret: the composition shows in the line, styled like the
 // text around it and underlined, with the caret inside it, but it enters the note (and its
 // undo history) only when committed. Cancelled, it leaves the line as it was.
-TEST(NoteTextView, ComposedTextShowsInTheLineAndEntersTheTextOnlyWhenCommitted)
-{
+TEST(NoteTextView, ComposedTextShowsInTheLineAndEntersTheTextOnlyWhenCommitted) {
     Editor editor;
     editor.load(QStringLiteral("say **bold** now"));
-    editor.view->setCursorPosition(8); // "say **bo|ld** now"
+    editor.view->setCursorPosition(8);  // "say **bo|ld** now"
     const QTextLayout& layout = *editor.view->document()->begin().layout();
     const QList<QTextLayout::FormatRange> styled = layout.formats();
     const qreal caretBefore = editor.view->cursorRectangle().x();
@@ -247,8 +237,7 @@ TEST(NoteTextView, ComposedTextShowsInTheLineAndEntersTheTextOnlyWhenCommitted)
 
 // A change of the text made elsewhere (a note appended to from outside) ends a composition
 // cleanly; a read-only editor takes none.
-TEST(NoteTextView, CompositionEndsWhenTheTextChangesElsewhereAndNeverStartsReadOnly)
-{
+TEST(NoteTextView, CompositionEndsWhenTheTextChangesElsewhereAndNeverStartsReadOnly) {
     Editor editor;
     editor.load(QStringLiteral("first\nsecond"));
     editor.view->setCursorPosition(9);
@@ -258,12 +247,14 @@ TEST(NoteTextView, CompositionEndsWhenTheTextChangesElsewhereAndNeverStartsReadO
     for (QTextBlock block = editor.view->document()->begin(); block.isValid(); block = block.next())
         EXPECT_EQ(block.layout()->preeditAreaText(), QString());
     compose(editor.view, {}, QStringLiteral("c"));
-    EXPECT_EQ(editor.text(), QStringLiteral("new line\nfirst\nsec" "c" "ond"));
+    EXPECT_EQ(editor.text(), QStringLiteral("new line\nfirst\nsec"
+                                            "c"
+                                            "ond"));
 
     editor.view->setReadOnly(true);
     compose(editor.view, QStringLiteral("zz"));
     EXPECT_EQ(editor.view->document()->findBlockByNumber(2).layout()->preeditAreaText(), QString());
 }
 
-} // namespace
-} // namespace mosk
+}  // namespace
+}  // namespace mosk

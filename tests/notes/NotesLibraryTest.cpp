@@ -122,18 +122,17 @@ TEST_P(NotesEditTest, ChangesTheTextInPlaceOrNothing) {
     EXPECT_EQ(files.writeCount(notePath(id)), changed ? 2 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Edits, NotesEditTest,
-    testing::Values(EditCase{"Insert", 5, 0, ",", true, "Hello, world"},
-                    EditCase{"Delete", 5, 6, "", true, "Hello"},
-                    EditCase{"Replace", 6, 5, "there\nfriend", true, "Hello there\nfriend"},
-                    EditCase{"AtTheStart", 0, 0, "# ", true, "# Hello world"},
-                    EditCase{"AtTheEnd", 11, 0, "!", true, "Hello world!"},
-                    EditCase{"SameText", 6, 5, "world", true, "Hello world"},
-                    EditCase{"PastTheEnd", 12, 0, "x", false, "Hello world"},
-                    EditCase{"RemovingPastTheEnd", 6, 6, "x", false, "Hello world"},
-                    EditCase{"Negative", -1, 0, "x", false, "Hello world"}),
-    [](const testing::TestParamInfo<EditCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Edits, NotesEditTest,
+                         testing::Values(EditCase{"Insert", 5, 0, ",", true, "Hello, world"},
+                                         EditCase{"Delete", 5, 6, "", true, "Hello"},
+                                         EditCase{"Replace", 6, 5, "there\nfriend", true, "Hello there\nfriend"},
+                                         EditCase{"AtTheStart", 0, 0, "# ", true, "# Hello world"},
+                                         EditCase{"AtTheEnd", 11, 0, "!", true, "Hello world!"},
+                                         EditCase{"SameText", 6, 5, "world", true, "Hello world"},
+                                         EditCase{"PastTheEnd", 12, 0, "x", false, "Hello world"},
+                                         EditCase{"RemovingPastTheEnd", 6, 6, "x", false, "Hello world"},
+                                         EditCase{"Negative", -1, 0, "x", false, "Hello world"}),
+                         [](const testing::TestParamInfo<EditCase>& info) { return info.param.name; });
 
 TEST_F(NotesLibraryTest, AnEditOfAMissingNoteDoesNothing) {
     const Uuid unknown = Uuid::random();
@@ -245,18 +244,18 @@ TEST_P(NotesLoadTest, LoadsOnlyIdNamedUtf8TextFiles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, NotesLoadTest,
-    testing::Values(
-        LoadCase{"UpperCaseId", "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D.txt", "hello", true},
-        LoadCase{"EmptyFile", "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D.txt", "", true},
-        LoadCase{"UpperCaseExtension", "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D.TXT", "hello", false},
-        LoadCase{"OtherExtension", "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D.md", "hello", false},
-        LoadCase{"NoExtension", "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D", "hello", false},
-        LoadCase{"NotAnId", "Shopping list.txt", "eggs", false},
-        LoadCase{"BracedId", "{0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D}.txt", "hello", false},
-        LoadCase{"IdWithoutHyphens", "0A1B2C3D4E5F4A6B8C7D9E0F1A2B3C4D.txt", "hello", false},
-        LoadCase{"TemporaryFileOfAWrite", ".0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D.txt.a1B2c3", "half", false},
-        LoadCase{"InvalidUtf8", "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D.txt", "caf\xe9", false},
-        LoadCase{"TruncatedUtf8", "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D.txt", "\xf0\x9f\x98", false}),
+    testing::Values(LoadCase{"UpperCaseId", "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D.txt", "hello", true},
+                    LoadCase{"EmptyFile", "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D.txt", "", true},
+                    LoadCase{"UpperCaseExtension", "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D.TXT", "hello", false},
+                    LoadCase{"OtherExtension", "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D.md", "hello", false},
+                    LoadCase{"NoExtension", "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D", "hello", false},
+                    LoadCase{"NotAnId", "Shopping list.txt", "eggs", false},
+                    LoadCase{"BracedId", "{0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D}.txt", "hello", false},
+                    LoadCase{"IdWithoutHyphens", "0A1B2C3D4E5F4A6B8C7D9E0F1A2B3C4D.txt", "hello", false},
+                    LoadCase{"TemporaryFileOfAWrite", ".0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D.txt.a1B2c3", "half",
+                             false},
+                    LoadCase{"InvalidUtf8", "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D.txt", "caf\xe9", false},
+                    LoadCase{"TruncatedUtf8", "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D.txt", "\xf0\x9f\x98", false}),
     [](const testing::TestParamInfo<LoadCase>& info) { return info.param.name; });
 
 TEST_F(NotesFixture, AnUnreadableFileOrFolderLoadsNothingAndKeepsTheFiles) {

@@ -28,7 +28,8 @@ TEST_F(TabSessionTest, TheStripAndItsSelectionComeBackAfterARestart) {
     openWeb("https://example.org/page?q=1");
     store->openNote(b, true);
     store->select(1);
-    EXPECT_EQ(savedTabs(), (QStringList{noteEntry(a), QStringLiteral("web:https://example.org/page?q=1"), noteEntry(b)}));
+    EXPECT_EQ(savedTabs(),
+              (QStringList{noteEntry(a), QStringLiteral("web:https://example.org/page?q=1"), noteEntry(b)}));
     EXPECT_EQ(saved(TabStore::kSelectedTabKey), QJsonValue(1));
 
     navigator.show(Screen{});
@@ -95,18 +96,17 @@ TEST_P(TabSessionRestoreTest, RestoresByTheseRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sessions, TabSessionRestoreTest,
-    testing::Values(
-        RestoreCase{"SavedPosition", {"A", "B", "C"}, 2, "n:A n:B n:C*"},
-        // The position counts restored tabs: the tab after the one that was selected.
-        RestoreCase{"AMissingNoteShiftsThePosition", {"A", "gone", "B", "C"}, 2, "n:A n:B n:C*"},
-        RestoreCase{"PositionPastTheEndAfterAMissingNote", {"A", "B", "gone"}, 2, "n:A* n:B"},
-        RestoreCase{"NegativePosition", {"A", "B"}, -1, "n:A* n:B"},
-        RestoreCase{"TooLargePosition", {"A", "B"}, 9, "n:A* n:B"},
-        RestoreCase{"MissingPosition", {"A", "B"}, QJsonValue(), "n:A* n:B"},
-        RestoreCase{"WebWithNothingAfterThePrefix", {"web:", "A"}, 0, "n:A*"},
-        RestoreCase{"UnknownPrefixesAndBadIds", {"file:/etc/passwd", "note:nope", "A"}, 0, "n:A*"},
-        RestoreCase{"TheSameNoteTwice", {"A", "A"}, 1, "n:A n:A*"},
-        RestoreCase{"EmptyListMeansNoTabsAndNoMigration", {}, 0, ""}),
+    testing::Values(RestoreCase{"SavedPosition", {"A", "B", "C"}, 2, "n:A n:B n:C*"},
+                    // The position counts restored tabs: the tab after the one that was selected.
+                    RestoreCase{"AMissingNoteShiftsThePosition", {"A", "gone", "B", "C"}, 2, "n:A n:B n:C*"},
+                    RestoreCase{"PositionPastTheEndAfterAMissingNote", {"A", "B", "gone"}, 2, "n:A* n:B"},
+                    RestoreCase{"NegativePosition", {"A", "B"}, -1, "n:A* n:B"},
+                    RestoreCase{"TooLargePosition", {"A", "B"}, 9, "n:A* n:B"},
+                    RestoreCase{"MissingPosition", {"A", "B"}, QJsonValue(), "n:A* n:B"},
+                    RestoreCase{"WebWithNothingAfterThePrefix", {"web:", "A"}, 0, "n:A*"},
+                    RestoreCase{"UnknownPrefixesAndBadIds", {"file:/etc/passwd", "note:nope", "A"}, 0, "n:A*"},
+                    RestoreCase{"TheSameNoteTwice", {"A", "A"}, 1, "n:A n:A*"},
+                    RestoreCase{"EmptyListMeansNoTabsAndNoMigration", {}, 0, ""}),
     [](const testing::TestParamInfo<RestoreCase>& info) { return info.param.name; });
 
 TEST_F(TabSessionTest, TheOlderKeysAreTakenOverOnce) {

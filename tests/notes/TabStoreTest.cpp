@@ -55,13 +55,12 @@ TEST_P(TabStoreCloseTest, SelectsTheFollowingTabAndStepsBackWhenTheSelectedTabCl
     EXPECT_EQ(saved(TabStore::kTabsKey).toArray().size(), c.tabs - 1) << "the session is saved";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tabs, TabStoreCloseTest,
-    testing::Values(CloseCase{"SelectedInTheMiddle", 3, 1, 1, "n:A n:C*", "home"},
-                    CloseCase{"SelectedLast", 3, 2, 2, "n:A n:B*", "home"},
-                    CloseCase{"OnlyTab", 1, 0, 0, "", "home"},
-                    CloseCase{"NotSelected", 3, 2, 0, "n:B n:C*", "home tab"}),
-    [](const testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Tabs, TabStoreCloseTest,
+                         testing::Values(CloseCase{"SelectedInTheMiddle", 3, 1, 1, "n:A n:C*", "home"},
+                                         CloseCase{"SelectedLast", 3, 2, 2, "n:A n:B*", "home"},
+                                         CloseCase{"OnlyTab", 1, 0, 0, "", "home"},
+                                         CloseCase{"NotSelected", 3, 2, 0, "n:B n:C*", "home tab"}),
+                         [](const testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
 
 TEST_F(TabStoreTest, ClosingABlankNoteTabDeletesTheNoteUnlessAnotherTabShowsIt) {
     const Uuid blank = note(QStringLiteral(" \n\t"));
@@ -184,15 +183,15 @@ TEST_P(TabStoreWebsiteTest, ReusesATabOfTheSameHost) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sites, TabStoreWebsiteTest,
-    testing::Values(WebsiteCase{"SameHost", "https://chat.example.com/other", false, "w:chat.example.com* w: n:A"},
-                    WebsiteCase{"SameHostInNewTab", "https://chat.example.com/", true,
-                                "w:chat.example.com w: n:A w:chat.example.com*"},
-                    WebsiteCase{"OtherHost", "https://docs.example.com/", false,
-                                "w:chat.example.com w: n:A w:docs.example.com*"},
-                    WebsiteCase{"NoHost", "about:blank", false, "w:chat.example.com w: n:A w:*"}),
-    [](const testing::TestParamInfo<WebsiteCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Sites, TabStoreWebsiteTest,
+                         testing::Values(WebsiteCase{"SameHost", "https://chat.example.com/other", false,
+                                                     "w:chat.example.com* w: n:A"},
+                                         WebsiteCase{"SameHostInNewTab", "https://chat.example.com/", true,
+                                                     "w:chat.example.com w: n:A w:chat.example.com*"},
+                                         WebsiteCase{"OtherHost", "https://docs.example.com/", false,
+                                                     "w:chat.example.com w: n:A w:docs.example.com*"},
+                                         WebsiteCase{"NoHost", "about:blank", false, "w:chat.example.com w: n:A w:*"}),
+                         [](const testing::TestParamInfo<WebsiteCase>& info) { return info.param.name; });
 
 struct SelectANoteCase {
     const char* name;
@@ -216,57 +215,56 @@ TEST_P(TabStoreSelectANoteTest, MakesANoteTabTheShownTab) {
 
 INSTANTIATE_TEST_SUITE_P(
     Branches, TabStoreSelectANoteTest,
-    testing::Values(
-        SelectANoteCase{"SelectedNoteTab",
-                        [](auto&, TabStore& s, NotesLibrary& n) {
-                            s.openNote(n.create(QStringLiteral("A")), true);
-                            s.openNote(n.create(QStringLiteral("B")), true);
-                        },
-                        true, "n:A n:B*"},
-        SelectANoteCase{"LastNoteTabWhileAWebTabIsSelected",
-                        [](auto&, TabStore& s, NotesLibrary& n) {
-                            s.openNote(n.create(QStringLiteral("A")), true);
-                            s.openNote(n.create(QStringLiteral("B")), true);
-                            s.openWebsite(QUrl(QStringLiteral("https://example.org/")), true);
-                        },
-                        true, "n:A n:B* w:example.org"},
-        SelectANoteCase{"FirstTabOfTheLastNoteOpenTwice",
-                        [](auto&, TabStore& s, NotesLibrary& n) {
-                            const Uuid a = n.create(QStringLiteral("A"));
-                            s.openNote(a, true);
-                            s.openNote(n.create(QStringLiteral("B")), true);
-                            s.openNote(a, true);
-                            s.openWebsite(QUrl(QStringLiteral("https://example.org/")), true);
-                        },
-                        true, "n:A* n:B n:A w:example.org"},
-        SelectANoteCase{"FirstNoteTabWhenTheLastOneClosed",
-                        [](auto&, TabStore& s, NotesLibrary& n) {
-                            s.openNote(n.create(QStringLiteral("A")), true);
-                            s.openNote(n.create(QStringLiteral("B")), true);
-                            s.openNote(n.create(QStringLiteral("C")), true);
-                            const Uuid c = *s.selectedID();
-                            s.openWebsite(QUrl(QStringLiteral("https://example.org/")), true);
-                            s.close(c);
-                            s.select(2);
-                        },
-                        true, "n:A* n:B w:example.org"},
-        SelectANoteCase{"NewTabOfTheNewestNoteWithText",
-                        [](test::TabsFixture& f, TabStore& s, NotesLibrary& n) {
-                            n.create(QStringLiteral("older"));
-                            f.scheduler.advance(std::chrono::seconds(1));
-                            n.create(QStringLiteral("newest"));
-                            f.scheduler.advance(std::chrono::seconds(1));
-                            n.create(QStringLiteral("  \n"));
-                            s.openWebsite(QUrl(QStringLiteral("https://example.org/")), true);
-                        },
-                        true, "w:example.org n:newest*"},
-        SelectANoteCase{"OnlyBlankNotes",
-                        [](auto&, TabStore& s, NotesLibrary& n) {
-                            n.create(QStringLiteral(" "));
-                            s.openWebsite(QUrl(QStringLiteral("https://example.org/")), true);
-                        },
-                        false, "w:example.org*"},
-        SelectANoteCase{"NoNotes", [](auto&, TabStore&, NotesLibrary&) {}, false, ""}),
+    testing::Values(SelectANoteCase{"SelectedNoteTab",
+                                    [](auto&, TabStore& s, NotesLibrary& n) {
+                                        s.openNote(n.create(QStringLiteral("A")), true);
+                                        s.openNote(n.create(QStringLiteral("B")), true);
+                                    },
+                                    true, "n:A n:B*"},
+                    SelectANoteCase{"LastNoteTabWhileAWebTabIsSelected",
+                                    [](auto&, TabStore& s, NotesLibrary& n) {
+                                        s.openNote(n.create(QStringLiteral("A")), true);
+                                        s.openNote(n.create(QStringLiteral("B")), true);
+                                        s.openWebsite(QUrl(QStringLiteral("https://example.org/")), true);
+                                    },
+                                    true, "n:A n:B* w:example.org"},
+                    SelectANoteCase{"FirstTabOfTheLastNoteOpenTwice",
+                                    [](auto&, TabStore& s, NotesLibrary& n) {
+                                        const Uuid a = n.create(QStringLiteral("A"));
+                                        s.openNote(a, true);
+                                        s.openNote(n.create(QStringLiteral("B")), true);
+                                        s.openNote(a, true);
+                                        s.openWebsite(QUrl(QStringLiteral("https://example.org/")), true);
+                                    },
+                                    true, "n:A* n:B n:A w:example.org"},
+                    SelectANoteCase{"FirstNoteTabWhenTheLastOneClosed",
+                                    [](auto&, TabStore& s, NotesLibrary& n) {
+                                        s.openNote(n.create(QStringLiteral("A")), true);
+                                        s.openNote(n.create(QStringLiteral("B")), true);
+                                        s.openNote(n.create(QStringLiteral("C")), true);
+                                        const Uuid c = *s.selectedID();
+                                        s.openWebsite(QUrl(QStringLiteral("https://example.org/")), true);
+                                        s.close(c);
+                                        s.select(2);
+                                    },
+                                    true, "n:A* n:B w:example.org"},
+                    SelectANoteCase{"NewTabOfTheNewestNoteWithText",
+                                    [](test::TabsFixture& f, TabStore& s, NotesLibrary& n) {
+                                        n.create(QStringLiteral("older"));
+                                        f.scheduler.advance(std::chrono::seconds(1));
+                                        n.create(QStringLiteral("newest"));
+                                        f.scheduler.advance(std::chrono::seconds(1));
+                                        n.create(QStringLiteral("  \n"));
+                                        s.openWebsite(QUrl(QStringLiteral("https://example.org/")), true);
+                                    },
+                                    true, "w:example.org n:newest*"},
+                    SelectANoteCase{"OnlyBlankNotes",
+                                    [](auto&, TabStore& s, NotesLibrary& n) {
+                                        n.create(QStringLiteral(" "));
+                                        s.openWebsite(QUrl(QStringLiteral("https://example.org/")), true);
+                                    },
+                                    false, "w:example.org*"},
+                    SelectANoteCase{"NoNotes", [](auto&, TabStore&, NotesLibrary&) {}, false, ""}),
     [](const testing::TestParamInfo<SelectANoteCase>& info) { return info.param.name; });
 
 TEST_F(TabStoreTest, NewNoteMakesAnEmptyNoteInEditModeAndAsksForTheKeyboard) {
@@ -351,14 +349,14 @@ TEST_P(TabStoreTitleTest, IsTheFirstMeaningfulLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, TabStoreTitleTest,
-    testing::Values(TitleCase{"FirstLine", QStringLiteral("# Talk\n") + QString(50'000, u'x'), QStringLiteral("Talk")},
-                    TitleCase{"AfterManyBlankLines", QString(30'000, u'\n') + QStringLiteral("[pause]\n## Late title\nbody"),
-                              QStringLiteral("Late title")},
-                    TitleCase{"AfterWindowsBlankLines", QStringLiteral("\r\n").repeated(5'000) + QStringLiteral("Found"),
-                              QStringLiteral("Found")},
-                    TitleCase{"OneLongLine", QString(9'000, u'a'), QString(60, u'a') + QStringLiteral("\u2026")},
-                    TitleCase{"NothingMeaningful", QString(10'000, u'\n') + QStringLiteral("[cue]"),
-                              QStringLiteral("New Note")}),
+    testing::Values(
+        TitleCase{"FirstLine", QStringLiteral("# Talk\n") + QString(50'000, u'x'), QStringLiteral("Talk")},
+        TitleCase{"AfterManyBlankLines", QString(30'000, u'\n') + QStringLiteral("[pause]\n## Late title\nbody"),
+                  QStringLiteral("Late title")},
+        TitleCase{"AfterWindowsBlankLines", QStringLiteral("\r\n").repeated(5'000) + QStringLiteral("Found"),
+                  QStringLiteral("Found")},
+        TitleCase{"OneLongLine", QString(9'000, u'a'), QString(60, u'a') + QStringLiteral("\u2026")},
+        TitleCase{"NothingMeaningful", QString(10'000, u'\n') + QStringLiteral("[cue]"), QStringLiteral("New Note")}),
     [](const testing::TestParamInfo<TitleCase>& info) { return info.param.name; });
 
 TEST_F(TabStoreTest, EverySelectionIsSavedAlsoOfTheSelectedTab) {

@@ -24,14 +24,19 @@ class TabsFixture : public testing::Test, public AppOnFakes {
 protected:
     using Screen = Navigator::Screen;
 
-    TabsFixture() { files.now = [this] { return now(); }; }
+    TabsFixture() {
+        files.now = [this] { return now(); };
+    }
 
-    QDateTime now() const { return QDateTime::fromMSecsSinceEpoch(1'750'000'000'000).addMSecs(scheduler.now().count()); }
+    QDateTime now() const {
+        return QDateTime::fromMSecsSinceEpoch(1'750'000'000'000).addMSecs(scheduler.now().count());
+    }
 
     TabStore& makeStore() {
         store.reset();
         if (!notes) {
-            notes = std::make_unique<NotesLibrary>(NotesLibrary::Dependencies{files, scheduler, clock, defaults, [this] { return now(); }});
+            notes = std::make_unique<NotesLibrary>(
+                NotesLibrary::Dependencies{files, scheduler, clock, defaults, [this] { return now(); }});
         }
         store = std::make_unique<TabStore>(TabStore::Dependencies{*notes, navigator, preferences, defaults, web});
         return *store;

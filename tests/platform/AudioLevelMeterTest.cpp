@@ -15,7 +15,8 @@ std::vector<std::int16_t> sine(double dbfs, std::size_t count = 1600) {
     const double peak = std::pow(10.0, dbfs / 20.0) * std::sqrt(2.0) * 32768.0;
     std::vector<std::int16_t> samples(count);
     for (std::size_t i = 0; i < count; ++i) {
-        samples[i] = static_cast<std::int16_t>(std::lround(peak * std::sin(2 * M_PI * 440.0 * static_cast<double>(i) / 16000.0)));
+        samples[i] = static_cast<std::int16_t>(
+            std::lround(peak * std::sin(2 * M_PI * 440.0 * static_cast<double>(i) / 16000.0)));
     }
     return samples;
 }

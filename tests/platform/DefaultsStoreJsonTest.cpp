@@ -90,9 +90,7 @@ struct BrokenCase {
     const char* name;
     QByteArray bytes;
 };
-void PrintTo(const BrokenCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const BrokenCase& c, std::ostream* out) { *out << c.name; }
 
 class BrokenFile : public DefaultsStoreJsonTest, public testing::WithParamInterface<BrokenCase> {};
 

@@ -8,22 +8,21 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-const char* kReference =
-    "anna AE N AH\n"
-    "don't D OW N T\n"
-    "percent P ER S EH N T\n"
-    "results R IH Z AH L T S\n"
-    "twelve T W EH L V\n"
-    "two T UW\n"
-    "twenty T W EH N T IY\n"
-    "twenty(2) T W EH N IY\n"
-    "thousand TH AW Z AH N D\n"
-    "six S IH K S\n"
-    "three TH R IY\n"
-    "fourteenth F AO R T IY N TH\n"
-    "zero Z IH R OW\n"
-    "seven S EH V AH N\n"
-    "eighteen EY T IY N\n";
+const char* kReference = "anna AE N AH\n"
+                         "don't D OW N T\n"
+                         "percent P ER S EH N T\n"
+                         "results R IH Z AH L T S\n"
+                         "twelve T W EH L V\n"
+                         "two T UW\n"
+                         "twenty T W EH N T IY\n"
+                         "twenty(2) T W EH N IY\n"
+                         "thousand TH AW Z AH N D\n"
+                         "six S IH K S\n"
+                         "three TH R IY\n"
+                         "fourteenth F AO R T IY N TH\n"
+                         "zero Z IH R OW\n"
+                         "seven S EH V AH N\n"
+                         "eighteen EY T IY N\n";
 
 TEST(Pronunciations, SpellsNumbersOut) {
     struct Case {
@@ -70,7 +69,8 @@ TEST(Pronunciations, GivesScriptTokensTheirOwnEntries) {
     EXPECT_EQ(phones("q3"), (Words{"K Y UW TH R IY"})) << "letter names for a lone letter the phonemizer cannot say";
     EXPECT_EQ(phones("18"), (Words{"EY T IY N P ER S EH N T"}));
     EXPECT_EQ(phones("14th"), (Words{"F AO R T IY N TH"}));
-    EXPECT_EQ(phones("2026"), (Words{"T UW TH AW Z AH N D T W EH N T IY S IH K S", "T W EH N T IY T W EH N T IY S IH K S"}));
+    EXPECT_EQ(phones("2026"),
+              (Words{"T UW TH AW Z AH N D T W EH N T IY S IH K S", "T W EH N T IY T W EH N T IY S IH K S"}));
     EXPECT_EQ(phones("zorblat"), (Words{"Z AO R B L AE T"}));
     EXPECT_EQ(phones("results"), (Words{"R IH Z AH L T S"}));
     EXPECT_EQ(phones("xq"), (Words{"EH K S K Y UW"}));

@@ -47,9 +47,8 @@ TEST(TaskRunnerQt, DropsAResultCancelledAfterTheWorkFinished) {
     QSemaphore releaseSecond;
     bool firstDelivered = false;
     bool secondDelivered = false;
-    const TaskRunner::Id first = runner.run([&](const Cancellation&) -> TaskRunner::Delivery {
-        return [&] { firstDelivered = true; };
-    });
+    const TaskRunner::Id first =
+        runner.run([&](const Cancellation&) -> TaskRunner::Delivery { return [&] { firstDelivered = true; }; });
     runner.run([&](const Cancellation&) -> TaskRunner::Delivery {
         secondStarted.release();
         releaseSecond.acquire();
@@ -95,7 +94,9 @@ TEST(FakeTaskRunner, DeliversOnlyWhenTheTestSaysInOrderAndNeverWhenCancelled) {
     FakeTaskRunner runner;
     std::vector<int> delivered;
     auto task = [&](int value) {
-        return [&, value](const Cancellation&) -> TaskRunner::Delivery { return [&, value] { delivered.push_back(value); }; };
+        return [&, value](const Cancellation&) -> TaskRunner::Delivery {
+            return [&, value] { delivered.push_back(value); };
+        };
     };
     runner.run(task(1));
     const TaskRunner::Id second = runner.run(task(2));

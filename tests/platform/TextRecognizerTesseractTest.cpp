@@ -48,8 +48,8 @@ std::optional<QList<RecognizedText>> recognize(TextRecognizer& recognizer, const
 TEST(TextRecognizerTesseract, ReadsTwoPrintedLinesInOrderWithTheirBoxes) {
     TextRecognizerTesseract recognizer;
     ASSERT_TRUE(recognizer.problem().isEmpty()) << recognizer.problem().toStdString();
-    const auto lines = recognize(recognizer, printedText({QStringLiteral("Quarterly revenue grew"),
-                                                         QStringLiteral("Next steps for launch")}));
+    const auto lines = recognize(
+        recognizer, printedText({QStringLiteral("Quarterly revenue grew"), QStringLiteral("Next steps for launch")}));
     ASSERT_TRUE(lines.has_value()) << "no result within a minute";
     ASSERT_EQ(lines->size(), 2);
     EXPECT_EQ(lines->at(0).text, QStringLiteral("Quarterly revenue grew"));

@@ -179,16 +179,14 @@ struct KeyCase {
 TEST_F(PresentViewTest, KeysWithoutModifiersScroll) {
     showPresentView(QStringLiteral("A"));
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (const auto& c : {KeyCase{"PageDown", Qt::Key_PageDown, Qt::NoModifier, 400},
-                          KeyCase{"Down", Qt::Key_Down, Qt::NoModifier, 75},
-                          KeyCase{"Up", Qt::Key_Up, Qt::NoModifier, -75},
-                          KeyCase{"PageUp", Qt::Key_PageUp, Qt::NoModifier, -400},
-                          KeyCase{"KeypadPageDown", Qt::Key_PageDown, Qt::KeypadModifier, 400},
-                          KeyCase{"ShiftPageDown", Qt::Key_PageDown, Qt::ShiftModifier, nan},
-                          KeyCase{"CtrlUp", Qt::Key_Up, Qt::ControlModifier, nan},
-                          KeyCase{"AltPageDown", Qt::Key_PageDown, Qt::AltModifier, nan},
-                          KeyCase{"End", Qt::Key_End, Qt::NoModifier, nan},
-                          KeyCase{"Left", Qt::Key_Left, Qt::NoModifier, nan}}) {
+    for (const auto& c :
+         {KeyCase{"PageDown", Qt::Key_PageDown, Qt::NoModifier, 400}, KeyCase{"Down", Qt::Key_Down, Qt::NoModifier, 75},
+          KeyCase{"Up", Qt::Key_Up, Qt::NoModifier, -75}, KeyCase{"PageUp", Qt::Key_PageUp, Qt::NoModifier, -400},
+          KeyCase{"KeypadPageDown", Qt::Key_PageDown, Qt::KeypadModifier, 400},
+          KeyCase{"ShiftPageDown", Qt::Key_PageDown, Qt::ShiftModifier, nan},
+          KeyCase{"CtrlUp", Qt::Key_Up, Qt::ControlModifier, nan},
+          KeyCase{"AltPageDown", Qt::Key_PageDown, Qt::AltModifier, nan},
+          KeyCase{"End", Qt::Key_End, Qt::NoModifier, nan}, KeyCase{"Left", Qt::Key_Left, Qt::NoModifier, nan}}) {
         teleprompter->scroll(1000, false);
         QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers);
         QCoreApplication::sendEvent(text(), &event);

@@ -38,14 +38,13 @@ protected:
 
     Teleprompter& engine() {
         if (!m_engine) {
-            Teleprompter::Notes hooks{
-                [this](const QString& id) -> std::optional<QString> {
-                    if (!notes.contains(id)) {
-                        return std::nullopt;
-                    }
-                    return notes.value(id);
-                },
-                [this]() -> std::optional<QString> { return selectedNote; }};
+            Teleprompter::Notes hooks{[this](const QString& id) -> std::optional<QString> {
+                                          if (!notes.contains(id)) {
+                                              return std::nullopt;
+                                          }
+                                          return notes.value(id);
+                                      },
+                                      [this]() -> std::optional<QString> { return selectedNote; }};
             m_engine = std::make_unique<Teleprompter>(Teleprompter::Dependencies{
                 shell.preferences, shell.defaults, shell.controller, shell.screens, clock, shell.scheduler, hooks});
             m_engine->setVoiceFollower(&voice);
@@ -92,9 +91,10 @@ struct SpeedCase {
 };
 
 TEST_F(TeleprompterTest, StoredSpeedIsTakenOnlyInOneToTen) {
-    for (const auto& c : {SpeedCase{"missing", QJsonValue(QJsonValue::Undefined), 3}, SpeedCase{"zero", 0, 3},
-                          SpeedCase{"eleven", 11, 3}, SpeedCase{"fraction", 2.5, 3},
-                          SpeedCase{"text", QStringLiteral("5"), 3}, SpeedCase{"one", 1, 1}, SpeedCase{"ten", 10, 10}}) {
+    for (const auto& c :
+         {SpeedCase{"missing", QJsonValue(QJsonValue::Undefined), 3}, SpeedCase{"zero", 0, 3},
+          SpeedCase{"eleven", 11, 3}, SpeedCase{"fraction", 2.5, 3}, SpeedCase{"text", QStringLiteral("5"), 3},
+          SpeedCase{"one", 1, 1}, SpeedCase{"ten", 10, 10}}) {
         mosk::FakeDefaultsStore defaults;
         defaults.setValue(Teleprompter::kSpeedKey, c.stored);
         Teleprompter t({shell.preferences, defaults, shell.controller, shell.screens, clock, shell.scheduler, {}});
@@ -431,4 +431,3 @@ TEST_F(TeleprompterTest, WithoutSurfacesEverythingIsANoOp) {
 }
 
 }  // namespace
-

@@ -18,18 +18,18 @@ namespace mosk {
 
 void PrintTo(const VoiceFollower::State& state, std::ostream* out) {
     *out << "State(" << static_cast<int>(state.kind) << ", \"" << state.text.toStdString() << "\", "
-         << (state.progress ? std::to_string(*state.progress) : std::string("none")) << ", "
-         << state.canOpenSettings << ")";
+         << (state.progress ? std::to_string(*state.progress) : std::string("none")) << ", " << state.canOpenSettings
+         << ")";
 }
 
 namespace {
 
 using State = VoiceFollower::State;
 
-const QString kNote = QStringLiteral(
-    "# Moon speech [smile]\n"
-    "We choose to go to the moon in this decade and do the other things, not because they are easy, "
-    "but because they are hard.");
+const QString kNote =
+    QStringLiteral("# Moon speech [smile]\n"
+                   "We choose to go to the moon in this decade and do the other things, not because they are easy, "
+                   "but because they are hard.");
 
 class VoiceFollowerTest : public testing::Test {
 protected:
@@ -119,58 +119,57 @@ const QString kUnavailable = QStringLiteral(
 
 INSTANTIATE_TEST_SUITE_P(
     Table, VoiceFollowerFailure,
-    testing::Values(
-        FailureCase{"RecogniserUnavailable",
-                    [](VoiceFollowerTest* t, FakeSpeechRecognizer& r, FakeAudioInput&) {
-                        r.setAvailable(false);
-                        static_cast<VoiceFollowerFailure*>(t)->startToPreparation();
-                    },
-                    kUnavailable},
-        FailureCase{"NoLocaleNotEvenEnglish",
-                    [](VoiceFollowerTest* t, FakeSpeechRecognizer& r, FakeAudioInput&) {
-                        r.setSupportedLocales({QStringLiteral("de-DE")});
-                        static_cast<VoiceFollowerFailure*>(t)->startToPreparation();
-                    },
-                    kUnavailable},
-        FailureCase{"ModelLoadFails",
-                    [](VoiceFollowerTest* t, FakeSpeechRecognizer& r, FakeAudioInput&) {
-                        static_cast<VoiceFollowerFailure*>(t)->startToPreparation();
-                        r.failPreparation(QStringLiteral("mdef is damaged"));
-                    },
-                    QStringLiteral("Couldn't load the speech model: mdef is damaged")},
-        FailureCase{"NoAudioFormat",
-                    [](VoiceFollowerTest* t, FakeSpeechRecognizer& r, FakeAudioInput&) {
-                        static_cast<VoiceFollowerFailure*>(t)->startToPreparation();
-                        r.finishPreparation(0);
-                    },
-                    QStringLiteral("No compatible audio format for speech recognition.")},
-        FailureCase{"DecoderStartFails",
-                    [](VoiceFollowerTest* t, FakeSpeechRecognizer& r, FakeAudioInput&) {
-                        static_cast<VoiceFollowerFailure*>(t)->startToPreparation();
-                        r.finishPreparation();
-                        r.failStart(QStringLiteral("no search"));
-                    },
-                    QStringLiteral("Couldn't start speech recognition: no search")},
-        FailureCase{"NoMicrophone",
-                    [](VoiceFollowerTest* t, FakeSpeechRecognizer& r, FakeAudioInput& m) {
-                        static_cast<VoiceFollowerFailure*>(t)->startToPreparation();
-                        r.finishPreparation();
-                        r.finishStart();
-                        m.fail(QStringLiteral("No microphone input is available."));
-                    },
-                    QStringLiteral("Couldn't use the microphone: No microphone input is available.")},
-        FailureCase{"MicrophoneLostWhileListening",
-                    [](VoiceFollowerTest* t, FakeSpeechRecognizer&, FakeAudioInput& m) {
-                        static_cast<VoiceFollowerFailure*>(t)->listen();
-                        m.fail(QStringLiteral("The sound server went away."));
-                    },
-                    QStringLiteral("Couldn't use the microphone: The sound server went away.")},
-        FailureCase{"DecodingErrorWhileListening",
-                    [](VoiceFollowerTest* t, FakeSpeechRecognizer& r, FakeAudioInput&) {
-                        static_cast<VoiceFollowerFailure*>(t)->listen();
-                        r.failDecoding(QStringLiteral("decoder error"));
-                    },
-                    QStringLiteral("Speech recognition stopped: decoder error")}),
+    testing::Values(FailureCase{"RecogniserUnavailable",
+                                [](VoiceFollowerTest* t, FakeSpeechRecognizer& r, FakeAudioInput&) {
+                                    r.setAvailable(false);
+                                    static_cast<VoiceFollowerFailure*>(t)->startToPreparation();
+                                },
+                                kUnavailable},
+                    FailureCase{"NoLocaleNotEvenEnglish",
+                                [](VoiceFollowerTest* t, FakeSpeechRecognizer& r, FakeAudioInput&) {
+                                    r.setSupportedLocales({QStringLiteral("de-DE")});
+                                    static_cast<VoiceFollowerFailure*>(t)->startToPreparation();
+                                },
+                                kUnavailable},
+                    FailureCase{"ModelLoadFails",
+                                [](VoiceFollowerTest* t, FakeSpeechRecognizer& r, FakeAudioInput&) {
+                                    static_cast<VoiceFollowerFailure*>(t)->startToPreparation();
+                                    r.failPreparation(QStringLiteral("mdef is damaged"));
+                                },
+                                QStringLiteral("Couldn't load the speech model: mdef is damaged")},
+                    FailureCase{"NoAudioFormat",
+                                [](VoiceFollowerTest* t, FakeSpeechRecognizer& r, FakeAudioInput&) {
+                                    static_cast<VoiceFollowerFailure*>(t)->startToPreparation();
+                                    r.finishPreparation(0);
+                                },
+                                QStringLiteral("No compatible audio format for speech recognition.")},
+                    FailureCase{"DecoderStartFails",
+                                [](VoiceFollowerTest* t, FakeSpeechRecognizer& r, FakeAudioInput&) {
+                                    static_cast<VoiceFollowerFailure*>(t)->startToPreparation();
+                                    r.finishPreparation();
+                                    r.failStart(QStringLiteral("no search"));
+                                },
+                                QStringLiteral("Couldn't start speech recognition: no search")},
+                    FailureCase{"NoMicrophone",
+                                [](VoiceFollowerTest* t, FakeSpeechRecognizer& r, FakeAudioInput& m) {
+                                    static_cast<VoiceFollowerFailure*>(t)->startToPreparation();
+                                    r.finishPreparation();
+                                    r.finishStart();
+                                    m.fail(QStringLiteral("No microphone input is available."));
+                                },
+                                QStringLiteral("Couldn't use the microphone: No microphone input is available.")},
+                    FailureCase{"MicrophoneLostWhileListening",
+                                [](VoiceFollowerTest* t, FakeSpeechRecognizer&, FakeAudioInput& m) {
+                                    static_cast<VoiceFollowerFailure*>(t)->listen();
+                                    m.fail(QStringLiteral("The sound server went away."));
+                                },
+                                QStringLiteral("Couldn't use the microphone: The sound server went away.")},
+                    FailureCase{"DecodingErrorWhileListening",
+                                [](VoiceFollowerTest* t, FakeSpeechRecognizer& r, FakeAudioInput&) {
+                                    static_cast<VoiceFollowerFailure*>(t)->listen();
+                                    r.failDecoding(QStringLiteral("decoder error"));
+                                },
+                                QStringLiteral("Speech recognition stopped: decoder error")}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(VoiceFollowerTest, AnUnsupportedVoiceLanguageFallsBackToEnglish) {
@@ -364,8 +363,7 @@ TEST_F(VoiceFollowerTest, ReanchoringForgetsTheTailAndTheNewestAudio) {
 
 TEST(VoiceFollowerVocabulary, KeepsLongCapitalisedAndNumericWordsOnceOutsideCues) {
     const auto words = [](const char* text) { return VoiceFollower::vocabulary(Script::parsing(text)); };
-    EXPECT_EQ(words("Welcome to Q3 results, welcome Anna"),
-              (QStringList{"Welcome", "Q3", "results", "Anna"}));
+    EXPECT_EQ(words("Welcome to Q3 results, welcome Anna"), (QStringList{"Welcome", "Q3", "results", "Anna"}));
     EXPECT_EQ(words("I said [Pause Here] so 12 fine thing"), (QStringList{"I", "12"}));
     EXPECT_EQ(words("Éclair éclair ÉCLAIR"), (QStringList{"Éclair"}));
     EXPECT_EQ(words("cafés is long"), (QStringList{}));

@@ -75,8 +75,14 @@ public:
         for (const char* name : own) {
             environment.push_back(QByteArray(name) + QFile::encodeName(m_folder.path()));
         }
-        std::vector<QByteArray> arguments = {"pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n",
-                                             "--use-pid-file=no", "--disable-shm=yes", "--log-level=error", "-F",
+        std::vector<QByteArray> arguments = {"pulseaudio",
+                                             "--daemonize=no",
+                                             "--exit-idle-time=-1",
+                                             "-n",
+                                             "--use-pid-file=no",
+                                             "--disable-shm=yes",
+                                             "--log-level=error",
+                                             "-F",
                                              QFile::encodeName(config.fileName())};
         std::vector<char*> argv;
         std::vector<char*> envp;
@@ -150,10 +156,10 @@ TEST(VoiceFollowingEndToEnd, SpeechPlayedIntoTheMicrophoneMovesThePrompterToTheE
     PrivatePulseAudio pulse;
     ASSERT_TRUE(pulse.isRunning());
 
-    const QString note = QStringLiteral(
-        "# Launch notes\n"
-        "Thank you all for coming today. We shipped version 12 of the Harbour app last week, "
-        "and the early numbers look strong.");
+    const QString note =
+        QStringLiteral("# Launch notes\n"
+                       "Thank you all for coming today. We shipped version 12 of the Harbour app last week, "
+                       "and the early numbers look strong.");
     test::FakeVoicePrompter prompter(note);
     SpeechRecognizerPocketsphinx recognizer(std::make_unique<TaskRunnerQt>(QStringLiteral("speech")));
     ASSERT_TRUE(recognizer.isAvailable()) << "the pocketsphinx-en-us model is needed";

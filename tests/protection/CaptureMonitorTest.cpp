@@ -52,9 +52,7 @@ struct WindowCase {
     std::vector<WindowStep> steps;
     int sharedChanges;  // how often readers of sharedWindows were told
 };
-void PrintTo(const WindowCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const WindowCase& c, std::ostream* out) { *out << c.name; }
 
 class WindowCapture : public testing::TestWithParam<WindowCase> {};
 
@@ -90,23 +88,38 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WindowCapture,
     testing::Values(
         WindowCase{"capturedForOneAndAHalfSecondsIsNeverShared",
-                   {{0, S::Captured}, {1499, S::Expect, false}, {1500, S::Released}, {2000, S::Expect, false},
+                   {{0, S::Captured},
+                    {1499, S::Expect, false},
+                    {1500, S::Released},
+                    {2000, S::Expect, false},
                     {5000, S::Expect, false}},
                    0},
         WindowCase{"capturedForTwoAndAHalfSecondsIsSharedFromTwoUntilTheRelease",
-                   {{0, S::Captured}, {1999, S::Expect, false}, {2000, S::Expect, true}, {2499, S::Expect, true},
-                    {2500, S::Released}, {2500, S::Expect, false}},
+                   {{0, S::Captured},
+                    {1999, S::Expect, false},
+                    {2000, S::Expect, true},
+                    {2499, S::Expect, true},
+                    {2500, S::Released},
+                    {2500, S::Expect, false}},
                    2},
         WindowCase{"aRepeatedReportDoesNotRestartTheWait",
                    {{0, S::Captured}, {1000, S::Captured}, {1900, S::Captured}, {2000, S::Expect, true}},
                    1},
         WindowCase{"releasedAndCapturedAgainWaitsTheFullTimeAgain",
-                   {{0, S::Captured}, {500, S::Released}, {1000, S::Captured}, {2000, S::Expect, false},
-                    {2999, S::Expect, false}, {3000, S::Expect, true}},
+                   {{0, S::Captured},
+                    {500, S::Released},
+                    {1000, S::Captured},
+                    {2000, S::Expect, false},
+                    {2999, S::Expect, false},
+                    {3000, S::Expect, true}},
                    1},
         WindowCase{"capturedAgainAfterBeingSharedWaitsAgain",
-                   {{0, S::Captured}, {2000, S::Expect, true}, {2100, S::Released}, {2200, S::Captured},
-                    {4000, S::Expect, false}, {4200, S::Expect, true}},
+                   {{0, S::Captured},
+                    {2000, S::Expect, true},
+                    {2100, S::Released},
+                    {2200, S::Captured},
+                    {4000, S::Expect, false},
+                    {4200, S::Expect, true}},
                    3},
         WindowCase{"aCaptureThatIsNotOfTheWindowItselfCountsAsReleased",
                    {{0, S::Captured}, {500, S::OtherCaptureOnly}, {2000, S::Expect, false}},
@@ -122,9 +135,7 @@ struct DurationCase {
     int readAtMs;
     std::optional<double> expectedSeconds;
 };
-void PrintTo(const DurationCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const DurationCase& c, std::ostream* out) { *out << c.name; }
 
 class DisplayDuration : public testing::TestWithParam<DurationCase> {};
 
@@ -214,9 +225,7 @@ struct ProbeCase {
     std::vector<int> expectedProbesAtMs;
     std::optional<int> watcherSinceMs;  // at the end
 };
-void PrintTo(const ProbeCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const ProbeCase& c, std::ostream* out) { *out << c.name; }
 
 class WatcherProbe : public testing::TestWithParam<ProbeCase> {};
 
@@ -266,24 +275,24 @@ std::vector<ProbeStep> callsEverySecond(int fromMs, int toMs, std::vector<ProbeS
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WatcherProbe,
-    testing::Values(
-        ProbeCase{"noWatcherEveryTenSeconds", callsEverySecond(0, 25000), {0, 10000, 20000}, std::nullopt},
-        ProbeCase{"aFoundWatcherEveryFourSecondsAndTwoSecondsBack",
-                  callsEverySecond(0, 13000, {{9500, ProbeStep::WatcherAppears}}),
-                  {0, 10000},
-                  8000},
-        ProbeCase{"aKnownWatcherKeepsItsFirstTime",
-                  callsEverySecond(10000, 19000, {{0, ProbeStep::WatcherAppears}}),
-                  {10000, 14000, 18000},
-                  8000},
-        ProbeCase{"aNegativeProbeClearsTheWatcher",
-                  callsEverySecond(0, 9000, {{0, ProbeStep::WatcherAppears}, {3500, ProbeStep::WatcherGoes}}),
-                  {0, 4000},
-                  std::nullopt},
-        ProbeCase{"resetKeepsTheTimeOfTheLastProbe",
-                  callsEverySecond(0, 10000, {{0, ProbeStep::WatcherAppears}, {1500, ProbeStep::Reset}}),
-                  {0, 10000},
-                  8000}),
+    testing::Values(ProbeCase{"noWatcherEveryTenSeconds", callsEverySecond(0, 25000), {0, 10000, 20000}, std::nullopt},
+                    ProbeCase{"aFoundWatcherEveryFourSecondsAndTwoSecondsBack",
+                              callsEverySecond(0, 13000, {{9500, ProbeStep::WatcherAppears}}),
+                              {0, 10000},
+                              8000},
+                    ProbeCase{"aKnownWatcherKeepsItsFirstTime",
+                              callsEverySecond(10000, 19000, {{0, ProbeStep::WatcherAppears}}),
+                              {10000, 14000, 18000},
+                              8000},
+                    ProbeCase{
+                        "aNegativeProbeClearsTheWatcher",
+                        callsEverySecond(0, 9000, {{0, ProbeStep::WatcherAppears}, {3500, ProbeStep::WatcherGoes}}),
+                        {0, 4000},
+                        std::nullopt},
+                    ProbeCase{"resetKeepsTheTimeOfTheLastProbe",
+                              callsEverySecond(0, 10000, {{0, ProbeStep::WatcherAppears}, {1500, ProbeStep::Reset}}),
+                              {0, 10000},
+                              8000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CaptureMonitorProbe, NeverRunsTwoAtATime) {

@@ -21,9 +21,7 @@ struct StartCase {
     QJsonValue stored;
     bool expectedEnabled;
 };
-void PrintTo(const StartCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
 
 class FirstValue : public testing::TestWithParam<StartCase> {};
 
@@ -37,14 +35,14 @@ TEST_P(FirstValue, ComesFromTheEnvironmentThenTheDefaultsThenOn) {
     EXPECT_EQ(defaults.writeCount(), writes) << "making the instance wrote the defaults";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FirstValue,
-    testing::Values(StartCase{"nothingStored", false, QJsonValue::Undefined, true},
-                    StartCase{"storedOff", false, false, false}, StartCase{"storedOn", false, true, true},
-                    StartCase{"environmentOverridesStoredOn", true, true, false},
-                    StartCase{"notABooleanCountsAsAbsent", false, "false", true},
-                    StartCase{"numberCountsAsAbsent", false, 0, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FirstValue,
+                         testing::Values(StartCase{"nothingStored", false, QJsonValue::Undefined, true},
+                                         StartCase{"storedOff", false, false, false},
+                                         StartCase{"storedOn", false, true, true},
+                                         StartCase{"environmentOverridesStoredOn", true, true, false},
+                                         StartCase{"notABooleanCountsAsAbsent", false, "false", true},
+                                         StartCase{"numberCountsAsAbsent", false, 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class CaptureProtectionTest : public testing::Test {
 protected:

@@ -34,7 +34,8 @@ public:
     }
     std::vector<Note> recent() const override {
         std::vector<Note> notes = m_notes;
-        std::stable_sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) { return a.modified > b.modified; });
+        std::stable_sort(notes.begin(), notes.end(),
+                         [](const Note& a, const Note& b) { return a.modified > b.modified; });
         return notes;
     }
 

@@ -23,12 +23,13 @@ TEST_P(ShortDates, ReadAsTheUserExpects) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShortDates,
-    testing::Values(DateCase{"thirtySecondsAgo", kNow.addSecs(-30), QStringLiteral("Just now")},
-                    DateCase{"inTheFuture", kNow.addSecs(3600), QStringLiteral("Just now")},
-                    DateCase{"thisMorning", QDateTime(QDate(2026, 12, 16), QTime(9, 5)), QStringLiteral("9:05\u202FAM")},
-                    DateCase{"yesterdayLate", QDateTime(QDate(2026, 12, 15), QTime(23, 59)), QStringLiteral("Yesterday")},
-                    DateCase{"twoDaysAgo", QDateTime(QDate(2026, 12, 14), QTime(12, 0)), QStringLiteral("Dec 14")},
-                    DateCase{"lastYear", QDateTime(QDate(2025, 3, 2), QTime(12, 0)), QStringLiteral("Mar 2")}),
+    testing::Values(
+        DateCase{"thirtySecondsAgo", kNow.addSecs(-30), QStringLiteral("Just now")},
+        DateCase{"inTheFuture", kNow.addSecs(3600), QStringLiteral("Just now")},
+        DateCase{"thisMorning", QDateTime(QDate(2026, 12, 16), QTime(9, 5)), QStringLiteral("9:05\u202FAM")},
+        DateCase{"yesterdayLate", QDateTime(QDate(2026, 12, 15), QTime(23, 59)), QStringLiteral("Yesterday")},
+        DateCase{"twoDaysAgo", QDateTime(QDate(2026, 12, 14), QTime(12, 0)), QStringLiteral("Dec 14")},
+        DateCase{"lastYear", QDateTime(QDate(2025, 3, 2), QTime(12, 0)), QStringLiteral("Mar 2")}),
     [](const testing::TestParamInfo<DateCase>& info) { return std::string(info.param.name); });
 
 class NotesListTest : public testing::Test {

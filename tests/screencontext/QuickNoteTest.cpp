@@ -42,9 +42,8 @@ TEST_F(QuickNoteTest, TheFirstSaveEverMakesTheQuickNotesNoteWithTheDayAndTheEntr
     type(QStringLiteral("  Call Ana back \n"));
     saveAndClose();
     ASSERT_TRUE(quickNotesID().has_value());
-    EXPECT_EQ(notes.text(*quickNotesID()),
-              QStringLiteral("# Quick Notes\n\n") + kTuesdayHeading + QLatin1Char('\n') + kTuesdayEntry +
-                  QStringLiteral("Call Ana back\n"));
+    EXPECT_EQ(notes.text(*quickNotesID()), QStringLiteral("# Quick Notes\n\n") + kTuesdayHeading + QLatin1Char('\n') +
+                                               kTuesdayEntry + QStringLiteral("Call Ana back\n"));
     EXPECT_FALSE(quickNote.isPanelVisible());
     EXPECT_TRUE(quickNote.text().isEmpty());
 }
@@ -74,17 +73,16 @@ const QString kOneEntry = QStringLiteral("# Quick Notes\n\n") + kTuesdayHeading 
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, QuickNoteAppends,
-    testing::Values(
-        AppendCase{"sameDay", kOneEntry, 0, kOneEntry + kTuesdayEntry + QStringLiteral("Second thought\n")},
-        AppendCase{"nextDay", kOneEntry, 1,
-                   kOneEntry + QStringLiteral("\n## Wednesday, December 16\n") + kTuesdayEntry +
-                       QStringLiteral("Second thought\n")},
-        AppendCase{"usersOwnHeadingBelowToday", kOneEntry + QStringLiteral("## Ideas\n- more\n"), 0,
-                   kOneEntry + QStringLiteral("## Ideas\n- more\n\n") + kTuesdayHeading + QStringLiteral("\n") +
-                       kTuesdayEntry + QStringLiteral("Second thought\n")},
-        AppendCase{"emptiedNoteGetsTheTitleBack", QStringLiteral("  \n"), 0,
-                   QStringLiteral("# Quick Notes\n\n") + kTuesdayHeading + QStringLiteral("\n") + kTuesdayEntry +
-                       QStringLiteral("Second thought\n")}),
+    testing::Values(AppendCase{"sameDay", kOneEntry, 0, kOneEntry + kTuesdayEntry + QStringLiteral("Second thought\n")},
+                    AppendCase{"nextDay", kOneEntry, 1,
+                               kOneEntry + QStringLiteral("\n## Wednesday, December 16\n") + kTuesdayEntry +
+                                   QStringLiteral("Second thought\n")},
+                    AppendCase{"usersOwnHeadingBelowToday", kOneEntry + QStringLiteral("## Ideas\n- more\n"), 0,
+                               kOneEntry + QStringLiteral("## Ideas\n- more\n\n") + kTuesdayHeading +
+                                   QStringLiteral("\n") + kTuesdayEntry + QStringLiteral("Second thought\n")},
+                    AppendCase{"emptiedNoteGetsTheTitleBack", QStringLiteral("  \n"), 0,
+                               QStringLiteral("# Quick Notes\n\n") + kTuesdayHeading + QStringLiteral("\n") +
+                                   kTuesdayEntry + QStringLiteral("Second thought\n")}),
     [](const testing::TestParamInfo<AppendCase>& info) { return std::string(info.param.name); });
 
 TEST_F(QuickNoteTest, ABlankEntryWritesNothingAndClosesThePanel) {

@@ -221,7 +221,8 @@ TEST_P(NoText, AnAreaWithoutTextSaysSoWhereTheUserLooks) {
     EXPECT_FALSE(context.isCapturing());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NoText, testing::Values(NoTextCase{"overlayVisible", true}, NoTextCase{"overlayHidden", false}),
+INSTANTIATE_TEST_SUITE_P(Cases, NoText,
+                         testing::Values(NoTextCase{"overlayVisible", true}, NoTextCase{"overlayHidden", false}),
                          [](const testing::TestParamInfo<NoTextCase>& info) { return std::string(info.param.name); });
 
 const Uuid kNote = *Uuid::parse("6A1B8E2C-1111-4222-8333-944455566677");
@@ -233,9 +234,9 @@ struct TextCase {
     std::optional<Uuid> visibleNote;
     QString noteBefore;
     Page page;
-    QString noteAfter;       // the note's text afterwards
-    QString clipboard;       // empty: untouched
-    const char* symbol;      // the flash, or the toast when the overlay is hidden
+    QString noteAfter;   // the note's text afterwards
+    QString clipboard;   // empty: untouched
+    const char* symbol;  // the flash, or the toast when the overlay is hidden
     QString notice;
 };
 
@@ -268,24 +269,24 @@ TEST_P(TextRoutes, RecognisedTextGoesToTheNoteThePageOrTheClipboard) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextRoutes,
-    testing::Values(
-        TextCase{"appendedAfterOneBlankLine", true, kNote, QStringLiteral("  Agenda\n\n  \n"), Page::None,
-                 QStringLiteral("Agenda\n\nRecognised line"), QString(), "text.viewfinder",
-                 QStringLiteral("Text added to your note")},
-        TextCase{"blankNoteReplaced", true, kNote, QStringLiteral(" \n\t"), Page::None,
-                 QStringLiteral("Recognised line"), QString(), "text.viewfinder",
-                 QStringLiteral("Text added to your note")},
-        TextCase{"deletedNoteGivesTheClipboard", true, kGone, QStringLiteral("Agenda"), Page::None,
-                 QStringLiteral("Agenda"), QStringLiteral("Recognised line"), "doc.on.clipboard",
-                 QStringLiteral("Text copied — paste with Ctrl+V")},
-        TextCase{"noTabCopied", true, std::nullopt, QStringLiteral("Agenda"), Page::None, QStringLiteral("Agenda"),
-                 QStringLiteral("Recognised line"), "doc.on.clipboard", QStringLiteral("Text") + kCopied},
-        TextCase{"pastedIntoThePage", true, std::nullopt, QStringLiteral("Agenda"), Page::Loaded,
-                 QStringLiteral("Agenda"), QStringLiteral("Recognised line"), "text.viewfinder",
-                 QStringLiteral("Text") + kAdded},
-        TextCase{"hiddenOverlayWithANoteTab", false, kNote, QStringLiteral("Agenda"), Page::None,
-                 QStringLiteral("Agenda"), QStringLiteral("Recognised line"), "doc.on.clipboard",
-                 QStringLiteral("Text copied/Paste it with Ctrl+V")}),
+    testing::Values(TextCase{"appendedAfterOneBlankLine", true, kNote, QStringLiteral("  Agenda\n\n  \n"), Page::None,
+                             QStringLiteral("Agenda\n\nRecognised line"), QString(), "text.viewfinder",
+                             QStringLiteral("Text added to your note")},
+                    TextCase{"blankNoteReplaced", true, kNote, QStringLiteral(" \n\t"), Page::None,
+                             QStringLiteral("Recognised line"), QString(), "text.viewfinder",
+                             QStringLiteral("Text added to your note")},
+                    TextCase{"deletedNoteGivesTheClipboard", true, kGone, QStringLiteral("Agenda"), Page::None,
+                             QStringLiteral("Agenda"), QStringLiteral("Recognised line"), "doc.on.clipboard",
+                             QStringLiteral("Text copied — paste with Ctrl+V")},
+                    TextCase{"noTabCopied", true, std::nullopt, QStringLiteral("Agenda"), Page::None,
+                             QStringLiteral("Agenda"), QStringLiteral("Recognised line"), "doc.on.clipboard",
+                             QStringLiteral("Text") + kCopied},
+                    TextCase{"pastedIntoThePage", true, std::nullopt, QStringLiteral("Agenda"), Page::Loaded,
+                             QStringLiteral("Agenda"), QStringLiteral("Recognised line"), "text.viewfinder",
+                             QStringLiteral("Text") + kAdded},
+                    TextCase{"hiddenOverlayWithANoteTab", false, kNote, QStringLiteral("Agenda"), Page::None,
+                             QStringLiteral("Agenda"), QStringLiteral("Recognised line"), "doc.on.clipboard",
+                             QStringLiteral("Text copied/Paste it with Ctrl+V")}),
     [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

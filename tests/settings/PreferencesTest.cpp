@@ -40,9 +40,7 @@ struct LoadCase {
     const char* property;
     QVariant expected;
 };
-void PrintTo(const LoadCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
 
 class Load : public testing::TestWithParam<LoadCase> {};
 

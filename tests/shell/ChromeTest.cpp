@@ -27,24 +27,23 @@ void PrintTo(const PoseCase& c, std::ostream* os) { *os << c.name; }
 
 class LogoPose : public ::testing::TestWithParam<PoseCase> {};
 
-TEST_P(LogoPose, FollowsTheLoop)
-{
+TEST_P(LogoPose, FollowsTheLoop) {
     const PoseCase& c = GetParam();
     const PeekLogo::Pose pose = PeekLogo::Pose::at(c.seconds);
     EXPECT_NEAR(pose.faceX, c.faceX, 0.05);
     EXPECT_NEAR(pose.blink, c.blink, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Times, LogoPose,
+INSTANTIATE_TEST_SUITE_P(
+    Times, LogoPose,
     ::testing::Values(PoseCase{"atRest", 0.0, 280, 0}, PoseCase{"slideOutStartsWithoutJump", 0.4, 280, 0},
-        PoseCase{"overshoot", 0.7, 516.5, 0}, PoseCase{"settledOut", 1.0, 500, 0},
-        PoseCase{"blinkShut", 1.52, 500, 1}, PoseCase{"blinkOpenAgain", 1.64, 500, 0},
-        PoseCase{"slidingBack", 2.7, 472.5, 0}, PoseCase{"backAtRest", 3.0, 280, 0},
-        PoseCase{"nextLoop", 3.6 + 0.7, 516.5, 0}, PoseCase{"negativeTimeIsFirstRow", -0.5, 280, 0}),
+                      PoseCase{"overshoot", 0.7, 516.5, 0}, PoseCase{"settledOut", 1.0, 500, 0},
+                      PoseCase{"blinkShut", 1.52, 500, 1}, PoseCase{"blinkOpenAgain", 1.64, 500, 0},
+                      PoseCase{"slidingBack", 2.7, 472.5, 0}, PoseCase{"backAtRest", 3.0, 280, 0},
+                      PoseCase{"nextLoop", 3.6 + 0.7, 516.5, 0}, PoseCase{"negativeTimeIsFirstRow", -0.5, 280, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LogoPose, ShutEyesStayEightUnitsHigh)
-{
+TEST(LogoPose, ShutEyesStayEightUnitsHigh) {
     // A closed eye is a bar, never a line: (1 - blink) x 48, at least 8.
     struct Case {
         double blink;
@@ -59,8 +58,7 @@ TEST(LogoPose, ShutEyesStayEightUnitsHigh)
     EXPECT_NEAR(PeekLogo::Pose::at(1.52).eyeHeight(), 8, 1e-9);
 }
 
-TEST(PeekLogoItem, StopsTickingWhileNotRunning)
-{
+TEST(PeekLogoItem, StopsTickingWhileNotRunning) {
     PeekLogo logo;
     EXPECT_FALSE(logo.isTicking()) << "an item outside a window draws nothing";
     logo.setRunning(false);
@@ -69,15 +67,14 @@ TEST(PeekLogoItem, StopsTickingWhileNotRunning)
     EXPECT_FALSE(logo.isTicking());
 }
 
-TEST(PeekLogoItem, ShownAgainContinuesAtTheClocksPhase)
-{
+TEST(PeekLogoItem, ShownAgainContinuesAtTheClocksPhase) {
     QQuickWindow window;
     PeekLogo logo;
     logo.setParentItem(window.contentItem());
     ASSERT_TRUE(logo.isTicking());
     logo.setVisible(false);
     EXPECT_FALSE(logo.isTicking()) << "a hidden mark draws nothing";
-    logo.tick(0); // the last frame drawn before it was hidden
+    logo.tick(0);  // the last frame drawn before it was hidden
     logo.setVisible(true);
     EXPECT_TRUE(logo.isTicking());
     EXPECT_GT(logo.shownSeconds(), 1e8) << "the first frame after showing is the clock's, not where it stopped";
@@ -93,27 +90,26 @@ void PrintTo(const ResizeCase& c, std::ostream* os) { *os << c.name; }
 
 class CornerResize : public ::testing::TestWithParam<ResizeCase> {};
 
-TEST_P(CornerResize, KeepsTheTopLeftCornerAndTheMinimumSize)
-{
+TEST_P(CornerResize, KeepsTheTopLeftCornerAndTheMinimumSize) {
     const ResizeCase& c = GetParam();
     const QRect start(100, 200, 440, 580);
     const QPointF startMouse(530, 770);
     EXPECT_EQ(ResizeCorner::resizedFrame(start, startMouse, c.mouse, QSize(340, 260)), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drags, CornerResize,
+INSTANTIATE_TEST_SUITE_P(
+    Drags, CornerResize,
     ::testing::Values(ResizeCase{"clickWithoutMoving", QPointF(530, 770), QRect(100, 200, 440, 580)},
-        ResizeCase{"downBy50IsTaller", QPointF(530, 820), QRect(100, 200, 440, 630)},
-        ResizeCase{"rightAndUp", QPointF(560, 740), QRect(100, 200, 470, 550)},
-        ResizeCase{"pastTheMinimum", QPointF(0, 0), QRect(100, 200, 340, 260)},
-        ResizeCase{"widthAloneAtTheMinimum", QPointF(100, 800), QRect(100, 200, 340, 610)}),
+                      ResizeCase{"downBy50IsTaller", QPointF(530, 820), QRect(100, 200, 440, 630)},
+                      ResizeCase{"rightAndUp", QPointF(560, 740), QRect(100, 200, 470, 550)},
+                      ResizeCase{"pastTheMinimum", QPointF(0, 0), QRect(100, 200, 340, 260)},
+                      ResizeCase{"widthAloneAtTheMinimum", QPointF(100, 800), QRect(100, 200, 340, 610)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A window holding one chrome item that fills it.
 template <typename Item>
 struct ChromeWindow {
-    ChromeWindow()
-    {
+    ChromeWindow() {
         window.setGeometry(100, 100, 440, 580);
         window.setMinimumSize(QSize(340, 260));
         item.setParentItem(window.contentItem());
@@ -135,25 +131,24 @@ void PrintTo(const CornerCase& c, std::ostream* os) { *os << c.name; }
 
 class CornerMaskRows : public ::testing::TestWithParam<CornerCase> {};
 
-TEST_P(CornerMaskRows, ClearOnlyPixelsWhollyOutsideTheArc)
-{
+TEST_P(CornerMaskRows, ClearOnlyPixelsWhollyOutsideTheArc) {
     const CornerCase& c = GetParam();
     EXPECT_EQ(CornerMask::outsidePixels(c.radius, c.row), c.outside);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, CornerMaskRows,
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CornerMaskRows,
     ::testing::Values(CornerCase{"outerRow", 16, 0, 10}, CornerCase{"middleRow", 16, 4, 4},
-        CornerCase{"lastRowWithAPixelOutside", 16, 9, 1},
-        // Row 10's inner edge meets the arc 0.8 px in: no pixel of it is wholly outside.
-        CornerCase{"rowInsideTheArc", 16, 10, 0}, CornerCase{"pastTheRadius", 16, 16, 0},
-        CornerCase{"compactOuterRow", 22, 0, 15}, CornerCase{"noRadius", 0, 0, 0},
-        CornerCase{"doubleScaleOuterRow", 32, 0, 24},
-        // The 12th pixel lies outside by only 0.03 px: an antialiased edge may still touch it.
-        CornerCase{"barelyOutsideIsKept", 32, 6, 11}),
+                      CornerCase{"lastRowWithAPixelOutside", 16, 9, 1},
+                      // Row 10's inner edge meets the arc 0.8 px in: no pixel of it is wholly outside.
+                      CornerCase{"rowInsideTheArc", 16, 10, 0}, CornerCase{"pastTheRadius", 16, 16, 0},
+                      CornerCase{"compactOuterRow", 22, 0, 15}, CornerCase{"noRadius", 0, 0, 0},
+                      CornerCase{"doubleScaleOuterRow", 32, 0, 24},
+                      // The 12th pixel lies outside by only 0.03 px: an antialiased edge may still touch it.
+                      CornerCase{"barelyOutsideIsKept", 32, 6, 11}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WindowDragAreaItem, DoubleClickTogglesInsteadOfMoving)
-{
+TEST(WindowDragAreaItem, DoubleClickTogglesInsteadOfMoving) {
     ChromeWindow<WindowDragArea> chrome;
     QSignalSpy drags(&chrome.item, &WindowDragArea::dragStarted);
     QSignalSpy doubles(&chrome.item, &WindowDragArea::doubleClicked);
@@ -167,8 +162,7 @@ TEST(WindowDragAreaItem, DoubleClickTogglesInsteadOfMoving)
     EXPECT_EQ(chrome.window.position(), QPoint(100, 100));
 }
 
-TEST(WindowDragAreaItem, PressAndDragMovesTheWindow)
-{
+TEST(WindowDragAreaItem, PressAndDragMovesTheWindow) {
     ChromeWindow<WindowDragArea> chrome;
     QSignalSpy drags(&chrome.item, &WindowDragArea::dragStarted);
     QTest::mousePress(&chrome.window, Qt::LeftButton, {}, QPoint(200, 20));
@@ -183,8 +177,7 @@ TEST(WindowDragAreaItem, PressAndDragMovesTheWindow)
     EXPECT_GE(chrome.window.position().y(), 140);
 }
 
-TEST(ResizeCornerItem, ResizesFromThePressAndReportsEveryRelease)
-{
+TEST(ResizeCornerItem, ResizesFromThePressAndReportsEveryRelease) {
     ChromeWindow<ResizeCorner> chrome;
     QSignalSpy ended(&chrome.item, &ResizeCorner::resizeEnded);
     QTest::mousePress(&chrome.window, Qt::LeftButton, {}, QPoint(430, 570));
@@ -198,5 +191,5 @@ TEST(ResizeCornerItem, ResizesFromThePressAndReportsEveryRelease)
     EXPECT_EQ(ended.count(), 2) << "and still ends a resize, so the frame is saved";
 }
 
-} // namespace
-} // namespace mosk
+}  // namespace
+}  // namespace mosk

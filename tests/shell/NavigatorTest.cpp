@@ -61,9 +61,7 @@ struct PushCase {
     const char* pushed;
     const char* after;
 };
-void PrintTo(const PushCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const PushCase& c, std::ostream* out) { *out << c.name; }
 
 class Push : public NavigatorTest, public testing::WithParamInterface<PushCase> {};
 
@@ -81,7 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(PushCase{"sameScreenIsIgnored", {"home", "notes"}, "notes", "home notes"},
                     PushCase{"tabReturnsToTheEarlierTab", {"home", "tab", "settings"}, "tab", "home tab"},
                     PushCase{"tabOnTopOfAScreen", {"home", "web"}, "tab", "home web tab"},
-                    PushCase{"settingsPage", {"home", "settings"}, "settingsPage:protection",
+                    PushCase{"settingsPage",
+                             {"home", "settings"},
+                             "settingsPage:protection",
                              "home settings settingsPage:protection"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -135,9 +135,7 @@ struct TitleCase {
     const char* screen;
     const char* title;
 };
-void PrintTo(const TitleCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const TitleCase& c, std::ostream* out) { *out << c.name; }
 
 class Title : public NavigatorTest, public testing::WithParamInterface<TitleCase> {};
 
@@ -179,7 +177,8 @@ TEST_F(NavigatorTest, ViewsReadTheTopAsTypedValues) {
     navigator.push(Screen::settingsPage(Navigator::SettingsPage::Shortcuts));
     EXPECT_EQ(navigator.property("depth").toInt(), 3);
     EXPECT_EQ(navigator.property("topKind").value<Navigator::Kind>(), Kind::Page);
-    EXPECT_EQ(navigator.property("topSettingsPage").value<Navigator::SettingsPage>(), Navigator::SettingsPage::Shortcuts);
+    EXPECT_EQ(navigator.property("topSettingsPage").value<Navigator::SettingsPage>(),
+              Navigator::SettingsPage::Shortcuts);
     EXPECT_GT(navigator.revision(), before);
     QMetaObject::invokeMethod(&navigator, "goBack");
     EXPECT_EQ(navigator.property("topKind").value<Navigator::Kind>(), Kind::Settings);

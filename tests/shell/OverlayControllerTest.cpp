@@ -86,9 +86,7 @@ struct ImmediateCase {
     bool reduceMotion;
     bool compositor;
 };
-void PrintTo(const ImmediateCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const ImmediateCase& c, std::ostream* out) { *out << c.name; }
 
 class ImmediateShowAndHide : public Fixture, public testing::WithParamInterface<ImmediateCase> {};
 
@@ -131,9 +129,7 @@ struct StoredFrameCase {
     const char* stored;
     QRectF shown;
 };
-void PrintTo(const StoredFrameCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const StoredFrameCase& c, std::ostream* out) { *out << c.name; }
 
 class StoredFrame : public Fixture, public testing::WithParamInterface<StoredFrameCase> {};
 
@@ -167,9 +163,7 @@ struct OpacityCase {
     double expected;
     const char* toast;
 };
-void PrintTo(const OpacityCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const OpacityCase& c, std::ostream* out) { *out << c.name; }
 
 class AdjustOpacity : public Fixture, public testing::WithParamInterface<OpacityCase> {};
 
@@ -358,8 +352,8 @@ TEST_F(OverlayControllerTest, QuittingWhileCompactOpensExpandedAtTheLastExpanded
     controller.toggleCompact();
     controller.hide();
 
-    OverlayController nextRun({preferences, protection, windowSystem, screens, defaults, scheduler,
-                               services.keyEquivalents(), QUrl()});
+    OverlayController nextRun(
+        {preferences, protection, windowSystem, screens, defaults, scheduler, services.keyEquivalents(), QUrl()});
     nextRun.show();
     EXPECT_FALSE(nextRun.isCompact());
     EXPECT_EQ(QRectF(nextRun.panel()->frame()), QRectF(300, 200, 440, 500));
@@ -477,9 +471,7 @@ struct MapTimeMoveCase {
     Qt::MouseButtons buttons;
     bool windowManagersOwn;
 };
-void PrintTo(const MapTimeMoveCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const MapTimeMoveCase& c, std::ostream* out) { *out << c.name; }
 
 class MapTimeMove : public Fixture, public testing::WithParamInterface<MapTimeMoveCase> {};
 
@@ -512,18 +504,16 @@ TEST_P(MapTimeMove, IsStoredOnlyWhenItIsNotTheWindowManagersOwnPlacement) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MapTimeMove,
-    testing::Values(MapTimeMoveCase{"rightAway", true, 0ms, Qt::NoButton, true},
-                    MapTimeMoveCase{"beforeReachingTheScreen", false, 0ms, Qt::NoButton, true},
-                    MapTimeMoveCase{"lateInTheSettleTime", true,
-                                    std::chrono::milliseconds(OverlayController::kPlacementSettleMs - 10),
-                                    Qt::NoButton, true},
-                    MapTimeMoveCase{"withAButtonDown", true, 0ms, Qt::LeftButton, false},
-                    MapTimeMoveCase{"afterTheSettleTime", true,
-                                    std::chrono::milliseconds(OverlayController::kPlacementSettleMs), Qt::NoButton,
-                                    false},
-                    MapTimeMoveCase{"neverOnTheScreenUntilTheLimit", false,
-                                    std::chrono::milliseconds(OverlayController::kPlacementLimitMs), Qt::NoButton,
-                                    false}),
+    testing::Values(
+        MapTimeMoveCase{"rightAway", true, 0ms, Qt::NoButton, true},
+        MapTimeMoveCase{"beforeReachingTheScreen", false, 0ms, Qt::NoButton, true},
+        MapTimeMoveCase{"lateInTheSettleTime", true,
+                        std::chrono::milliseconds(OverlayController::kPlacementSettleMs - 10), Qt::NoButton, true},
+        MapTimeMoveCase{"withAButtonDown", true, 0ms, Qt::LeftButton, false},
+        MapTimeMoveCase{"afterTheSettleTime", true, std::chrono::milliseconds(OverlayController::kPlacementSettleMs),
+                        Qt::NoButton, false},
+        MapTimeMoveCase{"neverOnTheScreenUntilTheLimit", false,
+                        std::chrono::milliseconds(OverlayController::kPlacementLimitMs), Qt::NoButton, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A window manager that keeps its own place for the panel: the panel is put back once, the

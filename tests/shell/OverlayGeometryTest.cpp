@@ -15,9 +15,7 @@ struct FrameCase {
     QRectF input;
     QRectF expected;
 };
-void PrintTo(const FrameCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const FrameCase& c, std::ostream* out) { *out << c.name; }
 
 // --- default frame -------------------------------------------------------------------------
 
@@ -26,9 +24,7 @@ struct DefaultCase {
     QRectF visible;
     QRectF expected;
 };
-void PrintTo(const DefaultCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const DefaultCase& c, std::ostream* out) { *out << c.name; }
 
 class DefaultFrame : public testing::TestWithParam<DefaultCase> {};
 
@@ -50,9 +46,7 @@ struct OnScreenCase {
     QRectF frame;
     bool expected;
 };
-void PrintTo(const OnScreenCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const OnScreenCase& c, std::ostream* out) { *out << c.name; }
 
 class IsOnAnyScreen : public testing::TestWithParam<OnScreenCase> {};
 
@@ -62,19 +56,16 @@ TEST_P(IsOnAnyScreen, NeedsAnOverlapOf120By40WithSomeVisibleFrame) {
     EXPECT_EQ(isOnAnyScreen(screens, GetParam().frame), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, IsOnAnyScreen,
-    testing::Values(OnScreenCase{"inside", {100, 100, 440, 580}, true},
-                    OnScreenCase{"exactOverlapCorner", {-80, 760, 200, 150}, true},
-                    OnScreenCase{"overlapOneTooNarrow", {-81, 760, 200, 150}, false},
-                    OnScreenCase{"overlapOneTooShort", {-80, 761, 200, 150}, false},
-                    OnScreenCase{"onSecondScreen", {1500, 100, 300, 300}, true},
-                    OnScreenCase{"offEverything", {3000, 3000, 440, 580}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, IsOnAnyScreen,
+                         testing::Values(OnScreenCase{"inside", {100, 100, 440, 580}, true},
+                                         OnScreenCase{"exactOverlapCorner", {-80, 760, 200, 150}, true},
+                                         OnScreenCase{"overlapOneTooNarrow", {-81, 760, 200, 150}, false},
+                                         OnScreenCase{"overlapOneTooShort", {-80, 761, 200, 150}, false},
+                                         OnScreenCase{"onSecondScreen", {1500, 100, 300, 300}, true},
+                                         OnScreenCase{"offEverything", {3000, 3000, 440, 580}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST(IsOnAnyScreenWithoutScreens, IsFalse) {
-    EXPECT_FALSE(isOnAnyScreen({}, {0, 0, 400, 400}));
-}
+TEST(IsOnAnyScreenWithoutScreens, IsFalse) { EXPECT_FALSE(isOnAnyScreen({}, {0, 0, 400, 400})); }
 
 // --- clamped into the visible frame --------------------------------------------------------
 
@@ -101,9 +92,7 @@ struct SnapCase {
     int row;
     QPointF expectedOrigin;
 };
-void PrintTo(const SnapCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const SnapCase& c, std::ostream* out) { *out << c.name; }
 
 class Snapped : public testing::TestWithParam<SnapCase> {};
 
@@ -114,8 +103,7 @@ TEST_P(Snapped, PlacesThePanelOnTheInsetGridKeepingItsSize) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Snapped,
                          testing::Values(SnapCase{"topLeft", 0, 0, {16, 46}}, SnapCase{"topRight", 2, 0, {1184, 46}},
-                                         SnapCase{"centre", 1, 1, {600, 365}},
-                                         SnapCase{"bottomLeft", 0, 2, {16, 684}},
+                                         SnapCase{"centre", 1, 1, {600, 365}}, SnapCase{"bottomLeft", 0, 2, {16, 684}},
                                          SnapCase{"bottomRight", 2, 2, {1184, 684}},
                                          SnapCase{"outOfRangeTakesNearest", 7, -3, {1184, 46}}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -168,9 +156,7 @@ struct ResizeCase {
     double dh;
     QRectF expected;
 };
-void PrintTo(const ResizeCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const ResizeCase& c, std::ostream* out) { *out << c.name; }
 
 class Resized : public testing::TestWithParam<ResizeCase> {};
 
@@ -199,9 +185,7 @@ struct TextCase {
     const char* text;
     QRectF expected;
 };
-void PrintTo(const TextCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
 
 class FromText : public testing::TestWithParam<TextCase> {};
 
@@ -211,10 +195,10 @@ TEST_P(FromText, ReadsTheRectangleFormOrGivesZero) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FromText,
                          testing::Values(TextCase{"plain", "{{10, 20}, {440, 580}}", {10, 20, 440, 580}},
-                                         TextCase{"fractionsAndSpaces", " {{ -1.5 ,2},{3.25, 4} } ", {-1.5, 2, 3.25, 4}},
+                                         TextCase{
+                                             "fractionsAndSpaces", " {{ -1.5 ,2},{3.25, 4} } ", {-1.5, 2, 3.25, 4}},
                                          TextCase{"garbage", "left corner", {}},
-                                         TextCase{"missingPart", "{{10, 20}, {440}}", {}},
-                                         TextCase{"empty", "", {}}),
+                                         TextCase{"missingPart", "{{10, 20}, {440}}", {}}, TextCase{"empty", "", {}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ToText, RoundTripsThroughFromText) {

@@ -65,9 +65,7 @@ struct PressCase {
     Qt::MouseButton button;
     bool reachesTheButton;
 };
-void PrintTo(const PressCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const PressCase& c, std::ostream* out) { *out << c.name; }
 
 class CtrlAltPress : public OverlayPanelTest, public testing::WithParamInterface<PressCase> {};
 
@@ -81,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CtrlAltPress,
     testing::Values(PressCase{"plainPress", Qt::NoModifier, Qt::LeftButton, true},
                     PressCase{"ctrlAlt", Qt::ControlModifier | Qt::AltModifier, Qt::LeftButton, false},
-                    PressCase{"ctrlAltShift", Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier,
-                              Qt::LeftButton, false},
+                    PressCase{"ctrlAltShift", Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier, Qt::LeftButton,
+                              false},
                     PressCase{"ctrlOnly", Qt::ControlModifier, Qt::LeftButton, true},
                     PressCase{"ctrlAltRightButton", Qt::ControlModifier | Qt::AltModifier, Qt::RightButton, true}),
     [](const auto& info) { return std::string(info.param.name); });

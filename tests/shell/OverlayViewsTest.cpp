@@ -51,8 +51,7 @@ using Kind = Navigator::Kind;
 
 class RootViewFixture : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_app.screens.setScreens({{QStringLiteral("Display"), QRectF(0, 0, 1600, 1000), QRectF(0, 0, 1600, 1000)}});
         m_app.screens.setReduceMotion(true);
         m_app.windowSystem.compositor = true;
@@ -66,26 +65,25 @@ protected:
     }
 
     QObject* fake(const char* name) { return m_scene->findChild<QObject*>(QString::fromLatin1(name)); }
-    void set(const char* object, const char* property, const QVariant& value)
-    {
-        ASSERT_TRUE(QQmlProperty::write(fake(object), QString::fromLatin1(property), value)) << object << "." << property;
+    void set(const char* object, const char* property, const QVariant& value) {
+        ASSERT_TRUE(QQmlProperty::write(fake(object), QString::fromLatin1(property), value))
+            << object << "." << property;
     }
-    QVariant get(QObject* object, const char* property) { return QQmlProperty::read(object, QString::fromLatin1(property)); }
+    QVariant get(QObject* object, const char* property) {
+        return QQmlProperty::read(object, QString::fromLatin1(property));
+    }
     QQuickItem* item(const char* name) { return findItem(m_scene, QString::fromLatin1(name)); }
-    void settle()
-    {
+    void settle() {
         QCoreApplication::processEvents();
         m_qml.settle(m_scene, QSize(440, 580));
         QCoreApplication::processEvents();
     }
-    void setCompact(bool compact)
-    {
+    void setCompact(bool compact) {
         if (m_app.controller.isCompact() != compact)
             m_app.controller.toggleCompact();
     }
     // [home], then the screens given, as the user reaches them.
-    void setStack(std::initializer_list<Screen> screens)
-    {
+    void setStack(std::initializer_list<Screen> screens) {
         m_app.navigator.show(Screen{});
         for (const Screen& screen : screens)
             m_app.navigator.push(screen);
@@ -118,8 +116,7 @@ void PrintTo(const StateCase& c, std::ostream* os) { *os << c.name; }
 
 class RootViewStates : public RootViewFixture, public ::testing::WithParamInterface<StateCase> {};
 
-TEST_P(RootViewStates, ShowsWhatTheStateAllows)
-{
+TEST_P(RootViewStates, ShowsWhatTheStateAllows) {
     const StateCase& c = GetParam();
     m_app.controller.setClickThrough(c.clickThrough);
     if (c.toast)
@@ -139,18 +136,19 @@ TEST_P(RootViewStates, ShowsWhatTheStateAllows)
     EXPECT_DOUBLE_EQ(get(m_view, "borderWidth").toDouble(), c.border);
 }
 
-INSTANTIATE_TEST_SUITE_P(Matrix, RootViewStates,
+INSTANTIATE_TEST_SUITE_P(
+    Matrix, RootViewStates,
     ::testing::Values(
         StateCase{"expandedProtected", false, false, true, false, false, false, true, false, false, 16, 0.5},
-        StateCase{"expandedUnprotectedShowsStrip", false, false, false, false, false, true, true, false, false, 16, 0.5},
+        StateCase{"expandedUnprotectedShowsStrip", false, false, false, false, false, true, true, false, false, 16,
+                  0.5},
         StateCase{"compactShowsOnlyTheHeader", true, true, false, true, false, false, false, false, false, 22, 0.5},
         StateCase{"toastWhileExpanded", false, false, true, true, false, false, true, true, false, 16, 0.5},
         StateCase{"clickThroughBadge", false, true, true, false, false, false, true, false, true, 16, 0.5},
         StateCase{"controlModeBorder", false, false, true, false, true, false, true, false, false, 16, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RootViewFixture, ControlModeBorderGrowsAndTakesTheAccentGradually)
-{
+TEST_F(RootViewFixture, ControlModeBorderGrowsAndTakesTheAccentGradually) {
     QObject* border = item("panelBorder");
     ASSERT_TRUE(border);
     set("controlMode", "isActive", true);
@@ -161,8 +159,7 @@ TEST_F(RootViewFixture, ControlModeBorderGrowsAndTakesTheAccentGradually)
               get(m_view, "borderColor").value<QColor>());
 }
 
-TEST_F(RootViewFixture, IncreasedContrastWidensTheBorderOutsideControlMode)
-{
+TEST_F(RootViewFixture, IncreasedContrastWidensTheBorderOutsideControlMode) {
     ASSERT_TRUE(QQmlProperty::write(m_view, QStringLiteral("contrastIncreased"), true));
     EXPECT_DOUBLE_EQ(get(m_view, "borderWidth").toDouble(), 1);
     set("controlMode", "isActive", true);
@@ -170,8 +167,7 @@ TEST_F(RootViewFixture, IncreasedContrastWidensTheBorderOutsideControlMode)
 }
 
 // Without a compositor there is no shadow: the edge is firmer until one starts.
-TEST_F(RootViewFixture, WithoutACompositorTheEdgeIsFirmer)
-{
+TEST_F(RootViewFixture, WithoutACompositorTheEdgeIsFirmer) {
     const double hairline = get(m_view, "borderWidth").toDouble();
     const double hairlineAlpha = get(m_view, "borderColor").value<QColor>().alphaF();
     m_app.windowSystem.setCompositor(false);
@@ -183,8 +179,7 @@ TEST_F(RootViewFixture, WithoutACompositorTheEdgeIsFirmer)
 
 // A screen that paints all of its area, as a web page does, reaches into the panel's bottom
 // corners; what lies wholly outside the rounded shape must stay transparent.
-TEST_F(RootViewFixture, ContentStaysInsideTheRoundedCorners)
-{
+TEST_F(RootViewFixture, ContentStaysInsideTheRoundedCorners) {
     QQuickItem* area = item("contentArea");
     ASSERT_TRUE(area);
     QQuickItem* mask = item("panelCornerMask");
@@ -206,18 +201,18 @@ TEST_F(RootViewFixture, ContentStaysInsideTheRoundedCorners)
 
     // (Offscreen grabs have no alpha channel: what is transparent reads as the bare grab does.)
     for (const QPoint corner : {QPoint(0, 579), QPoint(439, 579), QPoint(9, 579), QPoint(0, 570)})
-        EXPECT_EQ(image.pixel(corner), bare.pixel(corner)) << "outside the corner at " << corner.x() << "," << corner.y();
+        EXPECT_EQ(image.pixel(corner), bare.pixel(corner))
+            << "outside the corner at " << corner.x() << "," << corner.y();
     EXPECT_EQ(image.pixel(220, 575), qRgb(255, 0, 0)) << "the content still fills the inside";
     EXPECT_EQ(image.pixel(16, 570), qRgb(255, 0, 0)) << "up to the arc";
     // Where no content reaches, the mask changes nothing: the background and the border's
     // antialiased edge stay as drawn.
     for (const QPoint edge : {QPoint(0, 8), QPoint(2, 4), QPoint(3, 3), QPoint(4, 2), QPoint(8, 0), QPoint(439, 8),
-             QPoint(436, 3), QPoint(0, 16)})
+                              QPoint(436, 3), QPoint(0, 16)})
         EXPECT_EQ(image.pixel(edge), bare.pixel(edge)) << "at " << edge.x() << "," << edge.y();
 }
 
-TEST_F(RootViewFixture, ToastRaisedWhileCompactShowsOnExpanding)
-{
+TEST_F(RootViewFixture, ToastRaisedWhileCompactShowsOnExpanding) {
     setCompact(true);
     flashToast();
     settle();
@@ -229,10 +224,10 @@ TEST_F(RootViewFixture, ToastRaisedWhileCompactShowsOnExpanding)
 }
 
 // A problem stays on the overlay while it lasts (not for a toast's moment) and goes with it.
-TEST_F(RootViewFixture, AProblemShowsUntilItIsGone)
-{
+TEST_F(RootViewFixture, AProblemShowsUntilItIsGone) {
     EXPECT_FALSE(item("problemLine")->isVisible());
-    ASSERT_TRUE(QQmlProperty::write(m_view, QStringLiteral("problem"), QStringLiteral("Notes could not be saved: No space left on device")));
+    ASSERT_TRUE(QQmlProperty::write(m_view, QStringLiteral("problem"),
+                                    QStringLiteral("Notes could not be saved: No space left on device")));
     settle();
     ASSERT_TRUE(item("problemLine")->isVisible());
     EXPECT_EQ(get(findItem(item("problemLine"), QStringLiteral("toastText")), "text").toString(),
@@ -244,8 +239,7 @@ TEST_F(RootViewFixture, AProblemShowsUntilItIsGone)
     EXPECT_FALSE(item("problemLine")->isVisible());
 }
 
-TEST_F(RootViewFixture, StripHideTurnsProtectionOnAndSaysSo)
-{
+TEST_F(RootViewFixture, StripHideTurnsProtectionOnAndSaysSo) {
     m_app.protection.setEnabled(false);
     settle();
     ASSERT_TRUE(item("visibleStrip")->isVisible());
@@ -258,8 +252,7 @@ TEST_F(RootViewFixture, StripHideTurnsProtectionOnAndSaysSo)
 }
 
 // X11 cannot keep a window out of every capture: the texts say what hiding really does.
-TEST_F(RootViewFixture, TextsAboutHidingNameTheQuibWindowInsteadOfPromisingInvisibility)
-{
+TEST_F(RootViewFixture, TextsAboutHidingNameTheQuibWindowInsteadOfPromisingInvisibility) {
     m_app.protection.setEnabled(false);
     settle();
     QObject* hide = item("stripHideButton");
@@ -274,13 +267,13 @@ TEST_F(RootViewFixture, TextsAboutHidingNameTheQuibWindowInsteadOfPromisingInvis
     }
     for (const QString& text : {label, comment}) {
         EXPECT_TRUE(text.contains(QLatin1String("the Quib window"))) << text.toStdString();
-        EXPECT_FALSE(text.contains(QLatin1String("only you see")) || text.contains(QLatin1String("from screen sharing")))
+        EXPECT_FALSE(text.contains(QLatin1String("only you see")) ||
+                     text.contains(QLatin1String("from screen sharing")))
             << text.toStdString();
     }
 }
 
-TEST_F(RootViewFixture, TabScreenWithoutSelectionShowsHomeUnderItsOwnIdentity)
-{
+TEST_F(RootViewFixture, TabScreenWithoutSelectionShowsHomeUnderItsOwnIdentity) {
     setStack({Screen{Kind::Tab}});
     settle();
     EXPECT_EQ(get(m_view, "screenID").toString(), QStringLiteral("tab-"));
@@ -290,8 +283,7 @@ TEST_F(RootViewFixture, TabScreenWithoutSelectionShowsHomeUnderItsOwnIdentity)
     EXPECT_TRUE(findItem(current, QStringLiteral("homeScreen")));
 }
 
-TEST_F(RootViewFixture, EachSettingsPageHasItsOwnScreen)
-{
+TEST_F(RootViewFixture, EachSettingsPageHasItsOwnScreen) {
     setStack({Screen{Kind::Settings}, Screen::settingsPage(Navigator::SettingsPage::Shortcuts)});
     settle();
     auto* current = qvariant_cast<QQuickItem*>(get(item("screenHost"), "current"));
@@ -305,11 +297,11 @@ TEST_F(RootViewFixture, EachSettingsPageHasItsOwnScreen)
     settle();
     auto* next = qvariant_cast<QQuickItem*>(get(item("screenHost"), "current"));
     EXPECT_NE(next, current);
-    EXPECT_EQ(get(findItem(next, QStringLiteral("settingsPageView")), "page").toInt(), int(Navigator::SettingsPage::General));
+    EXPECT_EQ(get(findItem(next, QStringLiteral("settingsPageView")), "page").toInt(),
+              int(Navigator::SettingsPage::General));
 }
 
-TEST_F(RootViewFixture, AnotherTabWithTheSameStackReplacesTheScreenWithoutSliding)
-{
+TEST_F(RootViewFixture, AnotherTabWithTheSameStackReplacesTheScreenWithoutSliding) {
     setStack({Screen{Kind::Tab}});
     QVariantMap tab{{QStringLiteral("kind"), QStringLiteral("web")}, {QStringLiteral("id"), QStringLiteral("a")}};
     set("tabStore", "selectedTab", tab);
@@ -327,10 +319,10 @@ TEST_F(RootViewFixture, AnotherTabWithTheSameStackReplacesTheScreenWithoutSlidin
     EXPECT_TRUE(findItem(current, QStringLiteral("webTabView")));
 }
 
-TEST_F(RootViewFixture, ALeavingTabScreenKeepsShowingItsOwnTab)
-{
+TEST_F(RootViewFixture, ALeavingTabScreenKeepsShowingItsOwnTab) {
     setStack({Screen{Kind::Tab}});
-    set("tabStore", "selectedTab", QVariantMap{{QStringLiteral("kind"), QStringLiteral("web")}, {QStringLiteral("id"), QStringLiteral("a")}});
+    set("tabStore", "selectedTab",
+        QVariantMap{{QStringLiteral("kind"), QStringLiteral("web")}, {QStringLiteral("id"), QStringLiteral("a")}});
     set("tabStore", "selectedID", QStringLiteral("aaaa-1"));
     settle();
     auto* tabScreen = qvariant_cast<QQuickItem*>(get(item("screenHost"), "current"));
@@ -350,8 +342,7 @@ TEST_F(RootViewFixture, ALeavingTabScreenKeepsShowingItsOwnTab)
     EXPECT_EQ(get(shown, "tab").toMap().value(QStringLiteral("id")).toString().toStdString(), "a");
 }
 
-TEST_F(RootViewFixture, PushedScreenSlidesInFromTheRightAndBackFromTheLeft)
-{
+TEST_F(RootViewFixture, PushedScreenSlidesInFromTheRightAndBackFromTheLeft) {
     setStack({Screen{Kind::Notes}});
     settle();
     auto* pushed = qvariant_cast<QQuickItem*>(get(item("screenHost"), "current"));
@@ -382,8 +373,7 @@ void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
 
 class HeaderButtons : public RootViewFixture, public ::testing::WithParamInterface<HeaderCase> {};
 
-TEST_P(HeaderButtons, FitTheScreenOnTop)
-{
+TEST_P(HeaderButtons, FitTheScreenOnTop) {
     const HeaderCase& c = GetParam();
     m_app.navigator.show(Screen{});
     for (const Screen& screen : c.stack)
@@ -400,18 +390,26 @@ TEST_P(HeaderButtons, FitTheScreenOnTop)
     EXPECT_EQ(item("titleGroup")->isVisible(), !c.logo);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, HeaderButtons,
+INSTANTIATE_TEST_SUITE_P(
+    Screens, HeaderButtons,
     ::testing::Values(HeaderCase{"home", {}, false, {"settingsButton", "hideButton"}, true},
-        HeaderCase{"notes", {Screen{Kind::Notes}}, false, {"backButton", "newNoteButton", "settingsButton", "hideButton"}, false},
-        HeaderCase{"share", {Screen{Kind::Share}}, false, {"backButton", "settingsButton", "hideButton"}, false},
-        HeaderCase{"settingsList", {Screen{Kind::Settings}}, false, {"backButton", "hideButton"}, false},
-        HeaderCase{"settingsPage", {Screen{Kind::Settings}, Screen::settingsPage(Navigator::SettingsPage::General)}, false,
-            {"backButton", "hideButton"}, false},
-        HeaderCase{"compactHome", {}, true, {"expandButton", "settingsButton", "hideButton"}, true}),
+                      HeaderCase{"notes",
+                                 {Screen{Kind::Notes}},
+                                 false,
+                                 {"backButton", "newNoteButton", "settingsButton", "hideButton"},
+                                 false},
+                      HeaderCase{
+                          "share", {Screen{Kind::Share}}, false, {"backButton", "settingsButton", "hideButton"}, false},
+                      HeaderCase{"settingsList", {Screen{Kind::Settings}}, false, {"backButton", "hideButton"}, false},
+                      HeaderCase{"settingsPage",
+                                 {Screen{Kind::Settings}, Screen::settingsPage(Navigator::SettingsPage::General)},
+                                 false,
+                                 {"backButton", "hideButton"},
+                                 false},
+                      HeaderCase{"compactHome", {}, true, {"expandButton", "settingsButton", "hideButton"}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RootViewFixture, HeaderButtonsCallTheirOperations)
-{
+TEST_F(RootViewFixture, HeaderButtonsCallTheirOperations) {
     setStack({Screen{Kind::Notes}});
     setCompact(true);
     settle();
@@ -435,11 +433,10 @@ TEST_F(RootViewFixture, HeaderButtonsCallTheirOperations)
 }
 
 // The view names shortcuts only as it is given them (the overlay's root binds the hot keys).
-TEST_F(RootViewFixture, WithoutShortcutsGivenTheTooltipsAreTheTitlesAndTheBadgeHasNoCaps)
-{
+TEST_F(RootViewFixture, WithoutShortcutsGivenTheTooltipsAreTheTitlesAndTheBadgeHasNoCaps) {
     EXPECT_EQ(get(item("hideButton"), "helpText").toString(), QStringLiteral("Hide Quib"));
     EXPECT_FALSE(item("badgeKeys")->isVisible());
 }
 
-} // namespace
-} // namespace mosk
+}  // namespace
+}  // namespace mosk

@@ -31,9 +31,9 @@ struct FakePlatform {
     FakePlatform() { scheduler.setClock(&clock); }
 
     Platform platform() {
-        return {windowSystem,   screens,   defaults,      scheduler,     clock,         hotKeyGrabber,
-                keyboardLayout, noteFiles, captureEvents, screenGrabber, textRecognizer,
-                speechRecognizer, microphone};
+        return {windowSystem,   screens,          defaults,  scheduler,     clock,
+                hotKeyGrabber,  keyboardLayout,   noteFiles, captureEvents, screenGrabber,
+                textRecognizer, speechRecognizer, microphone};
     }
 
     FakeWindowSystem windowSystem;

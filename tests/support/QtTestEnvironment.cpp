@@ -27,8 +27,8 @@ PrivateHome::PrivateHome() {
     // bus (Qt's accessibility bridge on xcb asks it whether a screen reader runs) makes libdbus
     // autolaunch a bus daemon for the private X display, which outlives the test and, on a busy
     // machine, can leave the test waiting for its address.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", QFile::encodeName(QStringLiteral("unix:path=") + root +
-                                                          QStringLiteral("/runtime/no-session-bus")));
+    qputenv("DBUS_SESSION_BUS_ADDRESS",
+            QFile::encodeName(QStringLiteral("unix:path=") + root + QStringLiteral("/runtime/no-session-bus")));
 }
 
 }  // namespace mosk::test

@@ -16,9 +16,10 @@ struct KindName {
     Kind kind;
     const char* name;
 };
-inline constexpr KindName kKindNames[] = {{Kind::Home, "home"},   {Kind::Share, "share"},       {Kind::PrivateApps, "privateApps"},
-                                   {Kind::Notes, "notes"}, {Kind::Web, "web"},           {Kind::Settings, "settings"},
-                                   {Kind::Tab, "tab"},     {Kind::Page, "settingsPage"}};
+inline constexpr KindName kKindNames[] = {
+    {Kind::Home, "home"},   {Kind::Share, "share"},      {Kind::PrivateApps, "privateApps"},
+    {Kind::Notes, "notes"}, {Kind::Web, "web"},          {Kind::Settings, "settings"},
+    {Kind::Tab, "tab"},     {Kind::Page, "settingsPage"}};
 
 inline QString nameOf(const Screen& screen) {
     for (const auto& entry : kKindNames) {

@@ -68,8 +68,7 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 // Forks and execs `argv`; `stdoutFd` (or /dev/null) becomes its standard output and
 // `keepFd` stays open across exec. Returns the pid or -1.
-int startChild(std::vector<std::string> argv, std::vector<std::string> environment, int stdoutFd,
-               int keepFd = -1) {
+int startChild(std::vector<std::string> argv, std::vector<std::string> environment, int stdoutFd, int keepFd = -1) {
     auto arguments = pointers(argv);
     auto variables = pointers(environment);
     const pid_t parent = getpid();
@@ -142,16 +141,14 @@ bool waitOnServer(const std::string& display, std::chrono::milliseconds timeout,
 
 xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
     auto* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
-        nullptr);
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
     const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     std::free(reply);
     return atom;
 }
 
 // Whether the root holds at least `count` 32-bit values of `type` under `name`.
-bool rootHas(xcb_connection_t* connection, xcb_screen_t* screen, const char* name, xcb_atom_t type,
-             uint32_t count) {
+bool rootHas(xcb_connection_t* connection, xcb_screen_t* screen, const char* name, xcb_atom_t type, uint32_t count) {
     auto* reply = xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, screen->root, internAtom(connection, name), type, 0, count),
         nullptr);
@@ -171,8 +168,7 @@ bool hasWorkArea(xcb_connection_t* connection, xcb_screen_t* screen) {
 
 bool hasCompositor(xcb_connection_t* connection, xcb_screen_t*) {
     const xcb_atom_t selection = internAtom(connection, "_NET_WM_CM_S0");
-    auto* reply = xcb_get_selection_owner_reply(
-        connection, xcb_get_selection_owner(connection, selection), nullptr);
+    auto* reply = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
     const bool found = reply != nullptr && reply->owner != XCB_WINDOW_NONE;
     std::free(reply);
     return found;
@@ -196,8 +192,8 @@ bool windowManagerMapsWindows(const std::string& display, std::chrono::milliseco
                 xcb_map_window(connection, probe);
                 nextRequest = Clock::now() + std::chrono::milliseconds(500);
             }
-            auto* reply = xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, probe),
-                                                          nullptr);
+            auto* reply =
+                xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, probe), nullptr);
             mapped = reply != nullptr && reply->map_state == XCB_MAP_STATE_VIEWABLE;
             std::free(reply);
             if (!mapped) {
@@ -251,9 +247,11 @@ XvfbSession::XvfbSession(Options options) {
         return;
     }
     std::vector<std::string> argv = {
-        "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-        std::to_string(options.width) + "x" + std::to_string(options.height) + "x24",
-        "-nolisten", "tcp", "-noreset", "+extension", "COMPOSITE", "+extension", "RANDR"};
+        "Xvfb",       "-displayfd", std::to_string(fds[1]),
+        "-screen",    "0",          std::to_string(options.width) + "x" + std::to_string(options.height) + "x24",
+        "-nolisten",  "tcp",        "-noreset",
+        "+extension", "COMPOSITE",  "+extension",
+        "RANDR"};
     argv.insert(argv.end(), options.serverArguments.begin(), options.serverArguments.end());
     const int server = startChild(argv, childEnvironment("", m_scratch), -1, fds[1]);
     close(fds[1]);
@@ -347,12 +345,9 @@ XvfbSession::~XvfbSession() {
     }
 }
 
-void XvfbSession::makeDefault() const {
-    setenv("DISPLAY", m_display.c_str(), 1);
-}
+void XvfbSession::makeDefault() const { setenv("DISPLAY", m_display.c_str(), 1); }
 
-XvfbSession::Result XvfbSession::run(const std::vector<std::string>& argv,
-                                     std::chrono::milliseconds timeout) const {
+XvfbSession::Result XvfbSession::run(const std::vector<std::string>& argv, std::chrono::milliseconds timeout) const {
     Result result;
     int fds[2];
     if (pipe(fds) != 0) {

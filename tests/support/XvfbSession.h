@@ -25,7 +25,7 @@ public:
     struct Options {
         bool windowManager = false;  // start `which`
         WindowManager which = WindowManager::Openbox;
-        bool compositor = false;     // picom (needs windowManager for most uses)
+        bool compositor = false;  // picom (needs windowManager for most uses)
         int width = 1600;
         int height = 1000;
         // Extra Xvfb arguments, e.g. {"+xinerama", "-screen", "1", "1280x800x24"}.
@@ -66,8 +66,8 @@ private:
 
     std::string m_display;
     std::string m_error;
-    std::string m_scratch;  // private HOME/XDG for the helpers we start
-    std::string m_bus;      // address of our private session bus, when one runs
+    std::string m_scratch;        // private HOME/XDG for the helpers we start
+    std::string m_bus;            // address of our private session bus, when one runs
     std::vector<int> m_children;  // pids we started, newest last
 };
 

@@ -15,10 +15,7 @@ namespace {
 using test::findItem;
 using test::QmlHarness;
 
-QByteArray group(const QByteArray& rows)
-{
-    return "ThemedGroup { width: 300\n" + rows + "\n}";
-}
+QByteArray group(const QByteArray& rows) { return "ThemedGroup { width: 300\n" + rows + "\n}"; }
 
 struct SeparatorCase {
     const char* name;
@@ -30,8 +27,7 @@ void PrintTo(const SeparatorCase& c, std::ostream* os) { *os << c.name; }
 
 class GroupSeparators : public ::testing::TestWithParam<SeparatorCase> {};
 
-TEST_P(GroupSeparators, PutsOneHairlineBetweenEachTwoVisibleRows)
-{
+TEST_P(GroupSeparators, PutsOneHairlineBetweenEachTwoVisibleRows) {
     const SeparatorCase& c = GetParam();
     QmlHarness qml;
     QString errors;
@@ -56,19 +52,20 @@ TEST_P(GroupSeparators, PutsOneHairlineBetweenEachTwoVisibleRows)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, GroupSeparators,
-    ::testing::Values(SeparatorCase{"none", "", 0},
-        SeparatorCase{"oneRow", R"(ThemedRow { title: "A" })", 0},
+INSTANTIATE_TEST_SUITE_P(
+    Rows, GroupSeparators,
+    ::testing::Values(
+        SeparatorCase{"none", "", 0}, SeparatorCase{"oneRow", R"(ThemedRow { title: "A" })", 0},
         SeparatorCase{"threeRows", R"(ThemedRow { title: "A" } ThemedRow { title: "B" } ThemedRow { title: "C" })", 2},
         SeparatorCase{"hiddenRowIsSkipped",
-            R"(ThemedRow { title: "A" } ThemedRow { title: "B"; visible: false } ThemedRow { title: "C" })", 1},
+                      R"(ThemedRow { title: "A" } ThemedRow { title: "B"; visible: false } ThemedRow { title: "C" })",
+                      1},
         SeparatorCase{"hiddenFirstRow", R"(ThemedRow { title: "A"; visible: false } ThemedRow { title: "B" })", 0},
         SeparatorCase{"repeatedRowsThenOneMore",
-            R"(Repeater { model: 3; ThemedRow { title: "R" + index } } ThemedLinkRow { title: "More" })", 3}),
+                      R"(Repeater { model: 3; ThemedRow { title: "R" + index } } ThemedLinkRow { title: "More" })", 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ThemedGroup, WithoutTitleStartsWithSpaceAndWithoutFooterEndsAtTheCard)
-{
+TEST(ThemedGroup, WithoutTitleStartsWithSpaceAndWithoutFooterEndsAtTheCard) {
     QmlHarness qml;
     QString errors;
     QQuickItem* root = qml.create(group(R"(ThemedRow { title: "A" })"), &errors);
@@ -79,8 +76,7 @@ TEST(ThemedGroup, WithoutTitleStartsWithSpaceAndWithoutFooterEndsAtTheCard)
     EXPECT_FALSE(findItem(root, QStringLiteral("groupFooter"))->isVisible());
 }
 
-TEST(ThemedRow, WithoutSymbolOrDetailIsStillAtLeast42High)
-{
+TEST(ThemedRow, WithoutSymbolOrDetailIsStillAtLeast42High) {
     QmlHarness qml;
     QString errors;
     QQuickItem* row = qml.create(R"(ThemedRow { width: 300; title: "Plain" })", &errors);
@@ -90,8 +86,7 @@ TEST(ThemedRow, WithoutSymbolOrDetailIsStillAtLeast42High)
     EXPECT_FALSE(findItem(row, QStringLiteral("rowDetail"))->isVisible());
 }
 
-TEST(ThemedRow, LongDetailWrapsAndMakesTheRowTaller)
-{
+TEST(ThemedRow, LongDetailWrapsAndMakesTheRowTaller) {
     QmlHarness qml;
     QString errors;
     QQuickItem* row = qml.create(R"(ThemedRow { width: 200; title: "T"; detail: "word ".repeat(40) })", &errors);
@@ -103,7 +98,7 @@ TEST(ThemedRow, LongDetailWrapsAndMakesTheRowTaller)
 struct GapCase {
     const char* name;
     const char* row;
-    double gap; // from the end of the text to the control, or to the row's edge without one
+    double gap;  // from the end of the text to the control, or to the row's edge without one
 };
 
 void PrintTo(const GapCase& c, std::ostream* os) { *os << c.name; }
@@ -112,8 +107,7 @@ class RowTextGap : public ::testing::TestWithParam<GapCase> {};
 
 // The title and detail stop at the flexible space of at least 12 that lies, with the row's
 // spacing of 10 on each side, before the control.
-TEST_P(RowTextGap, KeepsTheFlexibleSpaceBeforeTheControl)
-{
+TEST_P(RowTextGap, KeepsTheFlexibleSpaceBeforeTheControl) {
     const GapCase& c = GetParam();
     QmlHarness qml;
     QString errors;
@@ -128,12 +122,14 @@ TEST_P(RowTextGap, KeepsTheFlexibleSpaceBeforeTheControl)
     EXPECT_DOUBLE_EQ(end - textEnd, c.gap);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, RowTextGap,
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RowTextGap,
     ::testing::Values(GapCase{"withControl",
-                          R"(ThemedRow { width: 300; title: "T"; detail: "word ".repeat(40)
+                              R"(ThemedRow { width: 300; title: "T"; detail: "word ".repeat(40)
                               control: Component { Rectangle { implicitWidth: 40; implicitHeight: 20 } } })",
-                          32},
-        GapCase{"withoutControl", R"(ThemedRow { width: 300; title: "T"; detail: "word ".repeat(40) })", 22}),
+                              32},
+                      GapCase{"withoutControl", R"(ThemedRow { width: 300; title: "T"; detail: "word ".repeat(40) })",
+                              22}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SwitchCase {
@@ -147,12 +143,12 @@ void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
 
 class SwitchGeometry : public ::testing::TestWithParam<SwitchCase> {};
 
-TEST_P(SwitchGeometry, KnobSitsTwoFromTheEndOfItsState)
-{
+TEST_P(SwitchGeometry, KnobSitsTwoFromTheEndOfItsState) {
     const SwitchCase& c = GetParam();
     QmlHarness qml;
     QString errors;
-    QQuickItem* toggle = qml.create(QByteArray("ThemeSwitch { tint: \"#00ff00\"; checked: ") + (c.on ? "true" : "false") + " }", &errors);
+    QQuickItem* toggle = qml.create(
+        QByteArray("ThemeSwitch { tint: \"#00ff00\"; checked: ") + (c.on ? "true" : "false") + " }", &errors);
     ASSERT_TRUE(toggle) << errors.toStdString();
     auto* knob = findItem(toggle, QStringLiteral("switchKnob"));
     auto* track = findItem(toggle, QStringLiteral("switchTrack"));
@@ -168,17 +164,17 @@ TEST_P(SwitchGeometry, KnobSitsTwoFromTheEndOfItsState)
 }
 
 INSTANTIATE_TEST_SUITE_P(States, SwitchGeometry,
-    ::testing::Values(SwitchCase{"off", false, 2, nullptr}, SwitchCase{"on", true, 15, "#00ff00"}),
-    [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(SwitchCase{"off", false, 2, nullptr}, SwitchCase{"on", true, 15, "#00ff00"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ThemedSegmented, HighlightsOnlyTheSelectedSegmentAndReportsTheClickedValue)
-{
+TEST(ThemedSegmented, HighlightsOnlyTheSelectedSegmentAndReportsTheClickedValue) {
     QmlHarness qml;
     QString errors;
     QQuickItem* control = qml.create(R"(ThemedSegmented {
         options: [{ value: "a", title: "Alpha" }, { value: "b", title: "Beta" }, { value: "c", title: "Gamma" }]
         selection: "b"
-    })", &errors);
+    })",
+                                     &errors);
     ASSERT_TRUE(control) << errors.toStdString();
     qml.settle(control);
     EXPECT_DOUBLE_EQ(control->implicitHeight(), 26);
@@ -199,7 +195,7 @@ TEST(ThemedSegmented, HighlightsOnlyTheSelectedSegmentAndReportsTheClickedValue)
     QMetaObject::invokeMethod(segments[2], "clicked");
     ASSERT_EQ(activated.count(), 1);
     EXPECT_EQ(activated.first().first().toString(), QStringLiteral("c"));
-    QQmlProperty::write(control, QStringLiteral("selection"), QStringLiteral("c")); // the caller's model
+    QQmlProperty::write(control, QStringLiteral("selection"), QStringLiteral("c"));  // the caller's model
     EXPECT_TRUE(selected(2));
     EXPECT_FALSE(selected(1));
 
@@ -217,8 +213,7 @@ void PrintTo(const CapCase& c, std::ostream* os) { *os << c.name; }
 
 class KeyCapSize : public ::testing::TestWithParam<CapCase> {};
 
-TEST_P(KeyCapSize, IsAtLeast18SquarePaddedOnlyForLongerTexts)
-{
+TEST_P(KeyCapSize, IsAtLeast18SquarePaddedOnlyForLongerTexts) {
     const CapCase& c = GetParam();
     QmlHarness qml;
     QString errors;
@@ -231,15 +226,16 @@ TEST_P(KeyCapSize, IsAtLeast18SquarePaddedOnlyForLongerTexts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Labels, KeyCapSize,
-    ::testing::Values(CapCase{"command", QStringLiteral("⌘"), 0}, CapCase{"ctrl", QStringLiteral("Ctrl"), 4},
-        CapCase{"space", QStringLiteral("Space"), 4}),
-    [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(CapCase{"command", QStringLiteral("⌘"), 0},
+                                           CapCase{"ctrl", QStringLiteral("Ctrl"), 4},
+                                           CapCase{"space", QStringLiteral("Space"), 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ThemedButton, ProminenceWinsOverTheDestructiveRole)
-{
+TEST(ThemedButton, ProminenceWinsOverTheDestructiveRole) {
     QmlHarness qml;
     QString errors;
-    QQuickItem* button = qml.create(R"(ThemedButton { title: "Delete"; role: "destructive"; isProminent: true })", &errors);
+    QQuickItem* button =
+        qml.create(R"(ThemedButton { title: "Delete"; role: "destructive"; isProminent: true })", &errors);
     ASSERT_TRUE(button) << errors.toStdString();
     auto* label = findItem(button, QStringLiteral("buttonLabel"));
     ASSERT_TRUE(label);
@@ -249,8 +245,7 @@ TEST(ThemedButton, ProminenceWinsOverTheDestructiveRole)
     EXPECT_DOUBLE_EQ(button->implicitHeight(), 24);
 }
 
-TEST(ThemedToggleRow, ClickReportsTheInvertedValueAndFollowsTheCallersModel)
-{
+TEST(ThemedToggleRow, ClickReportsTheInvertedValueAndFollowsTheCallersModel) {
     QmlHarness qml;
     QString errors;
     QQuickItem* row = qml.create(R"(ThemedToggleRow { width: 300; title: "Show at launch"; isOn: false })", &errors);
@@ -267,8 +262,7 @@ TEST(ThemedToggleRow, ClickReportsTheInvertedValueAndFollowsTheCallersModel)
     EXPECT_TRUE(QQmlProperty::read(toggle, QStringLiteral("checked")).toBool());
 }
 
-TEST(HoverBackground, PressedFillWinsAndIdleIsClear)
-{
+TEST(HoverBackground, PressedFillWinsAndIdleIsClear) {
     QmlHarness qml;
     QString errors;
     QQuickItem* row = qml.create(R"(ListRow { width: 300; title: "Row"; down: true })", &errors);
@@ -281,5 +275,5 @@ TEST(HoverBackground, PressedFillWinsAndIdleIsClear)
     EXPECT_EQ(QQmlProperty::read(fill, QStringLiteral("color")).value<QColor>().alpha(), 0);
 }
 
-} // namespace
-} // namespace mosk
+}  // namespace
+}  // namespace mosk

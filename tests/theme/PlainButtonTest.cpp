@@ -44,15 +44,15 @@ Step key(Step::Kind kind, Qt::Key key, std::optional<bool> pressed = {}) { retur
 
 class PlainButtonPresses : public ::testing::TestWithParam<PressCase> {};
 
-TEST_P(PlainButtonPresses, ClickAsAnAbstractButtonDoes)
-{
+TEST_P(PlainButtonPresses, ClickAsAnAbstractButtonDoes) {
     const PressCase& c = GetParam();
     QmlHarness qml;
     QString errors;
     QQuickItem* root = qml.create(R"(Item {
         Item { objectName: "elsewhere"; focus: true }
         PlainButton { objectName: "button"; x: 20; y: 20; width: 60; height: 30 }
-    })", &errors);
+    })",
+                                  &errors);
     ASSERT_TRUE(root) << errors.toStdString();
     qml.settle(root, QSize(200, 100));
     QQuickItem* button = findItem(root, QStringLiteral("button"));
@@ -100,29 +100,36 @@ TEST_P(PlainButtonPresses, ClickAsAnAbstractButtonDoes)
     EXPECT_EQ(clicked.count(), c.clicks);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PlainButtonPresses,
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlainButtonPresses,
     ::testing::Values(
         PressCase{"click", {{Step::Press, inside, {}, true}, {Step::Release, inside, {}, false}}, 1},
         PressCase{"releasedElsewhereOnIt", {{Step::Press, inside}, {Step::Release, insideElsewhere}}, 1},
         PressCase{"releasedOffIt",
-            {{Step::Press, inside}, {Step::Move, outside, {}, false}, {Step::Release, outside, {}, false}}, 0},
+                  {{Step::Press, inside}, {Step::Move, outside, {}, false}, {Step::Release, outside, {}, false}},
+                  0},
         PressCase{"draggedOffAndBack",
-            {{Step::Press, inside}, {Step::Move, outside, {}, false}, {Step::Move, inside, {}, true},
-                {Step::Release, inside, {}, false}},
-            1},
+                  {{Step::Press, inside},
+                   {Step::Move, outside, {}, false},
+                   {Step::Move, inside, {}, true},
+                   {Step::Release, inside, {}, false}},
+                  1},
         PressCase{"rightButton", {{Step::RightClick, inside, {}, false}}, 0},
         PressCase{"doubleClickIsTwoClicks", {{Step::DoubleClick, inside}}, 2},
         PressCase{"space", {key(Step::KeyPress, Qt::Key_Space, true), key(Step::KeyRelease, Qt::Key_Space, false)}, 1},
         PressCase{"select", {key(Step::KeyPress, Qt::Key_Select), key(Step::KeyRelease, Qt::Key_Select)}, 1},
-        PressCase{"returnDoesNotClick", {key(Step::KeyPress, Qt::Key_Return, false), key(Step::KeyRelease, Qt::Key_Return)}, 0},
+        PressCase{"returnDoesNotClick",
+                  {key(Step::KeyPress, Qt::Key_Return, false), key(Step::KeyRelease, Qt::Key_Return)},
+                  0},
         PressCase{"enterDoesNotClick", {key(Step::KeyPress, Qt::Key_Enter), key(Step::KeyRelease, Qt::Key_Enter)}, 0},
-        PressCase{"losingTheFocusCancelsTheKey",
-            {key(Step::KeyPress, Qt::Key_Space), {Step::Unfocus, {}, {}, false}, key(Step::KeyRelease, Qt::Key_Space)}, 0},
+        PressCase{
+            "losingTheFocusCancelsTheKey",
+            {key(Step::KeyPress, Qt::Key_Space), {Step::Unfocus, {}, {}, false}, key(Step::KeyRelease, Qt::Key_Space)},
+            0},
         PressCase{"disabled", {{Step::Disable}, {Step::Press, inside, {}, false}, {Step::Release, inside}}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PlainButton, APressTakesTheFocusAndTheTabKeyReachesIt)
-{
+TEST(PlainButton, APressTakesTheFocusAndTheTabKeyReachesIt) {
     QmlHarness qml;
     QString errors;
     QQuickItem* button = qml.create("PlainButton { width: 60; height: 30 }", &errors);
@@ -134,8 +141,7 @@ TEST(PlainButton, APressTakesTheFocusAndTheTabKeyReachesIt)
     EXPECT_TRUE(button->hasActiveFocus());
 }
 
-TEST(PlainButton, FollowsTheHoveringPointer)
-{
+TEST(PlainButton, FollowsTheHoveringPointer) {
     QmlHarness qml;
     QString errors;
     QQuickItem* button = qml.create("PlainButton { width: 60; height: 30 }", &errors);
@@ -147,8 +153,7 @@ TEST(PlainButton, FollowsTheHoveringPointer)
     EXPECT_FALSE(button->property("hovered").toBool());
 }
 
-TEST(PlainButton, IsAButtonThatAScreenReaderCanPress)
-{
+TEST(PlainButton, IsAButtonThatAScreenReaderCanPress) {
     QmlHarness qml;
     QString errors;
     QQuickItem* button = qml.create(R"(PlainButton { width: 60; height: 30; Accessible.name: "Hide" })", &errors);
@@ -167,5 +172,5 @@ TEST(PlainButton, IsAButtonThatAScreenReaderCanPress)
     EXPECT_EQ(clicked.count(), 1);
 }
 
-} // namespace
-} // namespace mosk
+}  // namespace
+}  // namespace mosk

@@ -14,13 +14,11 @@ namespace mosk::test {
 
 // Builds QML snippets against the static Mosk.Theme module. `create` returns the root item,
 // owned by the harness; errors are returned as text so the test can print them.
-class QmlHarness
-{
+class QmlHarness {
 public:
     QmlHarness() { m_engine.addImportPath(QStringLiteral("qrc:/qt/qml")); }
 
-    QQuickItem* create(const QByteArray& body, QString* errors = nullptr)
-    {
+    QQuickItem* create(const QByteArray& body, QString* errors = nullptr) {
         QQmlComponent component(&m_engine);
         component.setData("import QtQuick\nimport Mosk.Theme\n" + body, QUrl(QStringLiteral("qrc:/test.qml")));
         QObject* object = component.create();
@@ -34,8 +32,7 @@ public:
     }
 
     // Puts `item` into an offscreen window and renders one frame, so layouts and polish have run.
-    QImage settle(QQuickItem* item, QSize size = QSize(400, 300))
-    {
+    QImage settle(QQuickItem* item, QSize size = QSize(400, 300)) {
         if (!m_window) {
             m_window = std::make_unique<QQuickWindow>();
             m_window->resize(size);
@@ -56,8 +53,7 @@ private:
 // Finds a descendant by objectName through both the object tree and the visual tree
 // (items a Repeater creates are visual children only).
 template <typename T = QQuickItem>
-T* findItem(QObject* root, const QString& objectName)
-{
+T* findItem(QObject* root, const QString& objectName) {
     if (!root)
         return nullptr;
     if (T* found = root->findChild<T*>(objectName))
@@ -74,4 +70,4 @@ T* findItem(QObject* root, const QString& objectName)
     return nullptr;
 }
 
-} // namespace mosk::test
+}  // namespace mosk::test

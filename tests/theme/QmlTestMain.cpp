@@ -5,6 +5,4 @@
 
 Q_IMPORT_QML_PLUGIN(Mosk_ThemePlugin)
 
-int main(int argc, char** argv) {
-    return mosk::test::runQmlTests(argc, argv);
-}
+int main(int argc, char** argv) { return mosk::test::runQmlTests(argc, argv); }

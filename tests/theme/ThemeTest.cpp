@@ -24,42 +24,39 @@ QColor rgb(QRgb value) { return QColor::fromRgb(value); }
 QColor black(double alpha) { return QColor::fromRgbF(0, 0, 0, static_cast<float>(alpha)); }
 QColor white(double alpha) { return QColor::fromRgbF(1, 1, 1, static_cast<float>(alpha)); }
 
-void expectSameColour(const QColor& actual, const QColor& expected)
-{
+void expectSameColour(const QColor& actual, const QColor& expected) {
     EXPECT_EQ(actual.rgb(), expected.rgb()) << std::hex << actual.rgb();
     EXPECT_NEAR(actual.alphaF(), expected.alphaF(), 0.0005);
 }
 
 class ThemeRoles : public ::testing::TestWithParam<RoleCase> {};
 
-TEST_P(ThemeRoles, ResolvesItsValuePerAppearance)
-{
+TEST_P(ThemeRoles, ResolvesItsValuePerAppearance) {
     const RoleCase& c = GetParam();
     expectSameColour(Theme::resolve(c.role, false), c.light);
     expectSameColour(Theme::resolve(c.role, true), c.dark);
 }
 
-INSTANTIATE_TEST_SUITE_P(Palette, ThemeRoles,
-    ::testing::Values(
-        RoleCase{"panel", Theme::Role::Panel, rgb(0xF7F7F8), rgb(0x161618)},
-        RoleCase{"surface", Theme::Role::Surface, rgb(0xFFFFFF), rgb(0x202024)},
-        RoleCase{"hover", Theme::Role::Hover, black(0.05), white(0.065)},
-        RoleCase{"pressed", Theme::Role::Pressed, black(0.085), white(0.10)},
-        RoleCase{"hairline", Theme::Role::Hairline, black(0.08), white(0.08)},
-        RoleCase{"chip", Theme::Role::Chip, black(0.06), white(0.09)},
-        RoleCase{"switchOff", Theme::Role::SwitchOff, black(0.14), white(0.18)},
-        RoleCase{"text", Theme::Role::Text, rgb(0x1C1C1F), rgb(0xF2F2F4)},
-        RoleCase{"secondaryText", Theme::Role::SecondaryText, rgb(0x6C6C74), rgb(0x9C9CA4)},
-        RoleCase{"tertiaryText", Theme::Role::TertiaryText, rgb(0xA2A2AA), rgb(0x67676F)},
-        RoleCase{"accent", Theme::Role::Accent, rgb(0x1F6FF2), rgb(0x3D8BFF)},
-        RoleCase{"on", Theme::Role::On, rgb(0x1FA352), rgb(0x30D158)},
-        RoleCase{"warning", Theme::Role::Warning, rgb(0xE08600), rgb(0xFF9F0A)},
-        RoleCase{"live", Theme::Role::Live, rgb(0xE5383B), rgb(0xFF453A)},
-        RoleCase{"noteYellow", Theme::Role::NoteYellow, rgb(0xE8A000), rgb(0xF5B400)}),
+INSTANTIATE_TEST_SUITE_P(
+    Palette, ThemeRoles,
+    ::testing::Values(RoleCase{"panel", Theme::Role::Panel, rgb(0xF7F7F8), rgb(0x161618)},
+                      RoleCase{"surface", Theme::Role::Surface, rgb(0xFFFFFF), rgb(0x202024)},
+                      RoleCase{"hover", Theme::Role::Hover, black(0.05), white(0.065)},
+                      RoleCase{"pressed", Theme::Role::Pressed, black(0.085), white(0.10)},
+                      RoleCase{"hairline", Theme::Role::Hairline, black(0.08), white(0.08)},
+                      RoleCase{"chip", Theme::Role::Chip, black(0.06), white(0.09)},
+                      RoleCase{"switchOff", Theme::Role::SwitchOff, black(0.14), white(0.18)},
+                      RoleCase{"text", Theme::Role::Text, rgb(0x1C1C1F), rgb(0xF2F2F4)},
+                      RoleCase{"secondaryText", Theme::Role::SecondaryText, rgb(0x6C6C74), rgb(0x9C9CA4)},
+                      RoleCase{"tertiaryText", Theme::Role::TertiaryText, rgb(0xA2A2AA), rgb(0x67676F)},
+                      RoleCase{"accent", Theme::Role::Accent, rgb(0x1F6FF2), rgb(0x3D8BFF)},
+                      RoleCase{"on", Theme::Role::On, rgb(0x1FA352), rgb(0x30D158)},
+                      RoleCase{"warning", Theme::Role::Warning, rgb(0xE08600), rgb(0xFF9F0A)},
+                      RoleCase{"live", Theme::Role::Live, rgb(0xE5383B), rgb(0xFF453A)},
+                      RoleCase{"noteYellow", Theme::Role::NoteYellow, rgb(0xE8A000), rgb(0xF5B400)}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Theme, PropertiesFollowTheAppearanceAndTheDesktop)
-{
+TEST(Theme, PropertiesFollowTheAppearanceAndTheDesktop) {
     Theme theme;
     theme.setSystemDark(false);
     EXPECT_EQ(theme.surface(), rgb(0xFFFFFF));
@@ -72,16 +69,15 @@ TEST(Theme, PropertiesFollowTheAppearanceAndTheDesktop)
     // A window that follows the light desktop still resolves light values meanwhile.
     EXPECT_EQ(theme.color(Theme::Role::Panel, theme.isSystemDark()), rgb(0xF7F7F8));
 
-    theme.setSystemDark(true); // already dark: the palette does not change
-    theme.setAppearance(Theme::Appearance::System); // still dark through the desktop
+    theme.setSystemDark(true);                       // already dark: the palette does not change
+    theme.setAppearance(Theme::Appearance::System);  // still dark through the desktop
     EXPECT_TRUE(theme.isDark());
     theme.setSystemDark(false);
     EXPECT_FALSE(theme.isDark());
     EXPECT_EQ(dark.count(), 2);
 }
 
-TEST(Theme, SettersNotifyOnlyWhenTheValueDiffers)
-{
+TEST(Theme, SettersNotifyOnlyWhenTheValueDiffers) {
     Theme theme;
     theme.setSystemDark(false);
     QSignalSpy appearance(&theme, &Theme::appearanceChanged);
@@ -106,8 +102,7 @@ void PrintTo(const PaletteCase& c, std::ostream* os) { *os << c.name; }
 
 class ThemeDarkPalette : public ::testing::TestWithParam<PaletteCase> {};
 
-TEST_P(ThemeDarkPalette, IsDarkWhenTheTextIsLighterThanTheWindow)
-{
+TEST_P(ThemeDarkPalette, IsDarkWhenTheTextIsLighterThanTheWindow) {
     const PaletteCase& c = GetParam();
     QPalette palette;
     palette.setColor(QPalette::Window, c.window);
@@ -116,15 +111,14 @@ TEST_P(ThemeDarkPalette, IsDarkWhenTheTextIsLighterThanTheWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, ThemeDarkPalette,
-    ::testing::Values(PaletteCase{"fusionLight", rgb(0xEFEFEF), rgb(0x000000), false},
-        PaletteCase{"breezeDark", rgb(0x31363B), rgb(0xEFF0F1), true},
-        PaletteCase{"adwaitaDark", rgb(0x353535), rgb(0xEEEEEC), true},
-        PaletteCase{"greyOnGrey", rgb(0x808080), rgb(0x808080), false}),
-    [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(PaletteCase{"fusionLight", rgb(0xEFEFEF), rgb(0x000000), false},
+                                           PaletteCase{"breezeDark", rgb(0x31363B), rgb(0xEFF0F1), true},
+                                           PaletteCase{"adwaitaDark", rgb(0x353535), rgb(0xEEEEEC), true},
+                                           PaletteCase{"greyOnGrey", rgb(0x808080), rgb(0x808080), false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The desktop switching its palette reaches the theme through the application's events.
-TEST(ThemeSystemDark, FollowsTheApplicationPalette)
-{
+TEST(ThemeSystemDark, FollowsTheApplicationPalette) {
     Theme& theme = Theme::shared();
     const QPalette original = QGuiApplication::palette();
     QPalette dark = original;
@@ -151,8 +145,7 @@ void PrintTo(const LightenCase& c, std::ostream* os) { *os << c.name; }
 
 class ThemeLightened : public ::testing::TestWithParam<LightenCase> {};
 
-TEST_P(ThemeLightened, BlendsTowardWhite)
-{
+TEST_P(ThemeLightened, BlendsTowardWhite) {
     const LightenCase& c = GetParam();
     const QColor result = Theme::lightened(c.color, c.fraction);
     EXPECT_NEAR(result.redF(), c.expected.redF(), 0.003);
@@ -162,13 +155,15 @@ TEST_P(ThemeLightened, BlendsTowardWhite)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fractions, ThemeLightened,
-    ::testing::Values(LightenCase{"zeroKeepsTheColour", rgb(0x1F6FF2), 0.0, rgb(0x1F6FF2)},
-        LightenCase{"oneGivesWhite", rgb(0x1F6FF2), 1.0, rgb(0xFFFFFF)},
-        LightenCase{"tileGradientTop", rgb(0x000000), 0.12, QColor::fromRgbF(0.12f, 0.12f, 0.12f)},
-        LightenCase{"alphaIsKept", QColor::fromRgbF(0, 0, 0, 0.5f), 0.5, QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.5f)},
-        LightenCase{"aboveOneIsClamped", rgb(0x202024), 3.0, rgb(0xFFFFFF)},
-        LightenCase{"belowZeroIsClamped", rgb(0x202024), -1.0, rgb(0x202024)}),
-    [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(LightenCase{"zeroKeepsTheColour", rgb(0x1F6FF2), 0.0, rgb(0x1F6FF2)},
+                                           LightenCase{"oneGivesWhite", rgb(0x1F6FF2), 1.0, rgb(0xFFFFFF)},
+                                           LightenCase{"tileGradientTop", rgb(0x000000), 0.12,
+                                                       QColor::fromRgbF(0.12f, 0.12f, 0.12f)},
+                                           LightenCase{"alphaIsKept", QColor::fromRgbF(0, 0, 0, 0.5f), 0.5,
+                                                       QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.5f)},
+                                           LightenCase{"aboveOneIsClamped", rgb(0x202024), 3.0, rgb(0xFFFFFF)},
+                                           LightenCase{"belowZeroIsClamped", rgb(0x202024), -1.0, rgb(0x202024)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
-} // namespace mosk
+}  // namespace
+}  // namespace mosk

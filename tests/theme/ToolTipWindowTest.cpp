@@ -31,8 +31,7 @@ class ToolTipPlacement : public ::testing::TestWithParam<PlacementCase> {};
 
 // A tooltip of 80 x 24 never covers its control, the bar the control sits in or the
 // controls around it.
-TEST_P(ToolTipPlacement, LeavesTheControlAndItsNeighboursUncovered)
-{
+TEST_P(ToolTipPlacement, LeavesTheControlAndItsNeighboursUncovered) {
     const PlacementCase& c = GetParam();
     const QRect frame = ToolTipWindow::frameFor(QSize(80, 24), c.control, c.host, c.area, c.neighbours);
     EXPECT_EQ(frame.topLeft(), c.expected);
@@ -59,29 +58,40 @@ INSTANTIATE_TEST_SUITE_P(
         // Under a compact bar, wholly outside it.
         PlacementCase{"compactBarHasItBelow", kDesktop, {1000, 46, 340, 44}, {1240, 55, 26, 26}, {1213, 96}},
         // A compact bar at the bottom of the screen: above it.
-        PlacementCase{"compactBarAtTheBottomHasItAbove", kDesktop, {1000, 950, 340, 44}, {1240, 959, 26, 26},
-                      {1213, 920}},
+        PlacementCase{
+            "compactBarAtTheBottomHasItAbove", kDesktop, {1000, 950, 340, 44}, {1240, 959, 26, 26}, {1213, 920}},
         // The expanded panel's header: above the panel where there is room...
-        PlacementCase{"expandedHeaderWithRoomAboveHasItAbove", kDesktop, {1000, 200, 440, 580}, {1396, 209, 26, 26},
-                      {1369, 170}},
+        PlacementCase{
+            "expandedHeaderWithRoomAboveHasItAbove", kDesktop, {1000, 200, 440, 580}, {1396, 209, 26, 26}, {1369, 170}},
         // ...else right under the button, over the content.
-        PlacementCase{"expandedHeaderHasItUnderTheButton", kDesktop, {1144, 46, 440, 580}, {1540, 55, 26, 26},
-                      {1513, 87}},
+        PlacementCase{
+            "expandedHeaderHasItUnderTheButton", kDesktop, {1144, 46, 440, 580}, {1540, 55, 26, 26}, {1513, 87}},
         // Not over the strip's Hide button under it: past that, over the content.
-        PlacementCase{"expandedHeaderGoesPastTheStripsButton", kDesktop, kTopPanel, kHeaderHide, {1513, 128},
+        PlacementCase{"expandedHeaderGoesPastTheStripsButton",
+                      kDesktop,
+                      kTopPanel,
+                      kHeaderHide,
+                      {1513, 128},
                       {kHeaderSettings, kStripHide, {1160, 160, 410, 40}}},
         // Controls all the way down: beside the panel, at the button's height.
-        PlacementCase{"expandedHeaderOverAListGoesBeside", kDesktop, kTopPanel, kHeaderHide, {1058, 56},
+        PlacementCase{"expandedHeaderOverAListGoesBeside",
+                      kDesktop,
+                      kTopPanel,
+                      kHeaderHide,
+                      {1058, 56},
                       {kHeaderSettings, kStripHide, {1160, 130, 410, 40}, {1160, 172, 410, 40}, {1160, 214, 410, 40}}},
         // The strip's button with no room under it: beside the panel, not up over the header.
-        PlacementCase{"stripButtonWithoutRoomBelowGoesBeside", {0, 30, 1600, 120}, kTopPanel, kStripHide, {1058, 98},
+        PlacementCase{"stripButtonWithoutRoomBelowGoesBeside",
+                      {0, 30, 1600, 120},
+                      kTopPanel,
+                      kStripHide,
+                      {1058, 98},
                       {kHeaderHide, kHeaderSettings, {1144, 46, 440, 44}}},
         // A control further down: under it, over the content.
-        PlacementCase{"contentControlHasItUnderneath", kDesktop, {1000, 200, 440, 580}, {1396, 262, 26, 26},
-                      {1369, 294}},
+        PlacementCase{
+            "contentControlHasItUnderneath", kDesktop, {1000, 200, 440, 580}, {1396, 262, 26, 26}, {1369, 294}},
         // Pulled in from the screen's right edge.
-        PlacementCase{"nearTheRightEdgeStaysOnScreen", kDesktop, {1150, 46, 440, 44}, {1570, 55, 26, 26},
-                      {1520, 96}},
+        PlacementCase{"nearTheRightEdgeStaysOnScreen", kDesktop, {1150, 46, 440, 44}, {1570, 55, 26, 26}, {1520, 96}},
         // No room above or below the bar: beside the panel, left first, then right.
         PlacementCase{"noRoomAboveOrBelowGoesBeside", kLowScreen, {600, 8, 400, 44}, {960, 17, 26, 26}, {514, 18}},
         PlacementCase{"noRoomOnTheLeftGoesRight", kLowScreen, {0, 8, 400, 44}, {360, 17, 26, 26}, {406, 18}}),
@@ -89,8 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The neighbours are the other controls as far as they can be seen: not the bar the control
 // sits on, not what is hidden or scrolled out of its list, not the list itself or plain text.
-TEST(ToolTipNeighbours, AreTheOtherControlsInSight)
-{
+TEST(ToolTipNeighbours, AreTheOtherControlsInSight) {
     test::QmlHarness harness;
     QString errors;
     QQuickItem* root = harness.create(R"(
@@ -111,7 +120,8 @@ Item {
         delegate: MouseArea { width: 400; height: 40 }
     }
 }
-)", &errors);
+)",
+                                      &errors);
     ASSERT_NE(root, nullptr) << errors.toStdString();
     harness.settle(root, QSize(400, 300));
     auto* list = test::findItem(root, QStringLiteral("list"));
@@ -131,7 +141,7 @@ Item {
         return std::make_tuple(a.y(), a.x(), a.height()) < std::make_tuple(b.y(), b.x(), b.height());
     };
     std::sort(found.begin(), found.end(), byPlace);
-    const std::vector<QRect> expected{{328, 9, 26, 26}, {300, 52, 60, 24}, {0, 100, 400, 10},
+    const std::vector<QRect> expected{{328, 9, 26, 26},  {300, 52, 60, 24}, {0, 100, 400, 10},
                                       {0, 110, 400, 40}, {0, 150, 400, 40}, {0, 190, 400, 10}};
     std::string listed;
     for (const QRect& rect : found)
@@ -139,15 +149,14 @@ Item {
                   "x" + std::to_string(rect.height());
     ASSERT_EQ(found.size(), expected.size()) << listed;
     for (size_t index = 0; index < expected.size(); ++index)
-        EXPECT_EQ(found[index], expected[index]) << "neighbour " << index << " at " << found[index].x() << ","
-                                                 << found[index].y() << " " << found[index].width() << "x"
-                                                 << found[index].height();
+        EXPECT_EQ(found[index], expected[index])
+            << "neighbour " << index << " at " << found[index].x() << "," << found[index].y() << " "
+            << found[index].width() << "x" << found[index].height();
 }
 
 // Help texts open in a window of their own (HelpToolTip). Qt Quick Controls' tooltip opens
 // inside the window, over the control's neighbours, and takes the clicks meant for them.
-TEST(HelpToolTips, NoViewUsesTheInWindowToolTip)
-{
+TEST(HelpToolTips, NoViewUsesTheInWindowToolTip) {
     const QRegularExpression inWindow(QStringLiteral(R"((?<![\w])ToolTip\s*[.{])"));
     QDirIterator files(QStringLiteral(MOSK_SOURCE_DIR "/src"), {QStringLiteral("*.qml")}, QDir::Files,
                        QDirIterator::Subdirectories);
@@ -167,18 +176,17 @@ TEST(HelpToolTips, NoViewUsesTheInWindowToolTip)
     EXPECT_GT(scanned, 50) << "the views were not found";
 }
 
-TEST(RoundedShape, DropsTheSamePixelsAtEveryCornerAndKeepsTheEdgesBetween)
-{
+TEST(RoundedShape, DropsTheSamePixelsAtEveryCornerAndKeepsTheEdgesBetween) {
     const QRegion shape = rounded::region(QSize(40, 20), 6);
     for (const QPoint corner : {QPoint(0, 0), QPoint(39, 0), QPoint(0, 19), QPoint(39, 19)})
         EXPECT_FALSE(shape.contains(corner)) << corner.x() << "," << corner.y();
     const int outside = rounded::outsidePixels(6, 0);
     ASSERT_GT(outside, 0);
-    for (const QPoint kept : {QPoint(outside, 0), QPoint(39 - outside, 0), QPoint(outside, 19), QPoint(39 - outside, 19),
-                              QPoint(0, 10), QPoint(39, 10), QPoint(20, 0), QPoint(20, 19)})
+    for (const QPoint kept : {QPoint(outside, 0), QPoint(39 - outside, 0), QPoint(outside, 19),
+                              QPoint(39 - outside, 19), QPoint(0, 10), QPoint(39, 10), QPoint(20, 0), QPoint(20, 19)})
         EXPECT_TRUE(shape.contains(kept)) << kept.x() << "," << kept.y();
     EXPECT_TRUE(rounded::region(QSize(), 6).isEmpty());
 }
 
-} // namespace
-} // namespace mosk
+}  // namespace
+}  // namespace mosk

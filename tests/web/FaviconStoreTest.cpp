@@ -78,7 +78,8 @@ protected:
 
 TEST_F(FaviconStoreTest, IconAddressAnswering404FallsBackToTheHostsFaviconWithItsPort) {
     server.route("/favicon.ico", {200, "image/png", png(Qt::red), {}});
-    const auto image = lookUp(QStringLiteral("site.example"), QUrl(QStringLiteral("https://cdn.example/missing.png")), 8443);
+    const auto image =
+        lookUp(QStringLiteral("site.example"), QUrl(QStringLiteral("https://cdn.example/missing.png")), 8443);
     ASSERT_TRUE(image.has_value()) << "the lookup did not end";
     EXPECT_FALSE(image->isNull());
     ASSERT_EQ(network.asked.size(), 2);
@@ -113,7 +114,8 @@ TEST_F(FaviconStoreTest, AFailedLookupIsNotRetriedInTheSameRunButANewIconAddress
     ASSERT_TRUE(lookUp(QStringLiteral("down.example"))->isNull());
     EXPECT_EQ(network.asked.size(), asked);
     server.route("/icon.png", {200, "image/png", png(Qt::green), {}});
-    EXPECT_FALSE(lookUp(QStringLiteral("down.example"), QUrl(QStringLiteral("https://down.example/icon.png")))->isNull());
+    EXPECT_FALSE(
+        lookUp(QStringLiteral("down.example"), QUrl(QStringLiteral("https://down.example/icon.png")))->isNull());
 }
 
 TEST_F(FaviconStoreTest, ACachedFileMeansNoNetworkWhateverTheIconAddress) {
@@ -139,8 +141,9 @@ TEST_F(FaviconStoreTest, OnlyHttpAndHttpsIconAddressesAreFetched) {
 
 TEST_F(FaviconStoreTest, HostileHostsStayInsideTheCacheFolder) {
     server.route("/favicon.ico", {200, "image/png", png(Qt::red), {}});
-    const char* hosts[] = {"", "::1", "..", "../escape", ".hidden", "a/b", ":/qt-project.org", "UPPER.example",
-                           "h\xc3\xa9.example", "a b"};
+    const char* hosts[] = {
+        "",   "::1", "..", "../escape", ".hidden", "a/b", ":/qt-project.org", "UPPER.example", "h\xc3\xa9.example",
+        "a b"};
     const QString folderPath = QDir(store.folder()).canonicalPath();
     for (const char* host : hosts) {
         const QString path = store.cacheFilePath(QString::fromUtf8(host));
@@ -148,7 +151,8 @@ TEST_F(FaviconStoreTest, HostileHostsStayInsideTheCacheFolder) {
         EXPECT_FALSE(QFileInfo(path).fileName().startsWith(QLatin1Char('.'))) << host;
         EXPECT_TRUE(path.startsWith(QLatin1Char('/'))) << host;
     }
-    EXPECT_EQ(FaviconStore::cacheFileName(QStringLiteral("docs.example-1.org")), QStringLiteral("docs.example-1.org.png"));
+    EXPECT_EQ(FaviconStore::cacheFileName(QStringLiteral("docs.example-1.org")),
+              QStringLiteral("docs.example-1.org.png"));
     EXPECT_EQ(FaviconStore::cacheFileName(QString()).size(), 64 + 4);
     // Written files land in the folder too.
     QImage image(4, 4, QImage::Format_ARGB32);

@@ -31,12 +31,12 @@ public:
 
     bool isListening() const { return m_server.isListening(); }
     quint16 port() const { return m_server.serverPort(); }
-    QUrl url(const QString& path) const {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path));
-    }
+    QUrl url(const QString& path) const { return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path)); }
 
     void route(const QByteArray& path, Response response) { m_routes.insert(path, std::move(response)); }
-    void page(const QByteArray& path, const QByteArray& html) { route(path, Response{200, "text/html; charset=utf-8", html, {}}); }
+    void page(const QByteArray& path, const QByteArray& html) {
+        route(path, Response{200, "text/html; charset=utf-8", html, {}});
+    }
 
     // Paths asked for, in order (without the query).
     const QList<QByteArray>& requests() const { return m_requests; }
@@ -79,11 +79,16 @@ private:
 
     static QByteArray reason(int status) {
         switch (status) {
-        case 200: return "OK";
-        case 203: return "Non-Authoritative Information";
-        case 304: return "Not Modified";
-        case 404: return "Not Found";
-        default: return "Status";
+        case 200:
+            return "OK";
+        case 203:
+            return "Non-Authoritative Information";
+        case 304:
+            return "Not Modified";
+        case 404:
+            return "Not Found";
+        default:
+            return "Status";
         }
     }
 

@@ -31,7 +31,8 @@ SiteList threeSites() {
 TEST(SitesStoreTest, FirstLaunchShowsTheSixBuiltInSitesAndWritesNothing) {
     FakeDefaultsStore defaults;
     SitesStore store(defaults);
-    EXPECT_EQ(names(store.sites()), (QStringList{"ChatGPT", "Claude", "Gemini", "Perplexity", "Notion", "Google Docs"}));
+    EXPECT_EQ(names(store.sites()),
+              (QStringList{"ChatGPT", "Claude", "Gemini", "Perplexity", "Notion", "Google Docs"}));
     for (const Site& site : store.sites()) {
         EXPECT_EQ(site.url.scheme(), QStringLiteral("https"));
         EXPECT_TRUE(site.url.path().isEmpty()) << site.url.toString().toStdString();
@@ -42,7 +43,8 @@ TEST(SitesStoreTest, FirstLaunchShowsTheSixBuiltInSitesAndWritesNothing) {
 }
 
 TEST(SitesStoreTest, StoredListsAndTheirFailureRules) {
-    const QJsonObject good{{"id", "0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0"}, {"name", "Docs"}, {"url", "https://docs.example"}};
+    const QJsonObject good{
+        {"id", "0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0"}, {"name", "Docs"}, {"url", "https://docs.example"}};
     struct Case {
         const char* what;
         QJsonValue stored;
@@ -182,7 +184,8 @@ TEST(SitesStoreTest, NameTable) {
         {"", "https://www", "https://www"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(SitesStore::name(QString::fromUtf8(c.name), QUrl(QString::fromUtf8(c.url))), QString::fromUtf8(c.expected))
+        EXPECT_EQ(SitesStore::name(QString::fromUtf8(c.name), QUrl(QString::fromUtf8(c.url))),
+                  QString::fromUtf8(c.expected))
             << c.url;
     }
 }

@@ -114,9 +114,11 @@ TEST_F(WebPageTest, IconLinkScriptCases) {
         const char* expected;  // path on the server, "" for none
     };
     const Case cases[] = {
-        {R"(<link rel="icon" sizes="16x16" href="/i16.png"><link rel="icon" sizes="32x32" href="/i32.png">)", "/i32.png"},
+        {R"(<link rel="icon" sizes="16x16" href="/i16.png"><link rel="icon" sizes="32x32" href="/i32.png">)",
+         "/i32.png"},
         {R"(<link rel="apple-touch-icon" href="/touch.png">)", "/touch.png"},
-        {R"(<link rel="shortcut icon" href="/short.ico"><link rel="icon" sizes="132x132" href="/big.png">)", "/big.png"},
+        {R"(<link rel="shortcut icon" href="/short.ico"><link rel="icon" sizes="132x132" href="/big.png">)",
+         "/big.png"},
         {R"(<link rel="stylesheet" href="/s.css">)", ""},
     };
     int n = 0;
@@ -162,12 +164,13 @@ struct Answer {
 
 TEST_F(WebPageTest, DeliveredTextAndImagesArePastedIntoTheMessageBox) {
     // A chat page: its message box shows what was pasted, text or the types of pasted files.
-    server.page("/chat", "<html><body><p>chat</p>"
-                         "<div id=box contenteditable='' style='width:400px;height:60px'></div>"
-                         "<script>document.getElementById('box').addEventListener('paste', function (e) {"
-                         "  var files = Array.prototype.map.call(e.clipboardData.files, function (f) { return f.type; });"
-                         "  if (files.length > 0) document.title = 'files: ' + files.join(' ');"
-                         "});</script></body></html>");
+    server.page("/chat",
+                "<html><body><p>chat</p>"
+                "<div id=box contenteditable='' style='width:400px;height:60px'></div>"
+                "<script>document.getElementById('box').addEventListener('paste', function (e) {"
+                "  var files = Array.prototype.map.call(e.clipboardData.files, function (f) { return f.type; });"
+                "  if (files.length > 0) document.title = 'files: ' + files.join(' ');"
+                "});</script></body></html>");
     auto tab = open(QStringLiteral("/chat"));
     WebTabBase& page = *tab;
 
@@ -179,8 +182,9 @@ TEST_F(WebPageTest, DeliveredTextAndImagesArePastedIntoTheMessageBox) {
     EXPECT_EQ(evaluate(*tab, QStringLiteral("document.activeElement.id")), QVariant(QStringLiteral("box")));
     ASSERT_TRUE(page.paste());
     EXPECT_TRUE(waitUntil([&] {
-        return evaluate(*tab, QStringLiteral("document.getElementById('box').innerText")).toString().contains(
-            QStringLiteral("line two"));
+        return evaluate(*tab, QStringLiteral("document.getElementById('box').innerText"))
+            .toString()
+            .contains(QStringLiteral("line two"));
     })) << "the text never reached the message box";
 
     QImage screenshot(64, 48, QImage::Format_RGB32);
@@ -212,12 +216,13 @@ TEST_F(WebPageTest, APageWithoutAMessageBoxOrGoneAnswersNoFocus) {
 
 TEST_F(WebPageTest, KeysThePageLeavesReachTheKeyEquivalents) {
     // The page records every key it sees and keeps Ctrl+L for itself.
-    server.page("/keys", "<html><body><input id=field style='width:300px'><script>"
-                         "document.getElementById('field').focus();"
-                         "document.addEventListener('keydown', function (e) {"
-                         "  if (e.ctrlKey && e.keyCode === 76) { e.preventDefault(); document.title = 'page took Ctrl+L'; }"
-                         "  else document.title = 'saw ' + e.keyCode;"
-                         "});</script></body></html>");
+    server.page("/keys",
+                "<html><body><input id=field style='width:300px'><script>"
+                "document.getElementById('field').focus();"
+                "document.addEventListener('keydown', function (e) {"
+                "  if (e.ctrlKey && e.keyCode === 76) { e.preventDefault(); document.title = 'page took Ctrl+L'; }"
+                "  else document.title = 'saw ' + e.keyCode;"
+                "});</script></body></html>");
     QList<QKeyCombination> offered;
     configuration.setKeyEquivalents([&offered](QKeyCombination keys) {
         offered.append(keys);
@@ -358,7 +363,9 @@ TEST_F(WebPageTest, FailedLoadsShowASentenceAndAnAbortedLoadStaysSilent) {
 
 TEST_F(WebPageTest, DownloadsAreRefused) {
     server.page("/page", "<html><head><title>Page</title></head><body>page</body></html>");
-    server.route("/file.bin", {200, "application/octet-stream", QByteArray(4096, 'x'),
+    server.route("/file.bin", {200,
+                               "application/octet-stream",
+                               QByteArray(4096, 'x'),
                                {{"Content-Disposition", "attachment; filename=\"file.bin\""}}});
     auto tab = open(QStringLiteral("/page"));
     server.clearRequests();
@@ -367,7 +374,8 @@ TEST_F(WebPageTest, DownloadsAreRefused) {
     EXPECT_TRUE(waitUntil([&] { return !tab->isLoading(); }));
     EXPECT_FALSE(tab->hasError()) << tab->errorMessage().toStdString();
     EXPECT_EQ(evaluate(*tab, QStringLiteral("document.title")), QVariant(QStringLiteral("Page")));
-    QDirIterator files(g_home->folder().path(), {QStringLiteral("file.bin*")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator files(g_home->folder().path(), {QStringLiteral("file.bin*")}, QDir::Files,
+                       QDirIterator::Subdirectories);
     EXPECT_FALSE(files.hasNext()) << "written: " << files.next().toStdString();
 }
 
@@ -376,8 +384,9 @@ TEST_F(WebPageTest, TheProfileKeepsItsDataInTheDataFolder) {
                            "localStorage.setItem('kept', '1');</script></body></html>");
     auto tab = open(QStringLiteral("/cookie"));
     EXPECT_EQ(evaluate(*tab, QStringLiteral("localStorage.getItem('kept')")), QVariant(QStringLiteral("1")));
-    EXPECT_TRUE(waitUntil([] { return QDir(g_home->path("data/Mosk/Web")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size() > 0; }))
-        << "nothing stored in the profile's folder";
+    EXPECT_TRUE(waitUntil([] {
+        return QDir(g_home->path("data/Mosk/Web")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size() > 0;
+    })) << "nothing stored in the profile's folder";
 }
 
 }  // namespace

@@ -34,8 +34,8 @@ void type(QWindow* window, const char* text) {
 
 class WebViewsTest : public ::testing::Test {
 protected:
-    WebViewsTest() : configuration(QString(), QString()), tab(QUrl(), configuration), sites(defaults),
-                     favicons(folder.path()) {
+    WebViewsTest()
+        : configuration(QString(), QString()), tab(QUrl(), configuration), sites(defaults), favicons(folder.path()) {
         SharedInstance<SitesStore>::set(&sites);
         SharedInstance<WebConfiguration>::set(&configuration);
         SharedInstance<FaviconStore>::set(&favicons);

@@ -55,9 +55,9 @@ struct X11Platform {
     }
 
     Platform platform() {
-        return {*windowSystem,  *screens,  defaults,      *scheduler,    clock,         *hotKeyGrabber,
-                keyboardLayout, noteFiles, captureEvents, screenGrabber, textRecognizer,
-                speechRecognizer, microphone};
+        return {*windowSystem,  *screens,         defaults,  *scheduler,    clock,
+                *hotKeyGrabber, keyboardLayout,   noteFiles, captureEvents, screenGrabber,
+                textRecognizer, speechRecognizer, microphone};
     }
 
     bool isOnX11 = false;

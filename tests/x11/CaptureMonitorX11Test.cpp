@@ -21,9 +21,7 @@
 #include <memory>
 
 namespace mosk::test {
-bool wantsCompositor() {
-    return false;
-}
+bool wantsCompositor() { return false; }
 }  // namespace mosk::test
 
 namespace mosk {
@@ -42,14 +40,12 @@ public:
         xcbReply(xcb_composite_query_version_reply, c, xcb_composite_query_version(c, 0, 4));
     }
     bool redirect(xcb_window_t window) {
-        return !xcbCheck(m_connection->get(),
-                         xcb_composite_redirect_window_checked(m_connection->get(), window,
-                                                               XCB_COMPOSITE_REDIRECT_AUTOMATIC));
+        return !xcbCheck(m_connection->get(), xcb_composite_redirect_window_checked(m_connection->get(), window,
+                                                                                    XCB_COMPOSITE_REDIRECT_AUTOMATIC));
     }
     bool unredirect(xcb_window_t window) {
-        return !xcbCheck(m_connection->get(),
-                         xcb_composite_unredirect_window_checked(m_connection->get(), window,
-                                                                 XCB_COMPOSITE_REDIRECT_AUTOMATIC));
+        return !xcbCheck(m_connection->get(), xcb_composite_unredirect_window_checked(
+                                                  m_connection->get(), window, XCB_COMPOSITE_REDIRECT_AUTOMATIC));
     }
 
 private:
@@ -151,7 +147,8 @@ TEST_F(CaptureMonitorX11, ARedirectingCapturerIsReportedAndSharedAfterTwoSeconds
         source.poll();
     }
     EXPECT_LT(mostGained(pixmaps, pixmapsPerClient()), kLooks) << "looks at a captured window kept pixmaps";
-    ASSERT_TRUE(test::waitFor("the window to count as shared", [&] { return shared(); }, 6000));
+    ASSERT_TRUE(test::waitFor(
+        "the window to count as shared", [&] { return shared(); }, 6000));
     EXPECT_GE(clock.now() - capturedAt, 1990ms) << "shared before two seconds of capture";
 
     ASSERT_TRUE(capturer.unredirect(id()));
@@ -165,9 +162,11 @@ TEST_F(CaptureMonitorX11, TheTimerReportsACaptureAndItsEndWhenTheCapturerExits) 
     monitor.watch({id()});
     auto capturer = std::make_unique<Capturer>();
     ASSERT_TRUE(capturer->redirect(id()));
-    ASSERT_TRUE(test::waitFor("the polls to report the capture", [&] { return captured(); }, 5000));
+    ASSERT_TRUE(test::waitFor(
+        "the polls to report the capture", [&] { return captured(); }, 5000));
     capturer.reset();
-    ASSERT_TRUE(test::waitFor("the polls to report the capturer gone", [&] { return !captured(); }, 5000));
+    ASSERT_TRUE(test::waitFor(
+        "the polls to report the capturer gone", [&] { return !captured(); }, 5000));
     EXPECT_FALSE(shared());
 }
 
@@ -228,8 +227,8 @@ TEST_F(CaptureMonitorX11, AWindowDestroyedWhileCapturedIsReleased) {
     source.poll();
     ASSERT_TRUE(monitor.capturedWindows().contains(doomedId));
     doomed.reset();
-    ASSERT_TRUE(test::waitFor("the destroyed window to be released",
-                              [&] { return !monitor.capturedWindows().contains(doomedId); }, 5000));
+    ASSERT_TRUE(test::waitFor(
+        "the destroyed window to be released", [&] { return !monitor.capturedWindows().contains(doomedId); }, 5000));
 }
 
 }  // namespace

@@ -24,17 +24,13 @@
 #include <memory>
 
 namespace mosk::test {
-bool wantsCompositor() {
-    return false;
-}
+bool wantsCompositor() { return false; }
 }  // namespace mosk::test
 
 namespace mosk {
 namespace {
 
-test::XvfbSession& hotKeysSession() {
-    return *test::g_session;
-}
+test::XvfbSession& hotKeysSession() { return *test::g_session; }
 
 constexpr quint32 kCtrlAlt = Shortcut::kControl | Shortcut::kAlt;
 constexpr std::chrono::milliseconds kPatience(test::kPatienceMs);
@@ -50,8 +46,8 @@ protected:
         grabber = std::make_unique<HotKeyGrabberX11>(hotKeysSession().display().c_str());
         ASSERT_TRUE(grabber->problem().isEmpty()) << grabber->problem().toStdString();
         layout = std::make_unique<KeyboardLayoutX11>(hotKeysSession().display().c_str());
-        center = std::make_unique<HotKeyCenter>(
-            *grabber, defaults, layout.get(), [this](HotKeyAction action) { performed << action; });
+        center = std::make_unique<HotKeyCenter>(*grabber, defaults, layout.get(),
+                                                [this](HotKeyAction action) { performed << action; });
         center->start();
     }
 
@@ -81,17 +77,18 @@ class HotKeysX11Locks : public HotKeysX11, public testing::WithParamInterface<Lo
 
 TEST_P(HotKeysX11Locks, PressedShortcutPerformsItsAction) {
     const LockCase& c = GetParam();
-    if (c.lockKey != nullptr) press(c.lockKey);
+    if (c.lockKey != nullptr)
+        press(c.lockKey);
     press("ctrl+alt+backslash");
     const bool fired = waitForPerformed(1);
-    if (c.lockKey != nullptr) press(c.lockKey);
+    if (c.lockKey != nullptr)
+        press(c.lockKey);
     ASSERT_TRUE(fired);
     EXPECT_EQ(performed, QList<HotKeyAction>({HotKeyAction::ToggleOverlay}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HotKeysX11Locks,
-                         testing::Values(LockCase{"plain", nullptr},
-                                         LockCase{"num_lock_on", "Num_Lock"},
+                         testing::Values(LockCase{"plain", nullptr}, LockCase{"num_lock_on", "Num_Lock"},
                                          LockCase{"caps_lock_on", "Caps_Lock"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -99,17 +96,15 @@ TEST_F(HotKeysX11, ACombinationAnotherClientHoldsIsAConflict) {
     center->unregisterAll();  // let the other client take Ctrl+Alt+. first
     auto other = XcbConnection::open(hotKeysSession().display().c_str());
     ASSERT_TRUE(other->isValid());
-    ASSERT_FALSE(xcbCheck(other->get(), xcb_grab_key_checked(other->get(), 1, other->root(),
-                                                              kCtrlAlt, 60, XCB_GRAB_MODE_ASYNC,
-                                                              XCB_GRAB_MODE_ASYNC)));
+    ASSERT_FALSE(xcbCheck(other->get(), xcb_grab_key_checked(other->get(), 1, other->root(), kCtrlAlt, 60,
+                                                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
     center->registerAll();
     EXPECT_EQ(center->conflicts(), QList<HotKeyAction>({HotKeyAction::PrivacyCurtain}));
 
     // The variants that did succeed (with CapsLock, NumLock) were given back.
-    auto lockError = xcbCheck(other->get(), xcb_grab_key_checked(other->get(), 1, other->root(),
-                                                              kCtrlAlt | XCB_MOD_MASK_LOCK, 60,
-                                                              XCB_GRAB_MODE_ASYNC,
-                                                              XCB_GRAB_MODE_ASYNC));
+    auto lockError =
+        xcbCheck(other->get(), xcb_grab_key_checked(other->get(), 1, other->root(), kCtrlAlt | XCB_MOD_MASK_LOCK, 60,
+                                                    XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     EXPECT_FALSE(lockError) << int(lockError->error_code) << " major " << int(lockError->major_code);
 
     other.reset();  // its grabs end with its connection
@@ -139,15 +134,13 @@ TEST_P(HotKeysX11KeyCodes, AKeyCodeTheServerLacksIsAConflict) {
 
     auto other = XcbConnection::open(hotKeysSession().display().c_str());
     ASSERT_TRUE(other->isValid());
-    auto error = xcbCheck(other->get(), xcb_grab_key_checked(other->get(), 1, other->root(),
-                                                             c.modifiers, 44, XCB_GRAB_MODE_ASYNC,
-                                                             XCB_GRAB_MODE_ASYNC));
+    auto error = xcbCheck(other->get(), xcb_grab_key_checked(other->get(), 1, other->root(), c.modifiers, 44,
+                                                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     EXPECT_FALSE(error) << "another program cannot have key 44 any more";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HotKeysX11KeyCodes,
-                         testing::Values(KeyCodeCase{"any_key", 0, kCtrlAlt},
-                                         KeyCodeCase{"any_key_unmodified", 0, 0},
+                         testing::Values(KeyCodeCase{"any_key", 0, kCtrlAlt}, KeyCodeCase{"any_key_unmodified", 0, 0},
                                          KeyCodeCase{"below_first_keycode", 7, kCtrlAlt},
                                          KeyCodeCase{"beyond_last_keycode", 256, kCtrlAlt}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -175,8 +168,8 @@ TEST_F(HotKeysX11, ChangedAndClearedCombinationsGoSilent) {
 TEST_F(HotKeysX11, HeldKeysRepeatOnlyForSteps) {
     ASSERT_EQ(hotKeysSession().run({"xset", "r", "rate", "100", "30"}).exitCode, 0);
     const auto hold = [&](const std::string& key) {
-        const std::string script = "xdotool keydown ctrl+alt+" + key + "; sleep 0.6; xdotool keyup " + key +
-                                   " keyup ctrl+alt";
+        const std::string script =
+            "xdotool keydown ctrl+alt+" + key + "; sleep 0.6; xdotool keyup " + key + " keyup ctrl+alt";
         ASSERT_EQ(hotKeysSession().run({"sh", "-c", script}).exitCode, 0);
     };
     QSignalSpy activations(grabber.get(), &HotKeyGrabber::activated);
@@ -221,17 +214,17 @@ TEST_F(HotKeysX11, LayoutChangeRenamesKeysAndGrabsAgain) {
     QSignalSpy keyboardChanged(grabber.get(), &HotKeyGrabber::keyboardChanged);
 
     ASSERT_EQ(hotKeysSession().run({"setxkbmap", "de"}).exitCode, 0);
-    const bool followed = QTest::qWaitFor(
-        [&] { return center->shortcutText("nextTab") == "Ctrl+Alt+Y" && keyboardChanged.count() > 0; },
-        int(kPatience.count()));
+    const bool followed =
+        QTest::qWaitFor([&] { return center->shortcutText("nextTab") == "Ctrl+Alt+Y" && keyboardChanged.count() > 0; },
+                        int(kPatience.count()));
     EXPECT_TRUE(followed) << center->shortcutText("nextTab").toStdString();
     EXPECT_GE(renamed.count(), 1);
     press("ctrl+alt+n");  // N is in the same place on both layouts
     EXPECT_TRUE(waitForPerformed(1));
 
     ASSERT_EQ(hotKeysSession().run({"setxkbmap", "us"}).exitCode, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return center->shortcutText("nextTab") == "Ctrl+Alt+Z"; },
-                                int(kPatience.count())));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return center->shortcutText("nextTab") == "Ctrl+Alt+Z"; }, int(kPatience.count())));
 }
 
 // The program's own overlay driven by its default shortcuts, end to end.
@@ -275,15 +268,16 @@ TEST_F(OverlayShortcutsX11, OpacityAndCornerShortcutsActOnTheOverlay) {
     ASSERT_TRUE(MOSK_WAIT_FOR(preferences.opacity() > 0.85));
     EXPECT_DOUBLE_EQ(preferences.opacity(), 0.9);
 
-    center->setShortcut(Shortcut(44, kCtrlAlt), HotKeyAction::MoveToTopLeft);       // Ctrl+Alt+J
-    center->setShortcut(Shortcut(45, kCtrlAlt), HotKeyAction::MoveToBottomRight);   // Ctrl+Alt+K
+    center->setShortcut(Shortcut(44, kCtrlAlt), HotKeyAction::MoveToTopLeft);      // Ctrl+Alt+J
+    center->setShortcut(Shortcut(45, kCtrlAlt), HotKeyAction::MoveToBottomRight);  // Ctrl+Alt+K
     press("ctrl+alt+k");
     ASSERT_TRUE(MOSK_WAIT_FOR(controller.panel()->geometry().bottom() > 700));
     press("ctrl+alt+j");
     EXPECT_TRUE(test::waitUntil([&] {
         const QRect frame = controller.panel()->geometry();
         return frame.x() < 100 && frame.y() < 100;
-    })) << controller.panel()->geometry().x() << "," << controller.panel()->geometry().y();
+    })) << controller.panel()->geometry().x()
+        << "," << controller.panel()->geometry().y();
 }
 
 TEST(HotKeyGrabberX11Problem, NoDisplayIsAProblem) {

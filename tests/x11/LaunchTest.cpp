@@ -14,9 +14,7 @@
 #include <csignal>
 
 namespace mosk::test {
-bool wantsCompositor() {
-    return false;
-}
+bool wantsCompositor() { return false; }
 }  // namespace mosk::test
 
 namespace mosk {
@@ -130,7 +128,8 @@ TEST_F(Launch, CompactTooltipsLeaveTheBarAndTheButtonsClickable) {
                                         << tip.height() << " over the bar at " << panel.y();
 
     ASSERT_EQ(run({"xdotool", "click", "1"}), 0);
-    EXPECT_TRUE(MOSK_WAIT_FOR_MS(20000, shownWindowFrame("^Quib$").height() > 44)) << "the click did not expand the panel";
+    EXPECT_TRUE(MOSK_WAIT_FOR_MS(20000, shownWindowFrame("^Quib$").height() > 44))
+        << "the click did not expand the panel";
     EXPECT_TRUE(MOSK_WAIT_FOR_MS(20000, shownWindowFrame("^Expand").isEmpty())) << "the tooltip outlived its button";
 }
 
@@ -143,10 +142,11 @@ TEST_F(Launch, TheHeadersHideTooltipLeavesTheHeaderAndTheVisibleStripUncovered) 
     QRect panel;
     ASSERT_TRUE(MOSK_WAIT_FOR_MS(20000, !(panel = shownWindowFrame("^Quib$")).isEmpty()));
     const QPoint hide(panel.right() + 1 - 8 - 13, panel.y() + 22);
-    ASSERT_EQ(test::g_session->run({"xdotool", "mousemove", std::to_string(hide.x()), std::to_string(hide.y())}).exitCode,
-              0);
+    ASSERT_EQ(
+        test::g_session->run({"xdotool", "mousemove", std::to_string(hide.x()), std::to_string(hide.y())}).exitCode, 0);
     QRect tip;
-    ASSERT_TRUE(MOSK_WAIT_FOR_MS(20000, !(tip = shownWindowFrame("^Hide Quib")).isEmpty())) << "the tooltip never opened";
+    ASSERT_TRUE(MOSK_WAIT_FOR_MS(20000, !(tip = shownWindowFrame("^Hide Quib")).isEmpty()))
+        << "the tooltip never opened";
     // The header (44) and the strip with its message on one line (8 + 24 + 8).
     const QRect headerAndStrip(panel.x(), panel.y(), panel.width(), 44 + 40);
     EXPECT_FALSE(tip.intersects(headerAndStrip))
@@ -158,9 +158,7 @@ struct SignalCase {
     const char* name;
     int signalNumber;
 };
-void PrintTo(const SignalCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
 
 class Terminate : public Launch, public testing::WithParamInterface<SignalCase> {};
 
@@ -244,9 +242,7 @@ struct ShortcutCase {
     const char* defaults;  // the stored defaults file
     const char* keys;      // the combination that shows and hides the overlay
 };
-void PrintTo(const ShortcutCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const ShortcutCase& c, std::ostream* out) { *out << c.name; }
 
 class LaunchShortcuts : public Launch, public testing::WithParamInterface<ShortcutCase> {};
 

@@ -23,7 +23,8 @@ QByteArray edidWith(int slot, unsigned char tag, const std::string& text) {
         edid[offset + 3] = static_cast<char>(tag);
         for (int i = 0; i < 13; ++i) {
             const bool inText = i < static_cast<int>(text.size());
-            edid[offset + 5 + i] = inText ? text[static_cast<size_t>(i)] : (i == static_cast<int>(text.size()) ? '\n' : ' ');
+            edid[offset + 5 + i] =
+                inText ? text[static_cast<size_t>(i)] : (i == static_cast<int>(text.size()) ? '\n' : ' ');
         }
     }
     return edid;

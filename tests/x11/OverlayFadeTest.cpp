@@ -9,9 +9,7 @@
 #include <optional>
 
 namespace mosk::test {
-bool wantsCompositor() {
-    return true;
-}
+bool wantsCompositor() { return true; }
 }  // namespace mosk::test
 
 namespace mosk {
@@ -24,9 +22,10 @@ using namespace std::chrono_literals;
 class OverlayFade : public testing::Test, protected test::AppOnX11 {
 protected:
     OverlayFade()
-        : AppOnX11({.screens = std::make_unique<FakeScreens>(), .hotKeyGrabber = {}, .scheduler = std::make_unique<FakeScheduler>()}),
-          screens(static_cast<FakeScreens&>(*X11Platform::screens)),
-          time(static_cast<FakeScheduler&>(*scheduler)) {
+        : AppOnX11({.screens = std::make_unique<FakeScreens>(),
+                    .hotKeyGrabber = {},
+                    .scheduler = std::make_unique<FakeScheduler>()}),
+          screens(static_cast<FakeScreens&>(*X11Platform::screens)), time(static_cast<FakeScheduler&>(*scheduler)) {
         screens.setScreens({{QStringLiteral("Screen"), QRectF(0, 0, 1600, 1000), QRectF(0, 0, 1600, 1000)}});
         screens.setPointerPosition({800, 500});
     }

@@ -15,9 +15,7 @@
 #include <vector>
 
 namespace mosk::test {
-bool wantsCompositor() {
-    return true;
-}
+bool wantsCompositor() { return true; }
 }  // namespace mosk::test
 
 namespace mosk {
@@ -48,9 +46,10 @@ protected:
     // The brightest channel of the screen's pixel at `point`, as the compositor shows it.
     int brightness(QPoint point) {
         auto* c = observer->get();
-        auto reply = xcbReply(xcb_get_image_reply, c,
-                              xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, observer->root(), static_cast<int16_t>(point.x()),
-                                            static_cast<int16_t>(point.y()), 1, 1, 0xFFFFFFFFu));
+        auto reply =
+            xcbReply(xcb_get_image_reply, c,
+                     xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, observer->root(), static_cast<int16_t>(point.x()),
+                                   static_cast<int16_t>(point.y()), 1, 1, 0xFFFFFFFFu));
         if (!reply || xcb_get_image_data_length(reply.get()) < 4) {
             return -1;
         }
@@ -87,7 +86,8 @@ TEST_F(OverlayShadow, DarkensTheWindowBelowAroundThePanelTakesNoClickThereAndMov
     EXPECT_EQ(brightness({kPanel.x() - kMargin - 4, middle}), 255) << "past the margin";
 
     const auto click = [&](QPoint point) {
-        test::g_session->run({"xdotool", "mousemove", std::to_string(point.x()), std::to_string(point.y()), "click", "1"});
+        test::g_session->run(
+            {"xdotool", "mousemove", std::to_string(point.x()), std::to_string(point.y()), "click", "1"});
     };
     click({kPanel.x() - 3, middle});
     EXPECT_TRUE(MOSK_WAIT_FOR(white.buttonPresses() == 1)) << "the margin took the click";

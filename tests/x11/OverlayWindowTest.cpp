@@ -19,9 +19,7 @@
 Q_IMPORT_QML_PLUGIN(Mosk_ShellPlugin)
 
 namespace mosk::test {
-bool wantsCompositor() {
-    return false;
-}
+bool wantsCompositor() { return false; }
 }  // namespace mosk::test
 
 namespace mosk {
@@ -69,8 +67,8 @@ protected:
     }
 
     void clickAt(QPoint point) {
-        test::g_session->run({"xdotool", "mousemove", std::to_string(point.x()), std::to_string(point.y()),
-                              "click", "1"});
+        test::g_session->run(
+            {"xdotool", "mousemove", std::to_string(point.x()), std::to_string(point.y()), "click", "1"});
     }
 
     // Clicks the middle of the panel and waits until the panel has the press, so that what
@@ -135,9 +133,7 @@ protected:
         return !defaults.value(defaults::kOverlayFrame).isString() || savedFrame() == frame;
     }
 
-    QRect savedFrame() {
-        return geometry::fromText(defaults.value(defaults::kOverlayFrame).toString()).toRect();
-    }
+    QRect savedFrame() { return geometry::fromText(defaults.value(defaults::kOverlayFrame).toString()).toRect(); }
 
     struct PressCounter : QObject {
         bool eventFilter(QObject*, QEvent* event) override {
@@ -150,7 +146,8 @@ protected:
     // Whether the panel's input shape on the server holds no rectangle (clicks pass through).
     bool inputShapeIsEmpty() {
         auto* c = observer->get();
-        auto reply = xcbReply(xcb_shape_get_rectangles_reply, c, xcb_shape_get_rectangles(c, panelId(), XCB_SHAPE_SK_INPUT));
+        auto reply =
+            xcbReply(xcb_shape_get_rectangles_reply, c, xcb_shape_get_rectangles(c, panelId(), XCB_SHAPE_SK_INPUT));
         return reply && xcb_shape_get_rectangles_rectangles_length(reply.get()) == 0;
     }
 
@@ -275,8 +272,12 @@ TEST_F(OverlayWindow, CtrlAltDragMovesThePanelAndSnapsItsEdgeAfterTheRelease) {
     QObject::connect(controller.panel(), &OverlayPanel::dragStarted, [&] { ++movesRequested; });
     dragNearTheLeftEdgeAndRelease(
         controller.panel()->geometry().center(),
-        [&] { test::g_session->run({"xdotool", "keydown", "ctrl+alt", "mousedown", "1"}); },
-        [] { test::g_session->run({"xdotool", "mouseup", "1", "keyup", "ctrl+alt"}); });
+        [&] {
+            test::g_session->run({"xdotool", "keydown", "ctrl+alt", "mousedown", "1"});
+        },
+        [] {
+            test::g_session->run({"xdotool", "mouseup", "1", "keyup", "ctrl+alt"});
+        });
     EXPECT_EQ(movesRequested, 1);
 }
 
@@ -331,7 +332,8 @@ TEST_F(OverlayWindow, ACtrlAltClickWithoutMotionNeverReachesTheControlUnderThePo
         plainClick.emplace_back("click");
         plainClick.emplace_back("1");
         test::g_session->run(plainClick);
-        ASSERT_TRUE(MOSK_WAIT_FOR(later.presses > before)) << "the plain click after attempt " << attempt << " never arrived";
+        ASSERT_TRUE(MOSK_WAIT_FOR(later.presses > before))
+            << "the plain click after attempt " << attempt << " never arrived";
     }
     controller.panel()->removeEventFilter(&panelPresses);
     EXPECT_EQ(control.presses, 0);
@@ -369,14 +371,16 @@ TEST_F(OverlayWindow, AHeaderDragMovesThePanelAndSnapsItsEdgeAfterTheRelease) {
     dragNearTheLeftEdgeAndRelease(
         press,
         [&] {
-            test::g_session->run({"xdotool", "mousemove", std::to_string(press.x()), std::to_string(press.y()),
-                                  "mousedown", "1"});
+            test::g_session->run(
+                {"xdotool", "mousemove", std::to_string(press.x()), std::to_string(press.y()), "mousedown", "1"});
             ASSERT_TRUE(MOSK_WAIT_FOR(dragsStarted == 1)) << "the header never had the press";
             test::g_session->run({"xdotool", "mousemove", std::to_string(handOver.x()), std::to_string(handOver.y())});
             // Qt merges pointer motion it has not handled yet: the move must start from here.
             ASSERT_TRUE(MOSK_WAIT_FOR(counter.moves > 0)) << "the header never had the motion";
         },
-        [] { test::g_session->run({"xdotool", "mouseup", "1"}); });
+        [] {
+            test::g_session->run({"xdotool", "mouseup", "1"});
+        });
     EXPECT_EQ(dragsStarted, 1);
 }
 
@@ -391,8 +395,8 @@ TEST_F(OverlayWindow, WithoutACompositorThePanelIsCutToItsRoundedCornersUntilOne
         const auto shape = test::boundingShape(*observer, panelId());
         const QSize size = controller.panel()->size();
         return shape && size == shape->boundingRect().size() && !shape->contains(QPoint(0, 0)) &&
-               !shape->contains(QPoint(size.width() - 1, size.height() - 1)) &&
-               shape->contains(QPoint(inset, 0)) && shape->contains(QPoint(size.width() / 2, size.height() - 1)) &&
+               !shape->contains(QPoint(size.width() - 1, size.height() - 1)) && shape->contains(QPoint(inset, 0)) &&
+               shape->contains(QPoint(size.width() / 2, size.height() - 1)) &&
                shape->contains(QPoint(0, size.height() / 2));
     };
     EXPECT_TRUE(MOSK_WAIT_FOR(cutAtTheCorners(16)));
@@ -425,9 +429,7 @@ struct PlacementCase {
     const char* name;
     Place place;
 };
-void PrintTo(const PlacementCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const PlacementCase& c, std::ostream* out) { *out << c.name; }
 
 class Placement : public OverlayWindow, public testing::WithParamInterface<PlacementCase> {};
 
@@ -466,14 +468,16 @@ TEST_P(Placement, ThePanelStaysWhereItWasPutAndThatPlaceIsStored) {
         break;
     }
     const QRect wanted(expected, size);
-    EXPECT_TRUE(MOSK_WAIT_FOR(test::rootPosition(*observer, panelId()) == expected && controller.panel()->geometry() == wanted));
+    EXPECT_TRUE(MOSK_WAIT_FOR(test::rootPosition(*observer, panelId()) == expected &&
+                              controller.panel()->geometry() == wanted));
     EXPECT_TRUE(storesNothingOrThat(wanted)) << "stored " << geometry::toText(savedFrame()).toStdString();
 
     controller.hide();
     ASSERT_TRUE(MOSK_WAIT_FOR(!isViewable(panelId())));
     showOverlay();
     EXPECT_TRUE(MOSK_WAIT_FOR(isViewable(panelId())));
-    EXPECT_TRUE(MOSK_WAIT_FOR(test::rootPosition(*observer, panelId()) == expected && controller.panel()->geometry() == wanted))
+    EXPECT_TRUE(
+        MOSK_WAIT_FOR(test::rootPosition(*observer, panelId()) == expected && controller.panel()->geometry() == wanted))
         << "after a hide and a show the panel is at " << test::rootPosition(*observer, panelId()).x() << ","
         << test::rootPosition(*observer, panelId()).y();
     EXPECT_TRUE(MOSK_WAIT_FOR(savedFrame() == wanted)) << "stored " << geometry::toText(savedFrame()).toStdString();
@@ -567,9 +571,7 @@ struct ClickThroughCase {
     std::vector<Step> steps;
     bool passesBelow;  // a click on the panel's lower part reaches the window below
 };
-void PrintTo(const ClickThroughCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const ClickThroughCase& c, std::ostream* out) { *out << c.name; }
 
 class ClickThrough : public OverlayWindow, public testing::WithParamInterface<ClickThroughCase> {};
 
@@ -584,9 +586,8 @@ TEST_P(ClickThrough, PassesClicksBelowExactlyWhileItIsOn) {
         case Step::Compact:
         case Step::Expand:
             controller.toggleCompact();
-            ASSERT_TRUE(waitUntil([&] {
-                return controller.panel()->height() == (step == Step::Compact ? 44 : frame.height());
-            }));
+            ASSERT_TRUE(waitUntil(
+                [&] { return controller.panel()->height() == (step == Step::Compact ? 44 : frame.height()); }));
             break;
         case Step::On:
         case Step::Off:
@@ -608,14 +609,13 @@ TEST_P(ClickThrough, PassesClicksBelowExactlyWhileItIsOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClickThrough,
-    testing::Values(ClickThroughCase{"on", {Step::On}, true}, ClickThroughCase{"onThenOff", {Step::On, Step::Off}, false},
+    testing::Values(ClickThroughCase{"on", {Step::On}, true},
+                    ClickThroughCase{"onThenOff", {Step::On, Step::Off}, false},
                     ClickThroughCase{"compactOnExpand", {Step::Compact, Step::On, Step::Expand}, true},
                     ClickThroughCase{"compactOnExpandOff", {Step::Compact, Step::On, Step::Expand, Step::Off}, false},
-                    ClickThroughCase{"offWhileCompactThenExpand",
-                                     {Step::Compact, Step::On, Step::Off, Step::Expand},
-                                     false}),
+                    ClickThroughCase{
+                        "offWhileCompactThenExpand", {Step::Compact, Step::On, Step::Off, Step::Expand}, false}),
     [](const auto& info) { return std::string(info.param.name); });
-
 
 // Hidden and shown again at once, the panel reaches the screen every time, with its states,
 // even when the window manager had not yet seen it withdrawn (icewm drops the map request

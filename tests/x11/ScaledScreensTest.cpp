@@ -8,9 +8,7 @@
 #include <QByteArray>
 
 namespace mosk::test {
-bool wantsCompositor() {
-    return false;
-}
+bool wantsCompositor() { return false; }
 }  // namespace mosk::test
 
 namespace {

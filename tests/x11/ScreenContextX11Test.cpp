@@ -20,9 +20,7 @@ Q_IMPORT_QML_PLUGIN(Mosk_ThemePlugin)
 Q_IMPORT_QML_PLUGIN(Mosk_ScreenContextPlugin)
 
 namespace mosk::test {
-bool wantsCompositor() {
-    return false;
-}
+bool wantsCompositor() { return false; }
 }  // namespace mosk::test
 
 namespace mosk {

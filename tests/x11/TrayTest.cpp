@@ -15,9 +15,7 @@
 #include <sstream>
 
 namespace mosk::test {
-bool wantsCompositor() {
-    return false;
-}
+bool wantsCompositor() { return false; }
 }  // namespace mosk::test
 
 namespace mosk {
@@ -121,9 +119,11 @@ protected:
         const std::optional<QRect> icon = trayIcon();
         ASSERT_TRUE(icon.has_value());
         const QPoint center = icon->center();
-        ASSERT_EQ(g_session->run({"xdotool", "mousemove", std::to_string(center.x()), std::to_string(center.y()),
-                                  "click", "1"}).exitCode,
-                  0);
+        ASSERT_EQ(
+            g_session
+                ->run({"xdotool", "mousemove", std::to_string(center.x()), std::to_string(center.y()), "click", "1"})
+                .exitCode,
+            0);
         ASSERT_TRUE(MOSK_WAIT_FOR(menuIsOpen()));
     }
     // Moves to an item by keys (Down from the top, Up from the bottom) and chooses it.

@@ -43,7 +43,8 @@ int OtherClientWindow::buttonPresses() {
 
 xcb_window_t activeWindow(XcbConnection& connection) {
     auto* c = connection.get();
-    auto cookie = xcb_get_property(c, 0, connection.root(), connection.atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1);
+    auto cookie =
+        xcb_get_property(c, 0, connection.root(), connection.atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1);
     auto reply = xcbReply(xcb_get_property_reply, c, cookie);
     if (!reply || xcb_get_property_value_length(reply.get()) < 4) {
         return 0;
@@ -123,7 +124,8 @@ std::optional<QRegion> boundingShape(XcbConnection& connection, xcb_window_t win
     if (!extents || !extents->bounding_shaped) {
         return std::nullopt;
     }
-    auto reply = xcbReply(xcb_shape_get_rectangles_reply, c, xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_BOUNDING));
+    auto reply =
+        xcbReply(xcb_shape_get_rectangles_reply, c, xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_BOUNDING));
     if (!reply) {
         return std::nullopt;
     }

@@ -100,4 +100,6 @@ std::optional<QRegion> boundingShape(XcbConnection& connection, xcb_window_t win
 // Waits for a condition (an expression) and names it when the wait runs out:
 // EXPECT_TRUE(MOSK_WAIT_FOR(controller.isVisible()));
 #define MOSK_WAIT_FOR(...) ::mosk::test::waitFor(#__VA_ARGS__, [&] { return __VA_ARGS__; })
-#define MOSK_WAIT_FOR_MS(timeoutMs, ...) ::mosk::test::waitFor(#__VA_ARGS__, [&] { return __VA_ARGS__; }, timeoutMs)
+#define MOSK_WAIT_FOR_MS(timeoutMs, ...)                                                                               \
+    ::mosk::test::waitFor(                                                                                             \
+        #__VA_ARGS__, [&] { return __VA_ARGS__; }, timeoutMs)

@@ -16,8 +16,8 @@ namespace mosk {
 class NoteFiles {
 public:
     struct Entry {
-        QString name;                        // the file's name inside the folder
-        std::optional<QDateTime> modified;   // its content-modification time, when readable
+        QString name;                       // the file's name inside the folder
+        std::optional<QDateTime> modified;  // its content-modification time, when readable
     };
 
     virtual ~NoteFiles() = default;

@@ -10,9 +10,9 @@ namespace mosk {
 
 // One display. Rectangles are in global desktop pixels with y growing downwards.
 struct ScreenArea {
-    QString name;        // the display's own name, shown to the user
-    QRectF frame;        // the whole display
-    QRectF visibleFrame; // without panels and docks reserved by the desktop
+    QString name;         // the display's own name, shown to the user
+    QRectF frame;         // the whole display
+    QRectF visibleFrame;  // without panels and docks reserved by the desktop
 
     friend bool operator==(const ScreenArea&, const ScreenArea&) = default;
 };

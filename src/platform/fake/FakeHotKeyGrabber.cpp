@@ -22,9 +22,7 @@ bool FakeHotKeyGrabber::grab(quint32 id, quint32 keyCode, quint32 modifiers) {
     return true;
 }
 
-void FakeHotKeyGrabber::ungrab(quint32 id) {
-    m_grabs.remove(id);
-}
+void FakeHotKeyGrabber::ungrab(quint32 id) { m_grabs.remove(id); }
 
 bool FakeHotKeyGrabber::press(quint32 keyCode, quint32 modifiers, bool isRepeat) {
     for (auto grab = m_grabs.cbegin(); grab != m_grabs.cend(); ++grab) {

@@ -46,9 +46,7 @@ void FakeKeyboardLayout::rebuild() {
     xkb_context_unref(context);
 }
 
-QString FakeKeyboardLayout::text(quint32 keyCode) const {
-    return m_names ? m_names->text(keyCode) : QString();
-}
+QString FakeKeyboardLayout::text(quint32 keyCode) const { return m_names ? m_names->text(keyCode) : QString(); }
 
 QString FakeKeyboardLayout::keySymbolName(quint32 keyCode) const {
     return m_names ? m_names->keySymbolName(keyCode) : QString();

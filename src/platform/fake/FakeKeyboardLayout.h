@@ -14,8 +14,7 @@ class XkbKeyNames;
 class FakeKeyboardLayout : public KeyboardLayout {
     Q_OBJECT
 public:
-    explicit FakeKeyboardLayout(const QString& layouts = QStringLiteral("us"),
-                                QObject* parent = nullptr);
+    explicit FakeKeyboardLayout(const QString& layouts = QStringLiteral("us"), QObject* parent = nullptr);
     ~FakeKeyboardLayout() override;
 
     // False when xkbcommon could not compile the layouts; keys are then nameless.

@@ -11,7 +11,8 @@ TaskRunner::Id FakeTaskRunner::run(Task task) {
 }
 
 void FakeTaskRunner::cancel(Id id) {
-    auto found = std::find_if(m_pending.begin(), m_pending.end(), [id](const Pending& pending) { return pending.id == id; });
+    auto found =
+        std::find_if(m_pending.begin(), m_pending.end(), [id](const Pending& pending) { return pending.id == id; });
     if (found != m_pending.end()) {
         found->cancellation.cancel();
         m_pending.erase(found);

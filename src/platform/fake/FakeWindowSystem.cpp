@@ -7,9 +7,7 @@ namespace mosk {
 namespace {
 // One of our own windows is known by its native id, as on X11; other clients' ids come from
 // tests.
-WindowId fakeId(QWindow* window) {
-    return static_cast<WindowId>(window->winId());
-}
+WindowId fakeId(QWindow* window) { return static_cast<WindowId>(window->winId()); }
 }  // namespace
 
 void FakeWindowSystem::prepareWindow(QWindow* window, WindowLevel level) {

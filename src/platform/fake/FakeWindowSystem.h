@@ -23,7 +23,7 @@ public:
         int orderFrontCount = 0;
         bool clickThrough = false;
         int shadowMargin = 0;
-        QRegion inputShape;  // empty: the whole window
+        QRegion inputShape;             // empty: the whole window
         std::vector<double> opacities;  // every value set, oldest first
         std::vector<QPoint> moveGrabs;  // every startMove() grab point, oldest first
     };

@@ -18,9 +18,7 @@ DefaultsStoreJson::DefaultsStoreJson(QString filePath, QObject* parent)
     load();
 }
 
-DefaultsStoreJson::~DefaultsStoreJson() {
-    flush();
-}
+DefaultsStoreJson::~DefaultsStoreJson() { flush(); }
 
 QString DefaultsStoreJson::standardFilePath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +

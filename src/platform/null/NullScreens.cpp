@@ -20,8 +20,6 @@ QList<ScreenArea> NullScreens::screens() const {
     return areas;
 }
 
-QPointF NullScreens::pointerPosition() const {
-    return QCursor::pos();
-}
+QPointF NullScreens::pointerPosition() const { return QCursor::pos(); }
 
 }  // namespace mosk

@@ -19,18 +19,12 @@ void NullWindowSystem::orderFront(QWindow* window) {
 
 void NullWindowSystem::setClickThrough(QWindow*, bool) {}
 
-void NullWindowSystem::setOpacity(QWindow* window, double opacity) {
-    window->setOpacity(opacity);
-}
+void NullWindowSystem::setOpacity(QWindow* window, double opacity) { window->setOpacity(opacity); }
 
-void NullWindowSystem::takeKeyboard(QWindow* window) {
-    window->requestActivate();
-}
+void NullWindowSystem::takeKeyboard(QWindow* window) { window->requestActivate(); }
 
 void NullWindowSystem::giveKeyboardBack(QWindow*, WindowId) {}
 
-bool NullWindowSystem::holdsKeyboard(const QWindow* window) const {
-    return window != nullptr && window->isActive();
-}
+bool NullWindowSystem::holdsKeyboard(const QWindow* window) const { return window != nullptr && window->isActive(); }
 
 }  // namespace mosk

@@ -114,22 +114,26 @@ public:
             image.invertPixels();  // light text on a dark theme reads as dark on light
         }
         if (scale != 1) {
-            image = image.scaled((QSizeF(image.size()) * scale).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            image =
+                image.scaled((QSizeF(image.size()) * scale).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         }
         const TesseractLibrary& tess = *m_library;
-        tess.setImage(m_api, image.constBits(), image.width(), image.height(), 1, static_cast<int>(image.bytesPerLine()));
+        tess.setImage(m_api, image.constBits(), image.width(), image.height(), 1,
+                      static_cast<int>(image.bytesPerLine()));
         tess.setSourceResolution(m_api, qRound(96 * scale));
         QList<RecognizedText> lines;
         if (tess.recognize(m_api, nullptr) == 0) {
             const auto deleteIterator = [&tess](TessResultIterator* iterator) { tess.deleteIterator(iterator); };
-            const std::unique_ptr<TessResultIterator, decltype(deleteIterator)> iterator(tess.iterator(m_api), deleteIterator);
+            const std::unique_ptr<TessResultIterator, decltype(deleteIterator)> iterator(tess.iterator(m_api),
+                                                                                         deleteIterator);
             constexpr auto level = tesseract::RIL_TEXTLINE;
             // An empty result gives an iterator without text or box whose Next is false.
             if (iterator != nullptr) {
                 const TessPageIterator* page = tess.pageIterator(iterator.get());
                 do {
                     const auto deleteText = [&tess](char* text) { tess.deleteText(text); };
-                    const std::unique_ptr<char, decltype(deleteText)> text(tess.text(iterator.get(), level), deleteText);
+                    const std::unique_ptr<char, decltype(deleteText)> text(tess.text(iterator.get(), level),
+                                                                           deleteText);
                     int left = 0, top = 0, right = 0, bottom = 0;
                     if (text == nullptr || !tess.boundingBox(page, level, &left, &top, &right, &bottom)) {
                         continue;
@@ -184,8 +188,7 @@ QString TextRecognizerTesseract::modelFolder() {
         candidates << QString::fromLocal8Bit(prefix);
     }
     candidates << QStringLiteral("/usr/share/tesseract-ocr/5/tessdata")
-               << QStringLiteral("/usr/share/tesseract-ocr/4.00/tessdata")
-               << QStringLiteral("/usr/share/tessdata");
+               << QStringLiteral("/usr/share/tesseract-ocr/4.00/tessdata") << QStringLiteral("/usr/share/tessdata");
     for (const QString& folder : candidates) {
         if (QFileInfo::exists(folder + QStringLiteral("/eng.traineddata"))) {
             return folder;
@@ -217,7 +220,8 @@ TextRecognizerTesseract::~TextRecognizerTesseract() {
 
 TextRecognizer::RequestId TextRecognizerTesseract::recognize(const QImage& image) {
     const RequestId id = m_nextId++;
-    m_waiting.insert(id, m_runner->run([this, engine = m_engine, id, image](const Cancellation& cancellation) -> TaskRunner::Delivery {
+    m_waiting.insert(id, m_runner->run([this, engine = m_engine, id,
+                                        image](const Cancellation& cancellation) -> TaskRunner::Delivery {
         QList<RecognizedText> lines = engine->recognize(image);
         if (cancellation.isCancelled()) {
             return {};

@@ -20,7 +20,9 @@ namespace {
 constexpr int kWaitMicroseconds = 100'000;
 constexpr auto kConnectTimeout = std::chrono::seconds(5);
 
-QString noMicrophone() { return QCoreApplication::translate("mosk::AudioInputPulse", "No microphone input is available."); }
+QString noMicrophone() {
+    return QCoreApplication::translate("mosk::AudioInputPulse", "No microphone input is available.");
+}
 
 // The functions of libpulse that the capture calls. The program does not link the library:
 // with the codec libraries it needs it would add a dozen libraries to the start of a program
@@ -152,74 +154,75 @@ AudioInputPulse::~AudioInputPulse() { stop(); }
 
 void AudioInputPulse::start(int sampleRateHz, std::shared_ptr<AudioChannel> into) {
     stop();
-    m_task = m_runner->run([this, sampleRateHz, into = std::move(into)](const Cancellation& cancellation)
-                               -> TaskRunner::Delivery {
-        const auto fail = [this](const QString& description) -> TaskRunner::Delivery {
-            return [this, description] {
-                m_task.reset();
-                emit failed(description);
+    m_task = m_runner->run(
+        [this, sampleRateHz, into = std::move(into)](const Cancellation& cancellation) -> TaskRunner::Delivery {
+            const auto fail = [this](const QString& description) -> TaskRunner::Delivery {
+                return [this, description] {
+                    m_task.reset();
+                    emit failed(description);
+                };
             };
-        };
-        const Pulse* library = Pulse::get();
-        if (library == nullptr) {
-            return fail(noMicrophone());
-        }
-        auto capture = std::make_shared<Capture>(*library);
-        capture->channel = into;
-        const Pulse& pa = *library;
-        capture->loop = pa.pa_mainloop_new();
-        if (capture->loop == nullptr) {
-            return fail(noMicrophone());
-        }
-        capture->context = pa.pa_context_new(pa.pa_mainloop_get_api(capture->loop), "Quib");
-        if (capture->context == nullptr || pa.pa_context_connect(capture->context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-            return fail(noMicrophone());
-        }
-        const auto deadline = std::chrono::steady_clock::now() + kConnectTimeout;
-        while (pa.pa_context_get_state(capture->context) != PA_CONTEXT_READY) {
-            if (!PA_CONTEXT_IS_GOOD(pa.pa_context_get_state(capture->context)) || !capture->iterate() ||
-                std::chrono::steady_clock::now() > deadline) {
+            const Pulse* library = Pulse::get();
+            if (library == nullptr) {
                 return fail(noMicrophone());
             }
-            if (cancellation.isCancelled()) {
-                return {};
-            }
-        }
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(sampleRateHz), 1};
-        capture->stream = pa.pa_stream_new(capture->context, "Follow My Voice", &spec, nullptr);
-        if (capture->stream == nullptr) {
-            return fail(noMicrophone());
-        }
-        pa_buffer_attr attributes;
-        attributes.maxlength = static_cast<std::uint32_t>(-1);
-        attributes.tlength = static_cast<std::uint32_t>(-1);
-        attributes.prebuf = static_cast<std::uint32_t>(-1);
-        attributes.minreq = static_cast<std::uint32_t>(-1);
-        attributes.fragsize = static_cast<std::uint32_t>(sampleRateHz / 10 * 2);  // 100 ms
-        if (pa.pa_stream_connect_record(capture->stream, nullptr, &attributes, PA_STREAM_ADJUST_LATENCY) < 0) {
-            return fail(noMicrophone());
-        }
-        while (pa.pa_stream_get_state(capture->stream) != PA_STREAM_READY) {
-            if (!PA_STREAM_IS_GOOD(pa.pa_stream_get_state(capture->stream)) || !capture->iterate() ||
-                std::chrono::steady_clock::now() > deadline) {
+            auto capture = std::make_shared<Capture>(*library);
+            capture->channel = into;
+            const Pulse& pa = *library;
+            capture->loop = pa.pa_mainloop_new();
+            if (capture->loop == nullptr) {
                 return fail(noMicrophone());
             }
-            if (cancellation.isCancelled()) {
-                return {};
+            capture->context = pa.pa_context_new(pa.pa_mainloop_get_api(capture->loop), "Quib");
+            if (capture->context == nullptr ||
+                pa.pa_context_connect(capture->context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+                return fail(noMicrophone());
             }
-        }
-        // With no real input the server picks a monitor of an output: that is not a microphone.
-        const char* device = pa.pa_stream_get_device_name(capture->stream);
-        if (device == nullptr || QByteArray(device).endsWith(".monitor")) {
-            return fail(noMicrophone());
-        }
-        return [this, capture] {
-            m_capture = capture;
-            m_task.reset();
-            emit started();
-            captureNext();
-        };
-    });
+            const auto deadline = std::chrono::steady_clock::now() + kConnectTimeout;
+            while (pa.pa_context_get_state(capture->context) != PA_CONTEXT_READY) {
+                if (!PA_CONTEXT_IS_GOOD(pa.pa_context_get_state(capture->context)) || !capture->iterate() ||
+                    std::chrono::steady_clock::now() > deadline) {
+                    return fail(noMicrophone());
+                }
+                if (cancellation.isCancelled()) {
+                    return {};
+                }
+            }
+            const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(sampleRateHz), 1};
+            capture->stream = pa.pa_stream_new(capture->context, "Follow My Voice", &spec, nullptr);
+            if (capture->stream == nullptr) {
+                return fail(noMicrophone());
+            }
+            pa_buffer_attr attributes;
+            attributes.maxlength = static_cast<std::uint32_t>(-1);
+            attributes.tlength = static_cast<std::uint32_t>(-1);
+            attributes.prebuf = static_cast<std::uint32_t>(-1);
+            attributes.minreq = static_cast<std::uint32_t>(-1);
+            attributes.fragsize = static_cast<std::uint32_t>(sampleRateHz / 10 * 2);  // 100 ms
+            if (pa.pa_stream_connect_record(capture->stream, nullptr, &attributes, PA_STREAM_ADJUST_LATENCY) < 0) {
+                return fail(noMicrophone());
+            }
+            while (pa.pa_stream_get_state(capture->stream) != PA_STREAM_READY) {
+                if (!PA_STREAM_IS_GOOD(pa.pa_stream_get_state(capture->stream)) || !capture->iterate() ||
+                    std::chrono::steady_clock::now() > deadline) {
+                    return fail(noMicrophone());
+                }
+                if (cancellation.isCancelled()) {
+                    return {};
+                }
+            }
+            // With no real input the server picks a monitor of an output: that is not a microphone.
+            const char* device = pa.pa_stream_get_device_name(capture->stream);
+            if (device == nullptr || QByteArray(device).endsWith(".monitor")) {
+                return fail(noMicrophone());
+            }
+            return [this, capture] {
+                m_capture = capture;
+                m_task.reset();
+                emit started();
+                captureNext();
+            };
+        });
 }
 
 // One capture step: moves audio into the channel until a level reading is due (or the stream

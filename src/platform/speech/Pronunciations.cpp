@@ -37,11 +37,11 @@ std::string plainWritten(std::string_view written) {
     return asciiLower(out);
 }
 
-const std::array<const char*, 20> kOnes = {"zero",    "one",     "two",       "three",    "four",
-                                           "five",    "six",     "seven",     "eight",    "nine",
-                                           "ten",     "eleven",  "twelve",    "thirteen", "fourteen",
-                                           "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
-const std::array<const char*, 10> kTens = {"", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
+const std::array<const char*, 20> kOnes = {
+    "zero", "one",    "two",    "three",    "four",     "five",    "six",     "seven",     "eight",    "nine",
+    "ten",  "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+const std::array<const char*, 10> kTens = {"",      "",      "twenty",  "thirty", "forty",
+                                           "fifty", "sixty", "seventy", "eighty", "ninety"};
 
 void underThousand(unsigned value, std::vector<std::string>& out) {
     if (value >= 100) {
@@ -84,7 +84,7 @@ std::vector<std::string> cardinal(unsigned long long value) {
 
 std::string ordinalOf(const std::string& word) {
     static const std::unordered_map<std::string, std::string> irregular = {
-        {"one", "first"}, {"two", "second"}, {"three", "third"}, {"five", "fifth"},
+        {"one", "first"},    {"two", "second"}, {"three", "third"},   {"five", "fifth"},
         {"eight", "eighth"}, {"nine", "ninth"}, {"twelve", "twelfth"}};
     if (auto found = irregular.find(word); found != irregular.end()) {
         return found->second;
@@ -223,10 +223,32 @@ std::vector<std::vector<std::string>> Pronunciations::numberReadings(std::string
 }
 
 std::string Pronunciations::letterName(char letter) {
-    static const std::array<const char*, 26> names = {
-        "EY",    "B IY",  "S IY",  "D IY", "IY",   "EH F", "JH IY",  "EY CH", "AY",
-        "JH EY", "K EY",  "EH L",  "EH M", "EH N", "OW",   "P IY",   "K Y UW", "AA R",
-        "EH S",  "T IY",  "Y UW",  "V IY", "D AH B AH L Y UW", "EH K S", "W AY", "Z IY"};
+    static const std::array<const char*, 26> names = {"EY",
+                                                      "B IY",
+                                                      "S IY",
+                                                      "D IY",
+                                                      "IY",
+                                                      "EH F",
+                                                      "JH IY",
+                                                      "EY CH",
+                                                      "AY",
+                                                      "JH EY",
+                                                      "K EY",
+                                                      "EH L",
+                                                      "EH M",
+                                                      "EH N",
+                                                      "OW",
+                                                      "P IY",
+                                                      "K Y UW",
+                                                      "AA R",
+                                                      "EH S",
+                                                      "T IY",
+                                                      "Y UW",
+                                                      "V IY",
+                                                      "D AH B AH L Y UW",
+                                                      "EH K S",
+                                                      "W AY",
+                                                      "Z IY"};
     const int index = std::tolower(static_cast<unsigned char>(letter)) - 'a';
     return index >= 0 && index < 26 ? names[static_cast<std::size_t>(index)] : std::string();
 }
@@ -235,19 +257,20 @@ std::string Pronunciations::phonesFromEspeak(std::string_view mnemonics) {
     // espeak-ng's English phoneme mnemonics and the nearest CMU phones. Stress and syllable
     // marks are dropped; a glottal stop has no CMU phone and is skipped.
     static const std::unordered_map<std::string, std::string> table = {
-        {"p", "P"}, {"b", "B"}, {"t", "T"}, {"d", "D"}, {"k", "K"}, {"g", "G"}, {"f", "F"},
-        {"v", "V"}, {"T", "TH"}, {"D", "DH"}, {"s", "S"}, {"z", "Z"}, {"S", "SH"}, {"Z", "ZH"},
-        {"h", "HH"}, {"m", "M"}, {"n", "N"}, {"N", "NG"}, {"l", "L"}, {"r", "R"}, {"w", "W"},
-        {"j", "Y"}, {"tS", "CH"}, {"dZ", "JH"}, {"t#", "T"}, {"d#", "D"}, {"x", "K"}, {"r-", "R"},
-        {"n-", "AH N"}, {"l-", "AH L"}, {"m-", "AH M"}, {"@L", "AH L"}, {"?", ""},
-        {"a", "AE"}, {"a#", "AH"}, {"A:", "AA"}, {"A@", "AA R"}, {"aa", "AE"}, {"aI", "AY"},
-        {"aI@", "AY ER"}, {"aI3", "AY ER"}, {"aU", "AW"}, {"aU@", "AW ER"}, {"@", "AH"},
-        {"@-", "AH"}, {"@2", "AH"}, {"@5", "AH"}, {"3", "ER"}, {"3:", "ER"}, {"e", "EH"},
-        {"e@", "EH R"}, {"eI", "EY"}, {"E", "EH"}, {"E2", "EH"}, {"E#", "EH"}, {"i", "IY"},
-        {"i:", "IY"}, {"i@", "IH R"}, {"i@3", "IH R"}, {"I", "IH"}, {"I2", "IH"}, {"I#", "IH"},
-        {"0", "AA"}, {"0#", "AA"}, {"O", "AO"}, {"O:", "AO"}, {"O@", "AO R"}, {"o@", "AO R"},
-        {"oU", "OW"}, {"OI", "OY"}, {"u", "UW"}, {"u:", "UW"}, {"U", "UH"}, {"U@", "UH R"},
-        {"V", "AH"}, {"A", "AA"}, {"o", "OW"}, {"i@5", "IH R"}, {"O2", "AO"}, {"a2", "AH"}, {"U2", "UH"}};
+        {"p", "P"},       {"b", "B"},     {"t", "T"},     {"d", "D"},       {"k", "K"},       {"g", "G"},
+        {"f", "F"},       {"v", "V"},     {"T", "TH"},    {"D", "DH"},      {"s", "S"},       {"z", "Z"},
+        {"S", "SH"},      {"Z", "ZH"},    {"h", "HH"},    {"m", "M"},       {"n", "N"},       {"N", "NG"},
+        {"l", "L"},       {"r", "R"},     {"w", "W"},     {"j", "Y"},       {"tS", "CH"},     {"dZ", "JH"},
+        {"t#", "T"},      {"d#", "D"},    {"x", "K"},     {"r-", "R"},      {"n-", "AH N"},   {"l-", "AH L"},
+        {"m-", "AH M"},   {"@L", "AH L"}, {"?", ""},      {"a", "AE"},      {"a#", "AH"},     {"A:", "AA"},
+        {"A@", "AA R"},   {"aa", "AE"},   {"aI", "AY"},   {"aI@", "AY ER"}, {"aI3", "AY ER"}, {"aU", "AW"},
+        {"aU@", "AW ER"}, {"@", "AH"},    {"@-", "AH"},   {"@2", "AH"},     {"@5", "AH"},     {"3", "ER"},
+        {"3:", "ER"},     {"e", "EH"},    {"e@", "EH R"}, {"eI", "EY"},     {"E", "EH"},      {"E2", "EH"},
+        {"E#", "EH"},     {"i", "IY"},    {"i:", "IY"},   {"i@", "IH R"},   {"i@3", "IH R"},  {"I", "IH"},
+        {"I2", "IH"},     {"I#", "IH"},   {"0", "AA"},    {"0#", "AA"},     {"O", "AO"},      {"O:", "AO"},
+        {"O@", "AO R"},   {"o@", "AO R"}, {"oU", "OW"},   {"OI", "OY"},     {"u", "UW"},      {"u:", "UW"},
+        {"U", "UH"},      {"U@", "UH R"}, {"V", "AH"},    {"A", "AA"},      {"o", "OW"},      {"i@5", "IH R"},
+        {"O2", "AO"},     {"a2", "AH"},   {"U2", "UH"}};
     std::string phones;
     std::size_t at = 0;
     while (at <= mnemonics.size()) {

@@ -20,7 +20,8 @@ std::string number(double value) {
 
 }  // namespace
 
-std::string ScriptLanguageModel::arpa(const std::vector<std::string>& words, const std::unordered_set<std::string>& boosted,
+std::string ScriptLanguageModel::arpa(const std::vector<std::string>& words,
+                                      const std::unordered_set<std::string>& boosted,
                                       const std::vector<std::pair<std::string, double>>& background,
                                       double backgroundWeight, double discount) {
     std::vector<std::string> sequence = words;

@@ -55,26 +55,26 @@ struct Sphinx {
         static const Sphinx* const library = [] {
             auto* loaded = new Sphinx;
             RuntimeLibrary library(QStringLiteral("pocketsphinx"), MOSK_POCKETSPHINX_SOVERSION);
-        library.resolve(loaded->ps_args, "ps_args");
-        library.resolve(loaded->ps_init, "ps_init");
-        library.resolve(loaded->ps_free, "ps_free");
-        library.resolve(loaded->ps_start_stream, "ps_start_stream");
-        library.resolve(loaded->ps_start_utt, "ps_start_utt");
-        library.resolve(loaded->ps_end_utt, "ps_end_utt");
-        library.resolve(loaded->ps_process_raw, "ps_process_raw");
-        library.resolve(loaded->ps_get_in_speech, "ps_get_in_speech");
-        library.resolve(loaded->ps_get_hyp, "ps_get_hyp");
-        library.resolve(loaded->cmd_ln_parse_r, "cmd_ln_parse_r");
-        library.resolve(loaded->cmd_ln_free_r, "cmd_ln_free_r");
-        library.resolve(loaded->err_set_logfp, "err_set_logfp");
-        library.resolve(loaded->logmath_init, "logmath_init");
-        library.resolve(loaded->logmath_free, "logmath_free");
-        library.resolve(loaded->logmath_exp, "logmath_exp");
-        library.resolve(loaded->ngram_model_read, "ngram_model_read");
-        library.resolve(loaded->ngram_model_free, "ngram_model_free");
-        library.resolve(loaded->ngram_model_get_counts, "ngram_model_get_counts");
-        library.resolve(loaded->ngram_word, "ngram_word");
-        library.resolve(loaded->ngram_ng_score, "ngram_ng_score");
+            library.resolve(loaded->ps_args, "ps_args");
+            library.resolve(loaded->ps_init, "ps_init");
+            library.resolve(loaded->ps_free, "ps_free");
+            library.resolve(loaded->ps_start_stream, "ps_start_stream");
+            library.resolve(loaded->ps_start_utt, "ps_start_utt");
+            library.resolve(loaded->ps_end_utt, "ps_end_utt");
+            library.resolve(loaded->ps_process_raw, "ps_process_raw");
+            library.resolve(loaded->ps_get_in_speech, "ps_get_in_speech");
+            library.resolve(loaded->ps_get_hyp, "ps_get_hyp");
+            library.resolve(loaded->cmd_ln_parse_r, "cmd_ln_parse_r");
+            library.resolve(loaded->cmd_ln_free_r, "cmd_ln_free_r");
+            library.resolve(loaded->err_set_logfp, "err_set_logfp");
+            library.resolve(loaded->logmath_init, "logmath_init");
+            library.resolve(loaded->logmath_free, "logmath_free");
+            library.resolve(loaded->logmath_exp, "logmath_exp");
+            library.resolve(loaded->ngram_model_read, "ngram_model_read");
+            library.resolve(loaded->ngram_model_free, "ngram_model_free");
+            library.resolve(loaded->ngram_model_get_counts, "ngram_model_get_counts");
+            library.resolve(loaded->ngram_word, "ngram_word");
+            library.resolve(loaded->ngram_ng_score, "ngram_ng_score");
             if (const QString problem = library.problem(); !problem.isEmpty()) {
                 std::fprintf(stderr, "Quib: speech recognition: %s\n", qPrintable(problem));
                 delete loaded;
@@ -91,8 +91,8 @@ constexpr auto kAudioWait = std::chrono::milliseconds(100);
 
 bool writeFile(const QString& path, const std::string& text) {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text.data(), static_cast<qint64>(text.size())) ==
-                                                  static_cast<qint64>(text.size());
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
 }
 
 // espeak-ng's phoneme mnemonics for each word, read from its standard input (never from its
@@ -105,8 +105,8 @@ std::vector<std::string> phonemize(const QString& program, const std::vector<std
         return answers;
     }
     QProcess espeak;
-    espeak.start(program, {QStringLiteral("-q"), QStringLiteral("-x"), QStringLiteral("--sep=_"),
-                           QStringLiteral("-v"), QStringLiteral("en-us")});
+    espeak.start(program, {QStringLiteral("-q"), QStringLiteral("-x"), QStringLiteral("--sep=_"), QStringLiteral("-v"),
+                           QStringLiteral("en-us")});
     if (!espeak.waitForStarted(2000)) {
         return answers;
     }
@@ -202,8 +202,7 @@ QString SpeechRecognizerPocketsphinx::supportedLocale(const QString& wanted) con
 }
 
 bool SpeechRecognizerPocketsphinx::isAvailable() const {
-    return QFileInfo::exists(m_paths.acousticModel + QStringLiteral("/mdef")) &&
-           QFileInfo::exists(m_paths.dictionary);
+    return QFileInfo::exists(m_paths.acousticModel + QStringLiteral("/mdef")) && QFileInfo::exists(m_paths.dictionary);
 }
 
 void SpeechRecognizerPocketsphinx::prepare(const QString&, const QStringList& scriptWords,
@@ -245,7 +244,7 @@ void SpeechRecognizerPocketsphinx::prepare(const QString&, const QStringList& sc
             sphinx.err_set_logfp(nullptr);
             logmath_t* logMath = sphinx.logmath_init(kLogBase, 0, FALSE);
             if (ngram_model_t* generic = sphinx.ngram_model_read(nullptr, paths.genericModel.toLocal8Bit().constData(),
-                                                          NGRAM_AUTO, logMath)) {
+                                                                 NGRAM_AUTO, logMath)) {
                 common = commonWords(sphinx, generic, logMath, kCommonWords);
                 sphinx.ngram_model_free(generic);
             }
@@ -261,8 +260,8 @@ void SpeechRecognizerPocketsphinx::prepare(const QString&, const QStringList& sc
             wanted.insert(word);
             commonSpellings.push_back(word);
         }
-        pronunciations.loadReference(std::string_view(referenceText.constData(), static_cast<std::size_t>(referenceText.size())),
-                                     wanted);
+        pronunciations.loadReference(
+            std::string_view(referenceText.constData(), static_cast<std::size_t>(referenceText.size())), wanted);
         pronunciations.add(written, [&](const std::vector<std::string>& words) {
             return phonemize(paths.espeak, words, cancellation);
         });
@@ -296,8 +295,8 @@ void SpeechRecognizerPocketsphinx::prepare(const QString&, const QStringList& sc
         return [this, session, paths, dictionaryPath, modelPath] {
             emit preparationProgress(0.5);
             // Step two: the decoder.
-            m_task = m_runner->run([this, session, paths, dictionaryPath, modelPath](const Cancellation& cancellation)
-                                       -> TaskRunner::Delivery {
+            m_task = m_runner->run([this, session, paths, dictionaryPath,
+                                    modelPath](const Cancellation& cancellation) -> TaskRunner::Delivery {
                 const QByteArray model = paths.acousticModel.toLocal8Bit();
                 const QByteArray dictionary = dictionaryPath.toLocal8Bit();
                 const QByteArray languageModel = modelPath.toLocal8Bit();
@@ -305,16 +304,16 @@ void SpeechRecognizerPocketsphinx::prepare(const QString&, const QStringList& sc
                 // default 6.5: the script model is right far more often than the acoustics of a
                 // reading voice (synthesised speech: 19 % word errors at 6.5, 14 % at 8). Higher
                 // weights read the script better still but hear other talk as script words.
-                std::vector<QByteArray> arguments = {"-hmm", model, "-dict", dictionary, "-lm", languageModel,
-                                                     "-samprate", "16000",
-                                                     "-cmn", "live", "-fwdflat", "no", "-bestpath", "no",
-                                                     "-lw", "8", "-logfn", "/dev/null"};
+                std::vector<QByteArray> arguments = {
+                    "-hmm", model,      "-dict", dictionary,  "-lm", languageModel, "-samprate", "16000",  "-cmn",
+                    "live", "-fwdflat", "no",    "-bestpath", "no",  "-lw",         "8",         "-logfn", "/dev/null"};
                 std::vector<char*> argv;
                 for (QByteArray& argument : arguments) {
                     argv.push_back(argument.data());
                 }
                 const Sphinx& sphinx = *session->sphinx;
-                session->config = sphinx.cmd_ln_parse_r(nullptr, sphinx.ps_args(), static_cast<int32>(argv.size()), argv.data(), TRUE);
+                session->config = sphinx.cmd_ln_parse_r(nullptr, sphinx.ps_args(), static_cast<int32>(argv.size()),
+                                                        argv.data(), TRUE);
                 if (session->config != nullptr) {
                     session->decoder = sphinx.ps_init(session->config);
                 }
@@ -341,19 +340,19 @@ void SpeechRecognizerPocketsphinx::start(std::shared_ptr<AudioChannel> audio) {
             this, [this] { emit startFailed(tr("The recogniser was not prepared.")); }, Qt::QueuedConnection);
         return;
     }
-    m_task = m_runner->run([this, session = m_session, audio = std::move(audio)](const Cancellation&)
-                               -> TaskRunner::Delivery {
-        session->audio = audio;
-        const Sphinx& sphinx = *session->sphinx;
-        if (sphinx.ps_start_stream(session->decoder) < 0 || sphinx.ps_start_utt(session->decoder) < 0) {
-            return [this] { emit startFailed(tr("The decoder did not start.")); };
-        }
-        return [this] {
-            m_task.reset();
-            emit started();
-            decodeNext();
-        };
-    });
+    m_task = m_runner->run(
+        [this, session = m_session, audio = std::move(audio)](const Cancellation&) -> TaskRunner::Delivery {
+            session->audio = audio;
+            const Sphinx& sphinx = *session->sphinx;
+            if (sphinx.ps_start_stream(session->decoder) < 0 || sphinx.ps_start_utt(session->decoder) < 0) {
+                return [this] { emit startFailed(tr("The decoder did not start.")); };
+            }
+            return [this] {
+                m_task.reset();
+                emit started();
+                decodeNext();
+            };
+        });
 }
 
 // One decoding step: reads audio until there is something to say (a changed partial

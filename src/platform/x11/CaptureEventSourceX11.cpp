@@ -99,8 +99,7 @@ void CaptureEventSourceX11::poll() {
         }
         // The name request goes first: the attributes' reply after it tells xcb that the
         // name request is done, so checking it costs no extra round trip.
-        looks.push_back({watched.key(),
-                         xcb_composite_name_window_pixmap_checked(c, watched.key(), watched->pixmap),
+        looks.push_back({watched.key(), xcb_composite_name_window_pixmap_checked(c, watched.key(), watched->pixmap),
                          xcb_get_window_attributes(c, watched.key())});
     }
     if (looks.empty()) {

@@ -19,8 +19,8 @@ xcb_pixmap_t rootBackground(XcbConnection& connection) {
             continue;
         }
         auto* c = connection.get();
-        auto reply = xcbReply(xcb_get_property_reply, c,
-                              xcb_get_property(c, 0, connection.root(), atom, XCB_ATOM_PIXMAP, 0, 1));
+        auto reply =
+            xcbReply(xcb_get_property_reply, c, xcb_get_property(c, 0, connection.root(), atom, XCB_ATOM_PIXMAP, 0, 1));
         if (reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) == 4) {
             xcb_pixmap_t pixmap = 0;
             std::memcpy(&pixmap, xcb_get_property_value(reply.get()), sizeof pixmap);
@@ -58,7 +58,7 @@ struct TopLevel {
 }  // namespace
 
 std::unique_ptr<FrameComposerX11> FrameComposerX11::open(const char* displayName,
-                                                        std::function<bool(std::uint32_t)> isOwnWindow) {
+                                                         std::function<bool(std::uint32_t)> isOwnWindow) {
     auto connection = XcbConnection::open(displayName);
     if (!connection || !connection->isValid()) {
         return nullptr;
@@ -88,9 +88,7 @@ FrameComposerX11::FrameComposerX11(std::unique_ptr<XcbConnection> connection,
 
 FrameComposerX11::~FrameComposerX11() = default;
 
-int FrameComposerX11::connectionFd() const {
-    return xcb_get_file_descriptor(m_connection->get());
-}
+int FrameComposerX11::connectionFd() const { return xcb_get_file_descriptor(m_connection->get()); }
 
 QRect FrameComposerX11::screenRect() const {
     const xcb_screen_t* screen = m_connection->screen();
@@ -316,8 +314,8 @@ QImage FrameComposerX11::compose(const QRect& area, const QList<std::uint32_t>& 
     for (Read& read : reads) {
         auto reply = xcbReply(xcb_get_image_reply, c, read.cookie);
         xcb_free_pixmap(c, read.pixmap);
-        QImage pixels = reply ? imageFromReply(*reply, read.rect.width(), read.rect.height(), read.window->hasAlpha)
-                              : QImage();
+        QImage pixels =
+            reply ? imageFromReply(*reply, read.rect.width(), read.rect.height(), read.window->hasAlpha) : QImage();
         if (pixels.isNull()) {
             // Not redirected (one of our own windows shown with protection off): what the
             // window shows on screen is all there is.

@@ -14,8 +14,7 @@ namespace mosk {
 
 namespace {
 
-constexpr quint16 kGrabbableModifiers =
-    XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
+constexpr quint16 kGrabbableModifiers = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
 constexpr xcb_keysym_t kNumLockSymbol = 0xff7f;
 
 bool isWaylandSession() {
@@ -42,8 +41,7 @@ HotKeyGrabberX11::HotKeyGrabberX11(const char* displayName, QObject* parent)
     // looking like a new press; the shortcuts still work, toggles then flicker when held.
     m_keyboard->enableDetectableAutoRepeat();
     updateNumLockMask();
-    m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_connection->get()),
-                                     QSocketNotifier::Read, this);
+    m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_connection->get()), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &HotKeyGrabberX11::readEvents);
     QMetaObject::invokeMethod(this, &HotKeyGrabberX11::readEvents, Qt::QueuedConnection);
 }
@@ -69,16 +67,15 @@ void HotKeyGrabberX11::updateNumLockMask() {
     if (numLockCodes == nullptr) {
         return;
     }
-    auto mapping = xcbReply(xcb_get_modifier_mapping_reply, connection,
-                            xcb_get_modifier_mapping(connection));
+    auto mapping = xcbReply(xcb_get_modifier_mapping_reply, connection, xcb_get_modifier_mapping(connection));
     if (mapping) {
         const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(mapping.get());
         const int perModifier = mapping->keycodes_per_modifier;
         for (int modifier = 0; modifier < 8 && m_numLockMask == 0; ++modifier) {
             for (int slot = 0; slot < perModifier; ++slot) {
                 const xcb_keycode_t code = codes[modifier * perModifier + slot];
-                for (const xcb_keycode_t* numLock = numLockCodes;
-                     code != XCB_NO_SYMBOL && *numLock != XCB_NO_SYMBOL; ++numLock) {
+                for (const xcb_keycode_t* numLock = numLockCodes; code != XCB_NO_SYMBOL && *numLock != XCB_NO_SYMBOL;
+                     ++numLock) {
                     if (*numLock == code) {
                         m_numLockMask = quint16(1u << modifier);
                     }
@@ -99,8 +96,7 @@ QVector<quint16> HotKeyGrabberX11::lockVariants() const {
 
 bool HotKeyGrabberX11::grab(quint32 id, quint32 keyCode, quint32 modifiers) {
     ungrab(id);
-    if (!m_connection || !m_connection->isValid() ||
-        (modifiers & ~quint32(kGrabbableModifiers)) != 0) {
+    if (!m_connection || !m_connection->isValid() || (modifiers & ~quint32(kGrabbableModifiers)) != 0) {
         return false;
     }
     // Keycode 0 is AnyKey to XGrabKey: a stored shortcut with it would take every key with
@@ -123,9 +119,8 @@ bool HotKeyGrabberX11::grab(quint32 id, quint32 keyCode, quint32 modifiers) {
     const QVector<quint16> variants = lockVariants();
     QVector<xcb_void_cookie_t> cookies;
     for (quint16 variant : variants) {
-        cookies << xcb_grab_key_checked(connection, 1, m_connection->root(),
-                                        quint16(grab.modifiers | variant), grab.keyCode,
-                                        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        cookies << xcb_grab_key_checked(connection, 1, m_connection->root(), quint16(grab.modifiers | variant),
+                                        grab.keyCode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
     }
     bool refused = false;
     for (int index = 0; index < cookies.size(); ++index) {
@@ -151,8 +146,7 @@ bool HotKeyGrabberX11::grab(quint32 id, quint32 keyCode, quint32 modifiers) {
 
 void HotKeyGrabberX11::release(const Grab& grab) {
     for (quint16 variant : grab.variants) {
-        xcb_ungrab_key(m_connection->get(), grab.keyCode, m_connection->root(),
-                       quint16(grab.modifiers | variant));
+        xcb_ungrab_key(m_connection->get(), grab.keyCode, m_connection->root(), quint16(grab.modifiers | variant));
     }
 }
 
@@ -188,8 +182,7 @@ void HotKeyGrabberX11::readEvents() {
         const uint8_t type = event->response_type & 0x7f;
         if (type == XCB_KEY_PRESS) {
             const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event);
-            const quint16 modifiers =
-                press->state & ~(m_numLockMask | XCB_MOD_MASK_LOCK) & 0xff;
+            const quint16 modifiers = press->state & ~(m_numLockMask | XCB_MOD_MASK_LOCK) & 0xff;
             const bool isRepeat = m_keysDown.contains(press->detail);
             m_keysDown.insert(press->detail);
             for (auto grab = m_grabs.cbegin(); grab != m_grabs.cend(); ++grab) {

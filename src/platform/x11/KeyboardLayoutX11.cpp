@@ -20,8 +20,7 @@ KeyboardLayoutX11::KeyboardLayoutX11(const char* displayName, QObject* parent)
         return;
     }
     rebuildNames();
-    m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_connection->get()),
-                                     QSocketNotifier::Read, this);
+    m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_connection->get()), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &KeyboardLayoutX11::readEvents);
     // Setting up XKB waited for replies, which may have queued events already.
     QMetaObject::invokeMethod(this, &KeyboardLayoutX11::readEvents, Qt::QueuedConnection);
@@ -29,13 +28,9 @@ KeyboardLayoutX11::KeyboardLayoutX11(const char* displayName, QObject* parent)
 
 KeyboardLayoutX11::~KeyboardLayoutX11() = default;
 
-bool KeyboardLayoutX11::isValid() const {
-    return m_keyboard && m_keyboard->isValid();
-}
+bool KeyboardLayoutX11::isValid() const { return m_keyboard && m_keyboard->isValid(); }
 
-QString KeyboardLayoutX11::text(quint32 keyCode) const {
-    return m_names ? m_names->text(keyCode) : QString();
-}
+QString KeyboardLayoutX11::text(quint32 keyCode) const { return m_names ? m_names->text(keyCode) : QString(); }
 
 QString KeyboardLayoutX11::keySymbolName(quint32 keyCode) const {
     return m_names ? m_names->keySymbolName(keyCode) : QString();

@@ -67,8 +67,9 @@ QHash<QString, QString> monitorNamesByOutput(XcbConnection& connection) {
         if (!info || info->connection != XCB_RANDR_CONNECTION_CONNECTED) {
             continue;
         }
-        const QString output = QString::fromUtf8(reinterpret_cast<const char*>(xcb_randr_get_output_info_name(info.get())),
-                                                 xcb_randr_get_output_info_name_length(info.get()));
+        const QString output =
+            QString::fromUtf8(reinterpret_cast<const char*>(xcb_randr_get_output_info_name(info.get())),
+                              xcb_randr_get_output_info_name_length(info.get()));
         auto property = xcbReply(xcb_randr_get_output_property_reply, c,
                                  xcb_randr_get_output_property(c, outputs[i], edidAtom, XCB_ATOM_ANY, 0, 128, 0, 0));
         if (!property || property->format != 8) {

@@ -16,9 +16,8 @@ std::unique_ptr<ScreenGrabberX11> ScreenGrabberX11::create(Options options, QObj
     const xcb_setup_t* setup = xcb_get_setup(x11->connection());
     const uint32_t base = setup->resource_id_base;
     const uint32_t mask = setup->resource_id_mask;
-    auto composer = FrameComposerX11::open(nullptr, [base, mask](std::uint32_t window) {
-        return (window & ~mask) == base;
-    });
+    auto composer =
+        FrameComposerX11::open(nullptr, [base, mask](std::uint32_t window) { return (window & ~mask) == base; });
     if (!composer) {
         return nullptr;
     }
@@ -34,13 +33,9 @@ ScreenGrabberX11::ScreenGrabberX11(std::unique_ptr<FrameComposerX11> composer, O
     }
 }
 
-ScreenGrabberX11::~ScreenGrabberX11() {
-    showHiddenAgain();
-}
+ScreenGrabberX11::~ScreenGrabberX11() { showHiddenAgain(); }
 
-bool ScreenGrabberX11::composes() const {
-    return !m_options.forceFallback && m_composer->hasComposite();
-}
+bool ScreenGrabberX11::composes() const { return !m_options.forceFallback && m_composer->hasComposite(); }
 
 QString ScreenGrabberX11::problem() const {
     if (!m_composer->supportsFormat()) {

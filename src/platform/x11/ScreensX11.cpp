@@ -36,9 +36,9 @@ ScreensX11::ScreensX11(std::unique_ptr<XcbConnection> connection, QObject* paren
     connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &Screens::screensChanged);
     m_animationQuery = new QProcess(this);
     m_animationQuery->setProcessChannelMode(QProcess::SeparateChannels);
-    m_animationQuery->start(QStringLiteral("gsettings"),
-                            {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
-                             QStringLiteral("enable-animations")});
+    m_animationQuery->start(
+        QStringLiteral("gsettings"),
+        {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations")});
 }
 
 ScreensX11::~ScreensX11() = default;

@@ -20,8 +20,8 @@ constexpr uint32_t kNetWmStateAdd = 1;
 // their focus-stealing prevention, which would otherwise only flag the window as urgent.
 constexpr uint32_t kSourcePager = 2;
 
-const std::array<const char*, 4> kAccessoryStates = {
-    "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"};
+const std::array<const char*, 4> kAccessoryStates = {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY",
+                                                     "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"};
 
 }  // namespace
 
@@ -119,8 +119,8 @@ void WindowSystemX11::writeAccessoryProperties(WindowId id) {
     }
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, m_connection->atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
                         static_cast<uint32_t>(atoms.size()), atoms.data());
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, m_connection->atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL,
-                        32, 1, &kAllDesktops);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, m_connection->atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
+                        &kAllDesktops);
 }
 
 bool WindowSystemX11::isWithdrawnAtRoot(WindowId window) const {
@@ -159,7 +159,8 @@ void WindowSystemX11::withholdTakeFocus(WindowId window) {
 
 void WindowSystemX11::rewriteProperty(WindowId window, xcb_atom_t property) {
     auto* c = m_connection->get();
-    auto reply = xcbReply(xcb_get_property_reply, c, xcb_get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 64));
+    auto reply =
+        xcbReply(xcb_get_property_reply, c, xcb_get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 64));
     if (!reply || reply->type == XCB_NONE) {
         return;
     }
@@ -203,9 +204,11 @@ void WindowSystemX11::orderFront(QWindow* window) {
             order.push_back(entry);
         }
     }
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Entry& a, const Entry& b) { return static_cast<int>(a.level) < static_cast<int>(b.level); });
-    const auto own = std::find_if(m_windows.begin(), m_windows.end(), [&](const Entry& e) { return e.window == window; });
+    std::stable_sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) {
+        return static_cast<int>(a.level) < static_cast<int>(b.level);
+    });
+    const auto own =
+        std::find_if(m_windows.begin(), m_windows.end(), [&](const Entry& e) { return e.window == window; });
     const int ownLevel = own != m_windows.end() ? static_cast<int>(own->level) : 0;
     const uint32_t above = XCB_STACK_MODE_ABOVE;
     xcb_configure_window(m_connection->get(), static_cast<WindowId>(window->winId()), XCB_CONFIG_WINDOW_STACK_MODE,
@@ -319,8 +322,8 @@ bool WindowSystemX11::windowExists(WindowId window) const {
 
 WindowId WindowSystemX11::activeWindow() const {
     auto* c = m_connection->get();
-    auto cookie = xcb_get_property(c, 0, m_connection->root(), m_connection->atom("_NET_ACTIVE_WINDOW"),
-                                   XCB_ATOM_WINDOW, 0, 1);
+    auto cookie =
+        xcb_get_property(c, 0, m_connection->root(), m_connection->atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1);
     auto reply = xcbReply(xcb_get_property_reply, c, cookie);
     if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) {
         return 0;
@@ -340,8 +343,8 @@ bool WindowSystemX11::hasCompositor() const {
 bool WindowSystemX11::startMove(QWindow* window, QPoint grab) {
     auto* c = m_connection->get();
     const xcb_atom_t moveResize = m_connection->atom("_NET_WM_MOVERESIZE");
-    auto cookie = xcb_get_property(c, 0, m_connection->root(), m_connection->atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 0,
-                                   4096);
+    auto cookie =
+        xcb_get_property(c, 0, m_connection->root(), m_connection->atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096);
     auto reply = xcbReply(xcb_get_property_reply, c, cookie);
     if (!reply || reply->format != 32) {
         return false;
@@ -418,10 +421,9 @@ bool WindowSystemX11::nativeEventFilter(const QByteArray& eventType, void* messa
         const auto* mapped = static_cast<const xcb_map_notify_event_t*>(message);
         if (mapped->event == mapped->window && mapped->window == m_mapping) {
             m_mapping = 0;
-            const bool activate = std::exchange(m_activateWhenMapped, 0) == mapped->window &&
-                                  m_keyboardWindow != nullptr &&
-                                  static_cast<WindowId>(m_keyboardWindow->winId()) == mapped->window &&
-                                  !m_keyboardWindowFocused;
+            const bool activate =
+                std::exchange(m_activateWhenMapped, 0) == mapped->window && m_keyboardWindow != nullptr &&
+                static_cast<WindowId>(m_keyboardWindow->winId()) == mapped->window && !m_keyboardWindowFocused;
             if (activate) {
                 rewriteProperty(mapped->window, XCB_ATOM_WM_HINTS);
                 sendRootMessage(mapped->window, m_connection->atom("_NET_ACTIVE_WINDOW"),

@@ -10,8 +10,7 @@ std::unique_ptr<XcbConnection> XcbConnection::open(const char* displayName) {
     return std::unique_ptr<XcbConnection>(new XcbConnection(connection, screenNumber, true));
 }
 
-std::unique_ptr<XcbConnection> XcbConnection::borrow(xcb_connection_t* connection,
-                                                     int screenNumber) {
+std::unique_ptr<XcbConnection> XcbConnection::borrow(xcb_connection_t* connection, int screenNumber) {
     return std::unique_ptr<XcbConnection>(new XcbConnection(connection, screenNumber, false));
 }
 
@@ -49,8 +48,7 @@ XcbConnection::~XcbConnection() {
 }
 
 bool XcbConnection::isValid() const {
-    return m_connection != nullptr && xcb_connection_has_error(m_connection) == 0 &&
-           m_screen != nullptr;
+    return m_connection != nullptr && xcb_connection_has_error(m_connection) == 0 && m_screen != nullptr;
 }
 
 xcb_atom_t XcbConnection::atom(std::string_view name) {

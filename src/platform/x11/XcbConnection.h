@@ -34,8 +34,7 @@ auto xcbReply(ReplyFunction function, xcb_connection_t* connection, Cookie cooki
 }
 
 // Sends a checked request's cookie and waits; returns the error, or null on success.
-inline XcbReply<xcb_generic_error_t> xcbCheck(xcb_connection_t* connection,
-                                              xcb_void_cookie_t cookie) {
+inline XcbReply<xcb_generic_error_t> xcbCheck(xcb_connection_t* connection, xcb_void_cookie_t cookie) {
     return XcbReply<xcb_generic_error_t>(xcb_request_check(connection, cookie));
 }
 

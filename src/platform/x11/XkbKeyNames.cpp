@@ -11,20 +11,34 @@ constexpr quint32 kLetterProbeKeyCode = 38;
 // cap, the spacing form that the key types before a space.
 uint32_t deadKeyCharacter(xkb_keysym_t symbol) {
     switch (symbol) {
-    case XKB_KEY_dead_grave: return 0x60;
-    case XKB_KEY_dead_acute: return 0xB4;
-    case XKB_KEY_dead_circumflex: return 0x5E;
-    case XKB_KEY_dead_tilde: return 0x7E;
-    case XKB_KEY_dead_macron: return 0xAF;
-    case XKB_KEY_dead_breve: return 0x2D8;
-    case XKB_KEY_dead_abovedot: return 0x2D9;
-    case XKB_KEY_dead_diaeresis: return 0xA8;
-    case XKB_KEY_dead_abovering: return 0x2DA;
-    case XKB_KEY_dead_doubleacute: return 0x2DD;
-    case XKB_KEY_dead_caron: return 0x2C7;
-    case XKB_KEY_dead_cedilla: return 0xB8;
-    case XKB_KEY_dead_ogonek: return 0x2DB;
-    default: return 0;
+    case XKB_KEY_dead_grave:
+        return 0x60;
+    case XKB_KEY_dead_acute:
+        return 0xB4;
+    case XKB_KEY_dead_circumflex:
+        return 0x5E;
+    case XKB_KEY_dead_tilde:
+        return 0x7E;
+    case XKB_KEY_dead_macron:
+        return 0xAF;
+    case XKB_KEY_dead_breve:
+        return 0x2D8;
+    case XKB_KEY_dead_abovedot:
+        return 0x2D9;
+    case XKB_KEY_dead_diaeresis:
+        return 0xA8;
+    case XKB_KEY_dead_abovering:
+        return 0x2DA;
+    case XKB_KEY_dead_doubleacute:
+        return 0x2DD;
+    case XKB_KEY_dead_caron:
+        return 0x2C7;
+    case XKB_KEY_dead_cedilla:
+        return 0xB8;
+    case XKB_KEY_dead_ogonek:
+        return 0x2DB;
+    default:
+        return 0;
     }
 }
 }  // namespace

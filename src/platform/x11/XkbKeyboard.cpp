@@ -27,10 +27,8 @@ XkbKeyboard::XkbKeyboard(xcb_connection_t* connection) : m_connection(connection
     if (connection == nullptr || xcb_connection_has_error(connection) != 0) {
         return;
     }
-    if (!xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION,
-                                     XKB_X11_MIN_MINOR_XKB_VERSION,
-                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr,
-                                     &m_firstEvent, nullptr)) {
+    if (!xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &m_firstEvent, nullptr)) {
         return;
     }
     m_deviceId = xkb_x11_get_core_keyboard_device_id(connection);
@@ -42,25 +40,22 @@ XkbKeyboard::XkbKeyboard(xcb_connection_t* connection) : m_connection(connection
         return;
     }
 
-    constexpr uint16_t kEvents = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY |
-                                 XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
-                                 XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
-    constexpr uint16_t kMapParts =
-        XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP |
-        XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS | XCB_XKB_MAP_PART_KEY_ACTIONS |
-        XCB_XKB_MAP_PART_VIRTUAL_MODS | XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
-    constexpr uint16_t kStateDetails = XCB_XKB_STATE_PART_GROUP_BASE |
-                                       XCB_XKB_STATE_PART_GROUP_LATCH |
-                                       XCB_XKB_STATE_PART_GROUP_LOCK;
+    constexpr uint16_t kEvents =
+        XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY | XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
+    constexpr uint16_t kMapParts = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS |
+                                   XCB_XKB_MAP_PART_MODIFIER_MAP | XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS |
+                                   XCB_XKB_MAP_PART_KEY_ACTIONS | XCB_XKB_MAP_PART_VIRTUAL_MODS |
+                                   XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
+    constexpr uint16_t kStateDetails =
+        XCB_XKB_STATE_PART_GROUP_BASE | XCB_XKB_STATE_PART_GROUP_LATCH | XCB_XKB_STATE_PART_GROUP_LOCK;
     xcb_xkb_select_events_details_t details = {};
     details.affectNewKeyboard = XCB_XKB_NKN_DETAIL_KEYCODES;
     details.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
     details.affectState = kStateDetails;
     details.stateDetails = kStateDetails;
-    xcb_generic_error_t* error = xcb_request_check(
-        connection, xcb_xkb_select_events_aux_checked(connection, xcb_xkb_device_spec_t(m_deviceId),
-                                                      kEvents, 0, 0, kMapParts, kMapParts,
-                                                      &details));
+    xcb_generic_error_t* error =
+        xcb_request_check(connection, xcb_xkb_select_events_aux_checked(connection, xcb_xkb_device_spec_t(m_deviceId),
+                                                                        kEvents, 0, 0, kMapParts, kMapParts, &details));
     if (error != nullptr) {
         std::free(error);
         return;
@@ -69,14 +64,17 @@ XkbKeyboard::XkbKeyboard(xcb_connection_t* connection) : m_connection(connection
 }
 
 XkbKeyboard::~XkbKeyboard() {
-    if (m_state != nullptr) xkb_state_unref(m_state);
-    if (m_keymap != nullptr) xkb_keymap_unref(m_keymap);
-    if (m_context != nullptr) xkb_context_unref(m_context);
+    if (m_state != nullptr)
+        xkb_state_unref(m_state);
+    if (m_keymap != nullptr)
+        xkb_keymap_unref(m_keymap);
+    if (m_context != nullptr)
+        xkb_context_unref(m_context);
 }
 
 bool XkbKeyboard::reload() {
-    xkb_keymap* keymap = xkb_x11_keymap_new_from_device(m_context, m_connection, m_deviceId,
-                                                        XKB_KEYMAP_COMPILE_NO_FLAGS);
+    xkb_keymap* keymap =
+        xkb_x11_keymap_new_from_device(m_context, m_connection, m_deviceId, XKB_KEYMAP_COMPILE_NO_FLAGS);
     if (keymap == nullptr) {
         return false;
     }
@@ -85,16 +83,17 @@ bool XkbKeyboard::reload() {
         xkb_keymap_unref(keymap);
         return false;
     }
-    if (m_state != nullptr) xkb_state_unref(m_state);
-    if (m_keymap != nullptr) xkb_keymap_unref(m_keymap);
+    if (m_state != nullptr)
+        xkb_state_unref(m_state);
+    if (m_keymap != nullptr)
+        xkb_keymap_unref(m_keymap);
     m_keymap = keymap;
     m_state = state;
     return true;
 }
 
 xkb_layout_index_t XkbKeyboard::activeLayout() const {
-    return m_state != nullptr ? xkb_state_serialize_layout(m_state, XKB_STATE_LAYOUT_EFFECTIVE)
-                              : 0;
+    return m_state != nullptr ? xkb_state_serialize_layout(m_state, XKB_STATE_LAYOUT_EFFECTIVE) : 0;
 }
 
 XkbKeyboard::Change XkbKeyboard::handleEvent(const xcb_generic_event_t* event) {
@@ -119,8 +118,7 @@ XkbKeyboard::Change XkbKeyboard::handleEvent(const xcb_generic_event_t* event) {
         const auto* notify = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(event);
         const xkb_layout_index_t before = activeLayout();
         xkb_state_update_mask(m_state, notify->baseMods, notify->latchedMods, notify->lockedMods,
-                              xkb_layout_index_t(notify->baseGroup),
-                              xkb_layout_index_t(notify->latchedGroup),
+                              xkb_layout_index_t(notify->baseGroup), xkb_layout_index_t(notify->latchedGroup),
                               xkb_layout_index_t(notify->lockedGroup));
         return activeLayout() != before ? Change::Layout : Change::None;
     }
@@ -133,14 +131,12 @@ bool XkbKeyboard::enableDetectableAutoRepeat() {
     if (!isValid()) {
         return false;
     }
-    const auto cookie = xcb_xkb_per_client_flags(
-        m_connection, xcb_xkb_device_spec_t(m_deviceId),
-        XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
-        XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0, 0, 0);
+    const auto cookie = xcb_xkb_per_client_flags(m_connection, xcb_xkb_device_spec_t(m_deviceId),
+                                                 XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
+                                                 XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0, 0, 0);
     xcb_generic_error_t* error = nullptr;
     auto* reply = xcb_xkb_per_client_flags_reply(m_connection, cookie, &error);
-    const bool enabled =
-        reply != nullptr && (reply->value & XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT) != 0;
+    const bool enabled = reply != nullptr && (reply->value & XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT) != 0;
     std::free(reply);
     std::free(error);
     return enabled;

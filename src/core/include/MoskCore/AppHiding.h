@@ -34,9 +34,8 @@ const std::vector<std::string>& suggestedPrivateApps();
 // Apps already hidden and apps in `protectedApps` are never listed. With `hideAllOthers`
 // every app that has windows on screen and is not active is listed and `hideList` is not
 // consulted; without it exactly the apps in `hideList` are listed.
-std::vector<std::string> appsToHide(const std::vector<RunningApp>& running,
-                                    const std::set<std::string>& hideList, bool hideAllOthers,
-                                    const std::set<std::string>& protectedApps);
+std::vector<std::string> appsToHide(const std::vector<RunningApp>& running, const std::set<std::string>& hideList,
+                                    bool hideAllOthers, const std::set<std::string>& protectedApps);
 
 // The app a process belongs to: an id with a ".helper" component (any case, followed by
 // "." or the end) belongs to the id before it; anything else to itself.

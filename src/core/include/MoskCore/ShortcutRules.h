@@ -36,9 +36,7 @@ struct Modifiers {
         }
     }
 
-    constexpr bool contains(Modifier member) const {
-        return (rawValue & static_cast<std::uint32_t>(member)) != 0;
-    }
+    constexpr bool contains(Modifier member) const { return (rawValue & static_cast<std::uint32_t>(member)) != 0; }
     constexpr bool isEmpty() const { return rawValue == 0; }
     friend constexpr bool operator==(Modifiers, Modifiers) = default;
 };
