@@ -83,6 +83,9 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
                                                WebConfiguration::standardCachePath());
     // Keys a focused page leaves unhandled reach the same key equivalents as the panel's views'.
     m_web->setKeyEquivalents([this](QKeyCombination keys) { return m_keyEquivalents->perform(keys); });
+    // A page's dialog gives the keyboard back to the overlay when it closes.
+    m_web->setKeyboardWanted([this] { m_overlay->makeKey(); });
+    QObject::connect(m_web.get(), &WebConfiguration::noticeWanted, m_overlay.get(), &OverlayController::flash);
     m_webAddressFocus = std::make_unique<WebScreen::AddressFocus>();
     m_captureMonitor =
         std::make_unique<CaptureMonitor>(platform.captureEvents, platform.clock, platform.scheduler, *m_protection);

@@ -108,7 +108,8 @@ bool OverlayPanel::event(QEvent* event) {
     const bool handled = QQuickView::event(event);
     if (contentItem() != nullptr) {
         for (QQuickItem* item = deepestItemAt(contentItem(), position); item != nullptr; item = item->parentItem()) {
-            if (item->flags().testFlag(QQuickItem::ItemAcceptsInputMethod)) {
+            if (item->flags().testFlag(QQuickItem::ItemAcceptsInputMethod) ||
+                item->property("takesKeyboardOnPress").toBool()) {
                 emit keyboardWanted();
                 break;
             }
