@@ -18,7 +18,7 @@
 #include "WebTabBase.h"
 #include "Teleprompter.h"
 #include "VoiceFollower.h"
-#include "VoiceFollowingAdapter.h"
+#include "TeleprompterVoicePrompter.h"
 #include "hotkeys/GlobalActions.h"
 #include "hotkeys/HotKeyCenter.h"
 #include "web/FaviconStore.h"
@@ -197,8 +197,7 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     m_voiceFollower =
         std::make_unique<VoiceFollower>(*m_voicePrompter, platform.speechRecognizer, platform.microphone,
                                         [this] { return m_preferences->voiceLocaleIdentifier().value_or(QString()); });
-    m_voiceFollowing = std::make_unique<VoiceFollowingAdapter>(*m_voiceFollower, platform.speechRecognizer);
-    m_teleprompter->setVoiceFollower(m_voiceFollowing.get());
+    m_teleprompter->setVoiceFollower(m_voiceFollower.get());
     m_actions.add(A::VoiceFollow, [this] { m_voiceFollower->toggle(); });
     m_controlMode = std::make_unique<ControlMode>(
         *m_overlay, ControlMode::Features{[this](HotKeyAction action) { perform(action); },

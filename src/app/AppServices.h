@@ -60,7 +60,6 @@ class AddressFocus;
 }
 class TeleprompterVoicePrompter;
 class VoiceFollower;
-class VoiceFollowingAdapter;
 class MenuActions;
 class WebPageCommands;
 class Updates;
@@ -157,7 +156,6 @@ private:
     std::unique_ptr<Teleprompter> m_teleprompter;
     std::unique_ptr<TeleprompterVoicePrompter> m_voicePrompter;
     std::unique_ptr<VoiceFollower> m_voiceFollower;
-    std::unique_ptr<VoiceFollowingAdapter> m_voiceFollowing;
     std::unique_ptr<WebPageCommands> m_webPageCommands;
     std::unique_ptr<MenuActions> m_menuActions;
     std::unique_ptr<Updates> m_updates;
