@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 namespace mosk {
 
@@ -91,6 +92,14 @@ void PrivacyCurtain::cover(const ScreenArea& display) {
     m_deps.windowSystem.orderFront(window.get());
     // Mapped where it was asked: some window managers place a new window themselves.
     window->setGeometry(frame);
+    // The window manager puts a window it has just mapped on top of its layer, after our
+    // order was asked for: once it shows, our higher windows go back above it.
+    QQuickView* view = window.get();
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(view, &QQuickWindow::frameSwapped, this, [this, view, once] {
+        disconnect(*once);
+        keepOrder(view);
+    });
     m_curtains.push_back({display.name, std::move(window)});
 }
 
