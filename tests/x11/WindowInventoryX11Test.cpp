@@ -141,8 +141,9 @@ TEST_F(WindowInventoryX11Test, ListsAnotherProcesssWindowsWithTheirOrderStatesOw
         const WindowInfo* minimised = find(s, id[Minimised]);
         const WindowInfo* elsewhere = find(s, id[Elsewhere]);
         const WindowInfo* above = find(s, id[Indicator]);
+        const WindowInfo* editor = find(s, id[Editor]);
         return minimised && minimised->iconic && elsewhere && elsewhere->desktop == 1u && !elsewhere->viewable &&
-               above && above->above;
+               above && above->above && editor && editor->frameGeometry.contains(editor->geometry);
     }()));
 
     const WindowSnapshot snapshot = inventory.snapshot();
@@ -269,8 +270,9 @@ TEST_F(WindowInventoryX11Test, AFailedReadIsAFailureNotAnEmptyList) {
     // A window manager that has announced itself but keeps no client list (as while it restarts).
     xcb_delete_property(observer->get(), observer->root(), observer->atom("_NET_CLIENT_LIST"));
     observer->flush();
-    EXPECT_TRUE(MOSK_WAIT_FOR(!inventory.snapshot().ok));
-    const WindowSnapshot failed = inventory.snapshot();
+    // The window manager may set the list again soon after: keep the snapshot that failed.
+    WindowSnapshot failed;
+    EXPECT_TRUE(MOSK_WAIT_FOR(!(failed = inventory.snapshot()).ok));
     EXPECT_TRUE(failed.windows.empty());
     EXPECT_FALSE(failed.problem.isEmpty());
     EXPECT_FALSE(OpenWindow::allWindows(failed, identity).has_value());
