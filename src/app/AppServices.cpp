@@ -1,5 +1,7 @@
 #include "AppServices.h"
 
+#include "AppHider.h"
+#include "AppIdentity.h"
 #include "CaptureMonitor.h"
 #include "CaptureProtection.h"
 #include "ControlMode.h"
@@ -12,7 +14,8 @@
 #include "QuickNote.h"
 #include "ShownNotes.h"
 #include "ShareToast.h"
-#include "DesktopEntries.h"
+#include "OpenWindow.h"
+#include "PrivateWindowWatch.h"
 #include "PrivacyCurtain.h"
 #include "ShareSettings.h"
 #include "ShortcutRecording.h"
@@ -41,6 +44,7 @@
 #include "WebPageCommandsWeb.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -126,6 +130,11 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     m_webAddressFocus = std::make_unique<WebScreen::AddressFocus>();
     m_captureMonitor =
         std::make_unique<CaptureMonitor>(platform.captureEvents, platform.clock, platform.scheduler, *m_protection);
+    // The other apps: nothing is read from the window system or the sound server until asked.
+    m_appIdentity = std::make_unique<AppIdentity>(platform.desktopApps, platform.processes);
+    m_appHider = std::make_unique<AppHider>(platform.windowInventory, *m_appIdentity, platform.microphoneUsers,
+                                            platform.processes);
+    m_appHider->setOwnAppId(QGuiApplication::desktopFileName());
     m_notes = std::make_unique<NotesLibrary>(
         NotesLibrary::Dependencies{platform.noteFiles, platform.scheduler, platform.clock, platform.defaults});
     // A page's new window opens as a tab after the current one; a page closing its window
@@ -167,18 +176,23 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
         platform.scheduler, platform.screens, platform.windowSystem, *m_protection, options.toastView});
     auto installedApp = options.installedApp;
     if (!installedApp) {
-        // The desktop entries are read once, when the first launch seeds the private apps.
-        installedApp = [entries = std::optional<DesktopEntries>()](const std::string& candidate) mutable {
-            if (!entries) {
-                entries = DesktopEntries::scan(DesktopEntries::standardFolders());
+        // Every id of an app folds into the one it is known by here.
+        installedApp = [this](const std::string& candidate) -> std::optional<std::string> {
+            const QString id = m_appIdentity->canonical(QString::fromStdString(candidate));
+            if (!m_appIdentity->isInstalled(id)) {
+                return std::nullopt;
             }
-            return entries->appFor(candidate);
+            return id.toStdString();
         };
     }
     m_shareSettings = std::make_unique<ShareSettings>(ShareSettings::Dependencies{platform.defaults, installedApp});
     m_curtain = std::make_unique<PrivacyCurtain>(PrivacyCurtain::Dependencies{
         *m_shareSettings, platform.screens, platform.windowSystem, *m_protection, options.curtainView});
     m_actions.add(A::PrivacyCurtain, [this] { m_curtain->toggle(); });
+    m_windowWatch = std::make_unique<PrivateWindowWatch>(PrivateWindowWatch::Dependencies{
+        *m_shareSettings, platform.scheduler, [this, &inventory = platform.windowInventory] {
+            return OpenWindow::allWindows(inventory.snapshot(), *m_appIdentity);
+        }});
     m_shownNotes = std::make_unique<ShownNotes>(*m_notes, *m_tabs, *m_preferences);
     m_screenContext = std::make_unique<ScreenContext>(
         ScreenContext::Dependencies{platform.screenGrabber, platform.textRecognizer, *m_overlay, platform.screens,

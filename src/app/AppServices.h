@@ -37,6 +37,8 @@
 
 namespace mosk {
 
+class AppHider;
+class AppIdentity;
 class CaptureMonitor;
 class CaptureProtection;
 class ControlMode;
@@ -51,6 +53,7 @@ class ScreenContext;
 class ShareToast;
 class ShareSettings;
 class PrivacyCurtain;
+class PrivateWindowWatch;
 class ShortcutRecording;
 class ShownNotes;
 class TabStore;
@@ -83,8 +86,8 @@ public:
         QUrl quickNoteView = {};
         // The privacy curtain's view; empty draws plain windows.
         QUrl curtainView = {};
-        // The app id of the installed app a candidate id names (see ShareSettings); none takes
-        // the installed desktop entries.
+        // The app id of the installed app a candidate id names (see ShareSettings); none asks
+        // the app identities.
         std::function<std::optional<std::string>(const std::string&)> installedApp = {};
         // The update feed's address; none takes the build's default or MOSK_UPDATE_FEED.
         std::optional<QString> updateFeed = {};
@@ -105,6 +108,8 @@ public:
     Navigator& navigator() { return *m_navigator; }
     HotKeyCenter& hotKeys() { return *m_hotKeys; }
     CaptureMonitor& captureMonitor() { return *m_captureMonitor; }
+    AppIdentity& appIdentity() { return *m_appIdentity; }
+    AppHider& appHider() { return *m_appHider; }
     NotesLibrary& notes() { return *m_notes; }
     TabStore& tabs() { return *m_tabs; }
     ShareToast& shareToast() { return *m_shareToast; }
@@ -157,12 +162,15 @@ private:
     std::unique_ptr<WebConfiguration> m_web;
     std::unique_ptr<WebScreen::AddressFocus> m_webAddressFocus;
     std::unique_ptr<CaptureMonitor> m_captureMonitor;
+    std::unique_ptr<AppIdentity> m_appIdentity;
+    std::unique_ptr<AppHider> m_appHider;
     std::unique_ptr<NotesLibrary> m_notes;
     std::unique_ptr<WebTabs> m_webTabs;
     std::unique_ptr<TabStore> m_tabs;
     std::unique_ptr<ShareToast> m_shareToast;
     std::unique_ptr<ShareSettings> m_shareSettings;
     std::unique_ptr<PrivacyCurtain> m_curtain;
+    std::unique_ptr<PrivateWindowWatch> m_windowWatch;
     std::unique_ptr<ShownNotes> m_shownNotes;
     std::unique_ptr<ScreenContext> m_screenContext;
     std::unique_ptr<QuickNote> m_quickNote;
