@@ -50,8 +50,15 @@ void PrivacyCurtain::hide() {
     emit isUpChanged();
     // The windows go once the event that hid them (the button's press among them) is over.
     for (Curtain& curtain : curtains) {
-        curtain.window.release()->deleteLater();
+        retire(std::move(curtain.window));
     }
+}
+
+void PrivacyCurtain::retire(std::unique_ptr<QQuickView> window) {
+    if (m_retired.empty()) {
+        QTimer::singleShot(0, this, [this] { m_retired.clear(); });
+    }
+    m_retired.push_back(std::move(window));
 }
 
 void PrivacyCurtain::toggle() {
@@ -119,7 +126,7 @@ void PrivacyCurtain::followDisplays() {
     for (Curtain& curtain : gone) {
         curtain.window->hide();
         m_deps.protection.removeExempt(curtain.window.get());
-        curtain.window.release()->deleteLater();
+        retire(std::move(curtain.window));
     }
     // In the order of the displays: those covered follow their display's frame, the others
     // are covered now.

@@ -84,6 +84,10 @@ private:
 
     Dependencies m_deps;
     std::vector<Curtain> m_curtains;
+    // Windows taken down, deleted in the next turn of the event loop (the event that took them
+    // down may still be running in them) or with the curtain, whichever comes first.
+    std::vector<std::unique_ptr<QQuickView>> m_retired;
+    void retire(std::unique_ptr<QQuickView> window);
     QString m_message;
     ShareSettings::PlainBackground m_background = ShareSettings::PlainBackground::Graphite;
 };
