@@ -23,11 +23,10 @@ Item {
         color: root.background
     }
 
-    // Takes every click on the curtain; afterwards our own higher windows go back above it.
+    // Takes every click on the curtain.
     MouseArea {
         anchors.fill: parent
         acceptedButtons: Qt.AllButtons
-        onReleased: root.curtain.keepOrder(root.Window.window)
     }
 
     Column {

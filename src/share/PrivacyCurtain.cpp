@@ -71,14 +71,6 @@ void PrivacyCurtain::toggle() {
 
 void PrivacyCurtain::showScreen() { hide(); }
 
-void PrivacyCurtain::keepOrder(QWindow* window) {
-    const auto found = std::find_if(m_curtains.begin(), m_curtains.end(),
-                                    [window](const Curtain& curtain) { return curtain.window.get() == window; });
-    if (found != m_curtains.end()) {
-        m_deps.windowSystem.orderFront(window);
-    }
-}
-
 void PrivacyCurtain::cover(const ScreenArea& display) {
     const bool silver = m_background == ShareSettings::PlainBackground::Silver;
     const QVariantMap properties{
@@ -96,17 +88,8 @@ void PrivacyCurtain::cover(const ScreenArea& display) {
     window->setGeometry(frame);
     m_deps.protection.insertExempt(window.get());
     m_deps.windowSystem.prepareWindow(window.get(), WindowLevel::Curtain);
+    // Over everything but our higher windows, kept there by the window system.
     m_deps.windowSystem.orderFront(window.get());
-    // Mapped where it was asked: some window managers place a new window themselves.
-    window->setGeometry(frame);
-    // The window manager puts a window it has just mapped on top of its layer, after our
-    // order was asked for: once it shows, our higher windows go back above it.
-    QQuickView* view = window.get();
-    auto once = std::make_shared<QMetaObject::Connection>();
-    *once = connect(view, &QQuickWindow::frameSwapped, this, [this, view, once] {
-        disconnect(*once);
-        keepOrder(view);
-    });
     m_curtains.push_back({display.name, std::move(window)});
 }
 

@@ -64,10 +64,8 @@ public:
     // The window with the "Show Screen" button, or none.
     QWindow* buttonWindow() const;
 
-    // For the views: the button's press, and any click on a curtain (the window manager may
-    // have raised the curtain above our higher windows; they go back above it).
+    // For the views: the button's press.
     Q_INVOKABLE void showScreen();
-    Q_INVOKABLE void keepOrder(QWindow* window);
 
 signals:
     void isUpChanged();

@@ -3,6 +3,7 @@
 #include "AppOnX11.h"
 #include "PrivacyCurtain.h"
 #include "ShareSettings.h"
+#include "ShareToast.h"
 
 #include <QMouseEvent>
 #include <QWindow>
@@ -72,6 +73,7 @@ protected:
     static AppServices::Options options() {
         AppServices::Options o;
         o.curtainView = PrivacyCurtain::kView;
+        o.toastView = ShareToast::kView;
         o.installedApp = [](const std::string&) { return std::nullopt; };
         return o;
     }
@@ -102,6 +104,25 @@ protected:
         return found == order.end() ? -1 : int(found - order.begin());
     }
 
+    // Asks the window manager to activate `window` until it reports it active (openbox drops a
+    // request that comes while it is still managing the window).
+    void activate(xcb_window_t window) {
+        bool active = false;
+        for (int attempt = 0; attempt < 30 && !active; ++attempt) {
+            test::g_session->run({"xdotool", "windowactivate", std::to_string(window)});
+            active = waitUntil([&] { return test::activeWindow(*observer) == window; }, 500);
+        }
+        ASSERT_TRUE(active) << "the window manager never activated " << window;
+    }
+
+    void typeKey() { test::g_session->run({"xdotool", "key", "a"}); }
+
+    // Shows the overlay and waits until the window manager has it on screen.
+    void showOverlay() {
+        controller.show();
+        ASSERT_TRUE(MOSK_WAIT_FOR(test::isManaged(*observer, panelId()) && controller.panel()->isExposed()));
+    }
+
     void clickAt(QPoint point) {
         test::g_session->run(
             {"xdotool", "mousemove", std::to_string(point.x()), std::to_string(point.y()), "click", "1"});
@@ -114,7 +135,10 @@ protected:
     std::unique_ptr<XcbConnection> observer = XcbConnection::open(test::g_session->display().c_str());
 };
 
-TEST_F(CurtainX11, CoversAPanelAndANormalWindowWithTheOverlayAboveAndTakesTheClick) {
+// Under every window manager of the matrix: the curtain lies over a panel and a normal window
+// of another client, whole (not fitted between the panels), our overlay over it and the toast
+// over the overlay; a click on it stays there.
+TEST_F(CurtainX11, CoversAPanelAndANormalWindowWithTheOverlayAndAToastAboveAndTakesTheClick) {
     const QRect display = screens->screens().value(0).frame.toRect();
     ASSERT_FALSE(display.isEmpty());
     DockPanel dock(display.width(), 30);
@@ -124,8 +148,7 @@ TEST_F(CurtainX11, CoversAPanelAndANormalWindowWithTheOverlayAboveAndTakesTheCli
     const QPoint inDock(display.center().x(), 10);
     ASSERT_TRUE(MOSK_WAIT_FOR(pixel(inWhite) == 0xffffff && pixel(inDock) == 0xffffff))
         << std::hex << pixel(inWhite) << " " << pixel(inDock);
-    controller.show();
-    ASSERT_TRUE(MOSK_WAIT_FOR(test::isManaged(*observer, panelId()) && controller.panel()->isExposed()));
+    showOverlay();
 
     services.perform(HotKeyAction::PrivacyCurtain);
     ASSERT_TRUE(services.curtain().isUp());
@@ -140,6 +163,22 @@ TEST_F(CurtainX11, CoversAPanelAndANormalWindowWithTheOverlayAboveAndTakesTheCli
     EXPECT_GT(stackIndex(panelId()), stackIndex(idOf(curtain)));
     const QPoint inPanel = controller.panel()->geometry().center();
     EXPECT_NE(pixel(inPanel), kGraphite);
+
+    // A toast goes over the overlay and the curtain.
+    services.shareToast().show(QStringLiteral("pause.circle"), QStringLiteral("Privacy Curtain"),
+                               QStringLiteral("The curtain is up."), ShareToast::Action{QStringLiteral("Undo"), {}});
+    QWindow* toast = services.shareToast().window();
+    ASSERT_NE(toast, nullptr);
+    ASSERT_TRUE(MOSK_WAIT_FOR(toast->isExposed() && test::isManaged(*observer, idOf(toast))));
+    EXPECT_TRUE(MOSK_WAIT_FOR(stackIndex(idOf(toast)) > stackIndex(panelId()) &&
+                              stackIndex(panelId()) > stackIndex(idOf(curtain))));
+    const QPoint inToast = toast->geometry().topLeft() + QPoint(20, toast->height() / 2);
+    EXPECT_TRUE(MOSK_WAIT_FOR(pixel(inToast) != kGraphite && pixel(inToast) != 0xffffff))
+        << std::hex << pixel(inToast);
+    services.shareToast().dismiss();
+    // Whatever the window manager raises meanwhile goes back under the curtain.
+    EXPECT_TRUE(MOSK_WAIT_FOR(!toast->isVisible() && stackIndex(idOf(curtain)) > stackIndex(white.id()) &&
+                              pixel(inWhite) == kGraphite));
 
     // A click on the curtain stays there; our overlay stays above it.
     PressCounter counter;
@@ -157,6 +196,42 @@ TEST_F(CurtainX11, CoversAPanelAndANormalWindowWithTheOverlayAboveAndTakesTheCli
     EXPECT_TRUE(MOSK_WAIT_FOR(pixel(inWhite) == 0xffffff));
     clickAt(inWhite);
     EXPECT_TRUE(MOSK_WAIT_FOR(white.buttonPresses() > 0));
+}
+
+// The curtain takes no keyboard: the keys typed right after it opens and right after it closes
+// reach the window the user works in. A window that the window manager raises while the
+// curtain is up stays under it, and a window mapped meanwhile appears under it.
+TEST_F(CurtainX11, LeavesTheKeyboardWhereItWasAndStaysOverRaisedAndNewWindows) {
+    OtherClientWindow white(100, 200, 500, 400, "White");
+    ASSERT_TRUE(MOSK_WAIT_FOR(test::isManaged(*observer, white.id())));
+    showOverlay();
+    activate(white.id());
+    const QPoint inWhite(300, 400);
+
+    services.perform(HotKeyAction::PrivacyCurtain);
+    typeKey();
+    EXPECT_TRUE(MOSK_WAIT_FOR(white.keyPresses() == 1));
+    QWindow* curtain = services.curtain().windows().front();
+    ASSERT_TRUE(MOSK_WAIT_FOR(pixel(inWhite) == kGraphite));
+    EXPECT_EQ(test::activeWindow(*observer), white.id());
+
+    // Raised by its window manager (as a click on a task bar entry would): still covered.
+    activate(white.id());
+    test::g_session->run({"xdotool", "windowraise", std::to_string(white.id())});
+    EXPECT_TRUE(MOSK_WAIT_FOR(stackIndex(idOf(curtain)) > stackIndex(white.id()) &&
+                              stackIndex(panelId()) > stackIndex(idOf(curtain)) && pixel(inWhite) == kGraphite));
+    // Mapped away from the overlay, which stands at the top right.
+    OtherClientWindow late(650, 650, 200, 200, "Late");
+    ASSERT_TRUE(MOSK_WAIT_FOR(test::isManaged(*observer, late.id())));
+    EXPECT_TRUE(MOSK_WAIT_FOR(stackIndex(idOf(curtain)) > stackIndex(late.id()) &&
+                              stackIndex(panelId()) > stackIndex(idOf(curtain)) && pixel({750, 750}) == kGraphite))
+        << std::hex << pixel({750, 750});
+    activate(white.id());
+
+    services.perform(HotKeyAction::PrivacyCurtain);
+    typeKey();
+    EXPECT_TRUE(MOSK_WAIT_FOR(white.keyPresses() == 2));
+    EXPECT_TRUE(MOSK_WAIT_FOR(pixel(inWhite) == 0xffffff));
 }
 
 }  // namespace

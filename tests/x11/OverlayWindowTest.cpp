@@ -166,8 +166,9 @@ TEST_F(OverlayWindow, StaysAboveANormalWindowOnEveryDesktopAndOutOfTaskbarAndPag
     ASSERT_NE(otherAt, order.end());
     EXPECT_GT(panelAt, otherAt) << "the panel is stacked below the active normal window";
 
+    EXPECT_TRUE(test::isKeptAbove(*observer, panelId()));
     const auto states = test::windowStates(*observer, panelId());
-    for (const char* state : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
+    for (const char* state : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
         EXPECT_NE(std::find(states.begin(), states.end(), state), states.end()) << state;
     }
     EXPECT_EQ(test::windowDesktop(*observer, panelId()), 0xFFFFFFFFu);
@@ -628,11 +629,7 @@ TEST_F(OverlayWindow, APanelHiddenAndShownAtOnceIsShownEveryTime) {
         controller.show();
         ASSERT_TRUE(MOSK_WAIT_FOR(isViewable(panelId()))) << "round " << round;
     }
-    const auto hasAboveState = [&] {
-        const auto states = test::windowStates(*observer, panelId());
-        return std::find(states.begin(), states.end(), "_NET_WM_STATE_ABOVE") != states.end();
-    };
-    EXPECT_TRUE(MOSK_WAIT_FOR(hasAboveState()));
+    EXPECT_TRUE(MOSK_WAIT_FOR(test::isKeptAbove(*observer, panelId())));
 }
 
 }  // namespace

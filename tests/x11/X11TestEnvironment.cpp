@@ -2,6 +2,8 @@
 
 #include <xcb/shape.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace mosk::test {
@@ -11,7 +13,8 @@ OtherClientWindow::OtherClientWindow(int x, int y, int width, int height, const 
     auto* c = m_connection->get();
     m_window = xcb_generate_id(c);
     const uint32_t values[] = {m_connection->screen()->white_pixel,
-                               XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+                               XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_KEY_PRESS |
+                                   XCB_EVENT_MASK_STRUCTURE_NOTIFY};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, m_window, m_connection->root(), static_cast<int16_t>(x),
                       static_cast<int16_t>(y), static_cast<uint16_t>(width), static_cast<uint16_t>(height), 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
@@ -31,14 +34,22 @@ OtherClientWindow::~OtherClientWindow() {
     xcb_flush(m_connection->get());
 }
 
-int OtherClientWindow::buttonPresses() {
+void OtherClientWindow::drain() {
     while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection->get())) {
-        if ((event->response_type & 0x7f) == XCB_BUTTON_PRESS) {
-            ++m_presses;
-        }
+        m_presses += (event->response_type & 0x7f) == XCB_BUTTON_PRESS ? 1 : 0;
+        m_keyPresses += (event->response_type & 0x7f) == XCB_KEY_PRESS ? 1 : 0;
         std::free(event);
     }
+}
+
+int OtherClientWindow::buttonPresses() {
+    drain();
     return m_presses;
+}
+
+int OtherClientWindow::keyPresses() {
+    drain();
+    return m_keyPresses;
 }
 
 xcb_window_t activeWindow(XcbConnection& connection) {
@@ -99,6 +110,19 @@ std::vector<std::string> windowStates(XcbConnection& connection, xcb_window_t wi
         }
     }
     return names;
+}
+
+bool isKeptAbove(XcbConnection& connection, xcb_window_t window) {
+    const auto states = windowStates(connection, window);
+    if (std::find(states.begin(), states.end(), "_NET_WM_STATE_ABOVE") != states.end()) {
+        return true;
+    }
+    constexpr uint32_t kLayerOnTop = 6;
+    auto* c = connection.get();
+    auto reply = xcbReply(xcb_get_property_reply, c,
+                          xcb_get_property(c, 0, window, connection.atom("_WIN_LAYER"), XCB_ATOM_CARDINAL, 0, 1));
+    return reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) >= 4 &&
+           *static_cast<const uint32_t*>(xcb_get_property_value(reply.get())) >= kLayerOnTop;
 }
 
 uint32_t windowDesktop(XcbConnection& connection, xcb_window_t window) {

@@ -60,20 +60,24 @@ inline testing::AssertionResult waitFor(const char* what, const std::function<bo
 }
 
 // A normal top-level window of another client (its own connection), which records the
-// button presses it receives.
+// button and key presses it receives.
 class OtherClientWindow {
 public:
     OtherClientWindow(int x, int y, int width, int height, const char* title);
     ~OtherClientWindow();
     xcb_window_t id() const { return m_window; }
     XcbConnection& connection() { return *m_connection; }
-    // Drains this client's events; counts the button presses among them.
+    // Drains this client's events; counts the button (key) presses among them.
     int buttonPresses();
+    int keyPresses();
 
 private:
+    void drain();
+
     std::unique_ptr<XcbConnection> m_connection;
     xcb_window_t m_window = 0;
     int m_presses = 0;
+    int m_keyPresses = 0;
 };
 
 // Root window properties read from a separate connection.
@@ -88,6 +92,10 @@ xcb_window_t topLevelOf(XcbConnection& connection, xcb_window_t window);
 bool isManaged(XcbConnection& connection, xcb_window_t window);
 std::vector<std::string> windowStates(XcbConnection& connection, xcb_window_t window);
 uint32_t windowDesktop(XcbConnection& connection, xcb_window_t window);
+// Whether the window manager keeps `window` over normal windows: the EWMH above state, or the
+// older layer hint at "on top" or higher, which icewm reports instead of the above state for a
+// window it keeps above its docks.
+bool isKeptAbove(XcbConnection& connection, xcb_window_t window);
 
 // Where `window`'s top-left corner is on the root window now, as the server has it (a window
 // manager's move reaches the client only later).

@@ -13,8 +13,9 @@ namespace mosk {
 // An X11 window id (or the fake's own numbering); 0 is no window.
 using WindowId = std::uint32_t;
 
-// Stacking layers of the program's own windows. Every one of them sits in the desktop's
-// "above" layer; among themselves they keep this order.
+// Stacking layers of the program's own windows; among themselves they keep this order. The
+// curtain lies over every other program's window and under our higher windows; the others sit
+// in the desktop's "above" layer.
 enum class WindowLevel : int {
     Curtain = 99,
     Overlay = 100,

@@ -1,12 +1,15 @@
 #include "x11/WindowSystemX11.h"
 
 #include <QGuiApplication>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <QWindow>
 
 #include <xcb/xfixes.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -19,6 +22,11 @@ constexpr uint32_t kNetWmStateAdd = 1;
 // EWMH source indication "pager": window managers (openbox, xfwm4, mutter) obey it without
 // their focus-stealing prevention, which would otherwise only flag the window as urgent.
 constexpr uint32_t kSourcePager = 2;
+
+// The older layer hint, which some window managers (icewm, fluxbox) read beside the EWMH states:
+// "above the dock" keeps our windows over the desktop's panels, as the above state alone does
+// under openbox. Window managers without it ignore it.
+constexpr uint32_t kLayerAboveDock = 10;
 
 const std::array<const char*, 4> kAccessoryStates = {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY",
                                                      "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"};
@@ -65,6 +73,7 @@ WindowSystemX11::WindowSystemX11(std::unique_ptr<XcbConnection> connection, QObj
 }
 
 WindowSystemX11::~WindowSystemX11() {
+    delete m_stackingNotifier;
     if (qGuiApp != nullptr) {
         qGuiApp->removeNativeEventFilter(this);
     }
@@ -83,6 +92,14 @@ void WindowSystemX11::sendRootMessage(WindowId window, xcb_atom_t type, std::arr
 }
 
 void WindowSystemX11::prepareWindow(QWindow* window, WindowLevel level) {
+    if (isSelfStacked(level)) {
+        // Override-redirect: no window manager fits it around its panels, frames it, focuses
+        // it or reorders it. Each keeps the windows of one client (and Qt's hidden group
+        // leader makes all of ours one group) in an order of its own that it restores at will,
+        // and some ignore a raise; the curtain has to stay between the desktop's windows and
+        // our higher ones under all of them. We keep it there (see keepSelfStackedInPlace()).
+        window->setFlag(Qt::BypassWindowManagerHint, true);
+    }
     window->create();
     const auto id = static_cast<WindowId>(window->winId());
     auto found = std::find_if(m_windows.begin(), m_windows.end(), [&](const Entry& e) { return e.window == window; });
@@ -93,7 +110,9 @@ void WindowSystemX11::prepareWindow(QWindow* window, WindowLevel level) {
         found->level = level;
     }
     withholdTakeFocus(id);
-    if (!window->isVisible()) {
+    if (isSelfStacked(level)) {
+        // No window manager reads its hints.
+    } else if (!window->isVisible()) {
         writeAccessoryProperties(id);
     } else {
         setAccessoryState(window);
@@ -121,6 +140,8 @@ void WindowSystemX11::writeAccessoryProperties(WindowId id) {
                         static_cast<uint32_t>(atoms.size()), atoms.data());
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, m_connection->atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
                         &kAllDesktops);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, m_connection->atom("_WIN_LAYER"), XCB_ATOM_CARDINAL, 32, 1,
+                        &kLayerAboveDock);
 }
 
 bool WindowSystemX11::isWithdrawnAtRoot(WindowId window) const {
@@ -178,9 +199,20 @@ void WindowSystemX11::setAccessoryState(QWindow* window) {
                          m_connection->atom(kAccessoryStates[index + 1]), kSourcePager, 0});
     }
     sendRootMessage(id, m_connection->atom("_NET_WM_DESKTOP"), {kAllDesktops, kSourcePager, 0, 0, 0});
+    sendRootMessage(id, m_connection->atom("_WIN_LAYER"), {kLayerAboveDock, XCB_CURRENT_TIME, 0, 0, 0});
 }
 
 void WindowSystemX11::orderFront(QWindow* window) {
+    const auto own =
+        std::find_if(m_windows.begin(), m_windows.end(), [&](const Entry& e) { return e.window == window; });
+    const WindowLevel ownLevel = own != m_windows.end() ? own->level : WindowLevel::Overlay;
+    if (own != m_windows.end() && isSelfStacked(ownLevel)) {
+        window->setVisible(true);
+        watchStacking(true);
+        keepSelfStackedInPlace();
+        m_connection->flush();
+        return;
+    }
     const bool wasVisible = window->isVisible();
     if (!wasVisible) {
         m_mapping = static_cast<WindowId>(window->winId());
@@ -198,27 +230,240 @@ void WindowSystemX11::orderFront(QWindow* window) {
         setAccessoryState(window);
     }
     // Raise in level order: this window, then every visible window of ours above its level.
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(m_connection->get(), static_cast<WindowId>(window->winId()), XCB_CONFIG_WINDOW_STACK_MODE,
+                         &above);
+    raiseAbove(ownLevel);
+    // A curtain up goes back under this window once the window manager has stacked it (the
+    // stacking watch sees it); now already, for a window manager that obeyed at once.
+    keepSelfStackedInPlace();
+    m_connection->flush();
+}
+
+void WindowSystemX11::raiseAbove(WindowLevel level) {
     std::vector<Entry> order;
     for (const auto& entry : m_windows) {
-        if (entry.window != nullptr && entry.window->isVisible()) {
+        if (entry.window != nullptr && entry.window->isVisible() && !isSelfStacked(entry.level) &&
+            static_cast<int>(entry.level) > static_cast<int>(level)) {
             order.push_back(entry);
         }
     }
     std::stable_sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) {
         return static_cast<int>(a.level) < static_cast<int>(b.level);
     });
-    const auto own =
-        std::find_if(m_windows.begin(), m_windows.end(), [&](const Entry& e) { return e.window == window; });
-    const int ownLevel = own != m_windows.end() ? static_cast<int>(own->level) : 0;
     const uint32_t above = XCB_STACK_MODE_ABOVE;
-    xcb_configure_window(m_connection->get(), static_cast<WindowId>(window->winId()), XCB_CONFIG_WINDOW_STACK_MODE,
-                         &above);
     for (const auto& entry : order) {
-        if (static_cast<int>(entry.level) > ownLevel) {
-            xcb_configure_window(m_connection->get(), entry.id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        xcb_configure_window(m_connection->get(), entry.id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    }
+}
+
+WindowId WindowSystemX11::topLevelOf(WindowId window) const {
+    auto* c = m_connection->get();
+    for (int depth = 0; depth < 16 && window != XCB_WINDOW_NONE; ++depth) {
+        auto tree = xcbReply(xcb_query_tree_reply, c, xcb_query_tree(c, window));
+        if (!tree) {
+            return XCB_WINDOW_NONE;
+        }
+        if (tree->parent == tree->root) {
+            return window;
+        }
+        window = tree->parent;
+    }
+    return XCB_WINDOW_NONE;
+}
+
+void WindowSystemX11::keepSelfStackedInPlace() {
+    std::vector<WindowId> kept;
+    std::vector<WindowId> higher;
+    for (const auto& entry : m_windows) {
+        if (entry.window == nullptr || !entry.window->isVisible()) {
+            continue;
+        }
+        if (isSelfStacked(entry.level)) {
+            kept.push_back(entry.id);
         }
     }
+    if (kept.empty()) {
+        watchStacking(false);
+        return;
+    }
+    for (const auto& entry : m_windows) {
+        if (entry.window != nullptr && entry.window->isVisible() && !isSelfStacked(entry.level) &&
+            static_cast<int>(entry.level) > static_cast<int>(WindowLevel::Curtain)) {
+            if (const WindowId top = topLevelOf(entry.id); top != XCB_WINDOW_NONE) {
+                higher.push_back(top);
+            }
+        }
+    }
+    auto* c = m_connection->get();
+    auto tree = xcbReply(xcb_query_tree_reply, c, xcb_query_tree(c, m_connection->root()));
+    if (!tree) {
+        return;
+    }
+    const auto* first = xcb_query_tree_children(tree.get());
+    std::vector<WindowId> stacking(first, first + xcb_query_tree_children_length(tree.get()));  // bottom first
+    // What may lie between a curtain and its place: nothing that shows and that a window
+    // manager stacks (its frames, override-redirect under some, like icewm's, or the clients
+    // themselves). Menus, tooltips and other override-redirect windows stay where they are.
+    std::vector<xcb_get_window_attributes_cookie_t> cookies;
+    cookies.reserve(stacking.size());
+    for (const WindowId child : stacking) {
+        cookies.push_back(xcb_get_window_attributes(c, child));
+    }
+    enum class Kind : uint8_t { Hidden, Stacked, Loose };
+    std::vector<Kind> kinds(stacking.size(), Kind::Hidden);
+    for (std::size_t index = 0; index < stacking.size(); ++index) {
+        auto attributes = xcbReply(xcb_get_window_attributes_reply, c, cookies[index]);
+        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE) {
+            kinds[index] = attributes->override_redirect == 0 ? Kind::Stacked : Kind::Loose;
+        }
+    }
+    // Whether a loose window is a frame after all, asked only of those in the way.
+    const auto counts = [&](std::size_t index) {
+        if (kinds[index] == Kind::Loose && holdsClient(stacking[index])) {
+            kinds[index] = Kind::Stacked;
+        }
+        return kinds[index] == Kind::Stacked;
+    };
+    const auto isKept = [&](WindowId id) { return std::find(kept.begin(), kept.end(), id) != kept.end(); };
+    const auto isHigher = [&](WindowId id) { return std::find(higher.begin(), higher.end(), id) != higher.end(); };
+    // Another program's window that the window manager keeps over our higher ones (a panel in
+    // their layer, raised by a click) would stay over the curtain: ours are asked up again, and
+    // the curtain follows them once they are there. Asked once until they are on top again, so
+    // that a window manager that refuses is not asked at every change.
+    const auto lowestHigher =
+        std::find_if(stacking.begin(), stacking.end(), [&](WindowId id) { return isHigher(id); }) - stacking.begin();
+    bool covered = false;
+    for (auto index = static_cast<std::size_t>(lowestHigher); index < stacking.size() && !covered; ++index) {
+        covered = !isHigher(stacking[index]) && !isKept(stacking[index]) && counts(index);
+    }
+    if (covered && !m_raiseAsked) {
+        raiseAbove(WindowLevel::Curtain);
+    }
+    m_raiseAsked = covered;
+    for (const WindowId curtain : kept) {
+        const auto position = [&](WindowId id) {
+            return static_cast<std::ptrdiff_t>(std::find(stacking.begin(), stacking.end(), id) - stacking.begin());
+        };
+        const std::ptrdiff_t own = position(curtain);
+        if (own == static_cast<std::ptrdiff_t>(stacking.size())) {
+            continue;  // not a child of the root (yet)
+        }
+        // The place: right under the lowest of our higher windows, else on top.
+        std::ptrdiff_t anchor = static_cast<std::ptrdiff_t>(stacking.size());
+        for (const WindowId top : higher) {
+            anchor = std::min(anchor, position(top));
+        }
+        bool inPlace = own < anchor;
+        for (std::ptrdiff_t index = own + 1; inPlace && index < anchor; ++index) {
+            inPlace = isKept(stacking[static_cast<std::size_t>(index)]) || !counts(static_cast<std::size_t>(index));
+        }
+        if (inPlace) {
+            continue;
+        }
+        const bool underAnchor = anchor < static_cast<std::ptrdiff_t>(stacking.size());
+        if (underAnchor) {
+            const std::array<uint32_t, 2> values{stacking[static_cast<std::size_t>(anchor)], XCB_STACK_MODE_BELOW};
+            xcb_configure_window(c, curtain, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
+                                 values.data());
+        } else {
+            const uint32_t above = XCB_STACK_MODE_ABOVE;
+            xcb_configure_window(c, curtain, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        }
+        // The same move in our copy of the order, for the next curtain.
+        const Kind ownKind = kinds[static_cast<std::size_t>(own)];
+        stacking.erase(stacking.begin() + own);
+        kinds.erase(kinds.begin() + own);
+        const std::ptrdiff_t target = underAnchor ? anchor - 1 : static_cast<std::ptrdiff_t>(stacking.size());
+        stacking.insert(stacking.begin() + target, curtain);
+        kinds.insert(kinds.begin() + target, ownKind);
+    }
     m_connection->flush();
+}
+
+bool WindowSystemX11::holdsClient(WindowId window) const {
+    // A client carries WM_STATE; window managers put it at most a few levels into its frame.
+    auto* c = m_connection->get();
+    const xcb_atom_t wmState = m_connection->atom("WM_STATE");
+    std::vector<WindowId> level{window};
+    for (int depth = 0; depth < 4 && !level.empty(); ++depth) {
+        std::vector<xcb_get_property_cookie_t> states;
+        std::vector<xcb_query_tree_cookie_t> trees;
+        for (const WindowId id : level) {
+            states.push_back(xcb_get_property(c, 0, id, wmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 0));
+            trees.push_back(xcb_query_tree(c, id));
+        }
+        bool found = false;
+        std::vector<WindowId> next;
+        for (std::size_t index = 0; index < level.size(); ++index) {
+            auto state = xcbReply(xcb_get_property_reply, c, states[index]);
+            found = found || (state && state->type != XCB_NONE);
+            if (auto tree = xcbReply(xcb_query_tree_reply, c, trees[index])) {
+                const auto* children = xcb_query_tree_children(tree.get());
+                next.insert(next.end(), children, children + xcb_query_tree_children_length(tree.get()));
+            }
+        }
+        if (found) {
+            return true;
+        }
+        level = std::move(next);
+    }
+    return false;
+}
+
+void WindowSystemX11::watchStacking(bool watch) {
+    if (watch == m_watchingStacking) {
+        return;
+    }
+    if (watch && m_stackingWatch == nullptr) {
+        auto connection = XcbConnection::open();
+        if (connection == nullptr || !connection->isValid()) {
+            return;  // the curtain is then placed at each of our own changes only
+        }
+        m_stackingWatch = std::move(connection);
+        m_stackingNotifier =
+            new QSocketNotifier(xcb_get_file_descriptor(m_stackingWatch->get()), QSocketNotifier::Read, this);
+        connect(m_stackingNotifier, &QSocketNotifier::activated, this, &WindowSystemX11::readStackingEvents);
+    }
+    if (m_stackingWatch == nullptr) {
+        return;
+    }
+    m_watchingStacking = watch;
+    const uint32_t events = watch ? XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY : XCB_EVENT_MASK_NO_EVENT;
+    xcb_change_window_attributes(m_stackingWatch->get(), m_stackingWatch->root(), XCB_CW_EVENT_MASK, &events);
+    m_stackingWatch->flush();
+}
+
+void WindowSystemX11::readStackingEvents() {
+    xcb_connection_t* c = m_stackingWatch->get();
+    bool restacked = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+        switch (event->response_type & 0x7f) {
+        case XCB_CONFIGURE_NOTIFY:
+        case XCB_MAP_NOTIFY:
+        case XCB_UNMAP_NOTIFY:
+        case XCB_REPARENT_NOTIFY:
+        case XCB_CIRCULATE_NOTIFY:
+        case XCB_CREATE_NOTIFY:
+            restacked = true;
+            break;
+        default:
+            break;
+        }
+        std::free(event);
+    }
+    if (xcb_connection_has_error(c) != 0) {
+        m_stackingNotifier->setEnabled(false);
+        return;
+    }
+    // One look after a burst of changes (a window manager restacks window by window).
+    if (restacked && m_watchingStacking && !m_restackQueued) {
+        m_restackQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_restackQueued = false;
+            keepSelfStackedInPlace();
+        });
+    }
 }
 
 void WindowSystemX11::setClickThrough(QWindow* window, bool passThrough) {

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+class QSocketNotifier;
+
 namespace mosk {
 
 // The window system on X11, over the xcb connection of Qt's own platform integration
@@ -48,6 +50,20 @@ private:
     bool windowExists(WindowId window) const;
     // Sets the window's X input shape to its shadow band's input shape, or to none (all of it).
     void applyInputShape(WindowId window);
+    // The curtain's windows are stacked by us, not by the window manager (see prepareWindow()).
+    static bool isSelfStacked(WindowLevel level) { return level == WindowLevel::Curtain; }
+    // Puts every visible self-stacked window right under the lowest of our visible higher
+    // windows, or on top of everything when none is up; nothing for those already there.
+    void keepSelfStackedInPlace();
+    // Asks the window manager to raise our visible windows above `level`, in level order.
+    void raiseAbove(WindowLevel level);
+    // Watches the stacking of the root's children while a self-stacked window is up.
+    void watchStacking(bool watch);
+    void readStackingEvents();
+    // The child of the root that holds `window` (its frame, or itself), or none.
+    WindowId topLevelOf(WindowId window) const;
+    // Whether `window` is a client of the window manager or a frame holding one.
+    bool holdsClient(WindowId window) const;
 
     std::unique_ptr<XcbConnection> m_connection;
     uint8_t m_xfixesFirstEvent = 0;  // 0 without XFixes: no compositor changes are seen
@@ -66,6 +82,15 @@ private:
     // asked to activate meanwhile.
     WindowId m_mapping = 0;
     WindowId m_activateWhenMapped = 0;
+    // A connection of our own that hears every restack of the root's children. Qt's own must
+    // not select them: with RandR 1.5 it reads the displays again at every configure notice
+    // that reaches it through the root.
+    std::unique_ptr<XcbConnection> m_stackingWatch;
+    QSocketNotifier* m_stackingNotifier = nullptr;
+    bool m_watchingStacking = false;
+    bool m_restackQueued = false;
+    // Our higher windows were asked up over another program's window that lay over them.
+    bool m_raiseAsked = false;
 };
 
 }  // namespace mosk
