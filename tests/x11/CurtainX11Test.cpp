@@ -149,6 +149,10 @@ TEST_F(CurtainX11, CoversAPanelAndANormalWindowWithTheOverlayAndAToastAboveAndTa
     ASSERT_TRUE(MOSK_WAIT_FOR(pixel(inWhite) == 0xffffff && pixel(inDock) == 0xffffff))
         << std::hex << pixel(inWhite) << " " << pixel(inDock);
     showOverlay();
+    // The panel raised over the overlay, as a click on it does under openbox (the window
+    // managers that keep our windows in a layer above the docks refuse).
+    test::g_session->run({"xdotool", "windowraise", std::to_string(dock.id())});
+    waitUntil([&] { return stackIndex(dock.id()) > stackIndex(panelId()); }, 1000);
 
     services.perform(HotKeyAction::PrivacyCurtain);
     ASSERT_TRUE(services.curtain().isUp());
@@ -158,9 +162,9 @@ TEST_F(CurtainX11, CoversAPanelAndANormalWindowWithTheOverlayAndAToastAboveAndTa
         << std::hex << pixel(inWhite) << " " << pixel(inDock);
     EXPECT_TRUE(MOSK_WAIT_FOR(test::rootPosition(*observer, idOf(curtain)) == display.topLeft()));
     EXPECT_EQ(curtain->geometry(), display);
+    EXPECT_TRUE(MOSK_WAIT_FOR(stackIndex(idOf(curtain)) > stackIndex(dock.id()) &&
+                              stackIndex(panelId()) > stackIndex(idOf(curtain))));
     EXPECT_GT(stackIndex(idOf(curtain)), stackIndex(white.id()));
-    EXPECT_GT(stackIndex(idOf(curtain)), stackIndex(dock.id()));
-    EXPECT_GT(stackIndex(panelId()), stackIndex(idOf(curtain)));
     const QPoint inPanel = controller.panel()->geometry().center();
     EXPECT_NE(pixel(inPanel), kGraphite);
 
