@@ -119,6 +119,8 @@ public:
     void insert(OverlayTab tab);
     // A new tab for a page made elsewhere (a page's new window, the start screen).
     void insert(std::unique_ptr<WebTabBase> page);
+    // Selecting a tab (these two, openNote, insert) shows it; a note tab's editor takes the
+    // keyboard.
     Q_INVOKABLE void select(int index);
     Q_INVOKABLE void selectNext(int offset);
     // Makes a note tab the one shown; false (changing nothing) when there is no note with
@@ -161,6 +163,9 @@ private:
     std::optional<int> indexOf(const Uuid& tabID) const;
     bool isTabScreenOnTop() const;
     void showTabScreen();
+    // Shows the selected tab on the tab screen; a note tab's editor takes the keyboard (the
+    // editor of the tab shown before goes away with its view).
+    void showSelectedTab();
     QString selectedIDText() const;
     QString selectedNoteIDText() const;
     WebTabBase* selectedWebTab() const;

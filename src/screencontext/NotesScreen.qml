@@ -15,7 +15,8 @@ Item {
         id: notes
     }
     property string noteToDelete: ""
-    // A click into the search field or New Note: the overlay should take the keyboard.
+    // A click into the search field, New Note or opening a note: the overlay should take the
+    // keyboard.
     signal overlayFocusWanted()
 
     Rectangle {
@@ -101,14 +102,24 @@ Item {
             Accessible.description: qsTr("Opens the note")
             iconView: Component { IconTile { symbol: "note.text"; color: Theme.noteYellow; size: 24 } }
             accessory: Component { RowDetail { text: row.date } }
-            onClicked: notes.open(noteID)
+            // Opening a note is to read or type in it: the keyboard goes into its editor.
+            onClicked: {
+                notes.open(noteID)
+                root.overlayFocusWanted()
+            }
             TapHandler {
                 acceptedButtons: Qt.RightButton
                 onTapped: menu.popup()
             }
             Menu {
                 id: menu
-                MenuItem { text: qsTr("Open"); onTriggered: notes.open(row.noteID) }
+                MenuItem {
+                    text: qsTr("Open")
+                    onTriggered: {
+                        notes.open(row.noteID)
+                        root.overlayFocusWanted()
+                    }
+                }
                 MenuItem { text: qsTr("Present"); onTriggered: notes.present(row.noteID) }
                 MenuSeparator {}
                 MenuItem {

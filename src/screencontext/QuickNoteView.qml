@@ -83,6 +83,8 @@ Item {
                 Menu {
                     id: targetMenu
                     objectName: "targetMenu"
+                    // The menu takes the keyboard while open; typing goes on in the field.
+                    onClosed: field.forceActiveFocus()
                     Repeater {
                         model: root.quickNote.targets
                         onItemAdded: (index, item) => (item as MenuItem).triggered.connect(
