@@ -33,11 +33,13 @@
 #include "MenuActions.h"
 #include "Relaunch.h"
 #include "StatusItemController.h"
+#include "UnsavedNotesWindow.h"
 #include "UpdateWindow.h"
 #include "Updates.h"
 #include "WebPageCommandsWeb.h"
 
 #include <QApplication>
+#include <QSystemTrayIcon>
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -95,6 +97,15 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
                                   [this](WebTabBase* page) { m_tabs->close(page); }});
     m_tabs = std::make_unique<TabStore>(
         TabStore::Dependencies{*m_notes, *m_navigator, *m_preferences, platform.defaults, *m_webTabs});
+    QObject::connect(m_notes.get(), &NotesLibrary::outsideVersionKept, m_overlay.get(), [this](const QString& noteID) {
+        const auto id = NotesLibrary::parseID(noteID);
+        const QString title = id ? m_tabs->title(OverlayTab{Uuid::random(), *id}) : QString();
+        m_overlay->flashWhenShown(
+            QStringLiteral("doc.on.doc"),
+            QCoreApplication::translate("AppServices",
+                                        "“%1” was also changed by another program: both are kept, its version as a new note")
+                .arg(title));
+    });
     m_navigator->setTabTitle(m_tabs->selectedTitle());
     QObject::connect(m_tabs.get(), &TabStore::selectedTitleChanged, m_navigator.get(),
                      [this] { m_navigator->setTabTitle(m_tabs->selectedTitle()); });
@@ -104,7 +115,7 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
         platform.scheduler, platform.screens, platform.windowSystem, *m_protection, options.toastView});
     m_shownNotes = std::make_unique<ShownNotes>(*m_notes, *m_tabs, *m_preferences);
     m_screenContext = std::make_unique<ScreenContext>(
-        ScreenContext::Dependencies{platform.screenGrabber, platform.textRecognizer, *m_overlay, platform.screens,
+        ScreenContext::Dependencies{platform.screenGrabber, platform.textRecognizer, *m_overlay, platform.screens, platform.windowSystem,
                                     *m_protection, *m_shownNotes, *m_shareToast, QString()});
     m_quickNote = std::make_unique<QuickNote>(QuickNote::Dependencies{
         *m_shownNotes, platform.defaults, platform.scheduler, platform.screens, platform.windowSystem, *m_protection,
@@ -160,7 +171,7 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
                                                                 options.updateFeed.value_or(Updates::feedAddress()),
                                                                 Updates::programVersion()});
     QObject::connect(m_updates.get(), &Updates::userCheckStarted, m_updates.get(), [this] { showUpdateWindow(); });
-    QObject::connect(m_updates.get(), &Updates::newerVersionFound, m_updates.get(), [this] { showUpdateWindow(); });
+    QObject::connect(m_updates.get(), &Updates::newerVersionFound, m_updates.get(), [this] { tellOfNewerVersion(); });
     StatusItemController::Features statusFeatures;
     statusFeatures.togglePrivacyCurtain = [this] { perform(HotKeyAction::PrivacyCurtain); };
     statusFeatures.showQuickNote = [this] { m_quickNote->show(); };
@@ -212,6 +223,7 @@ AppServices::~AppServices() {
     m_overlay->closePanel();
     delete m_aboutWindow.data();
     delete m_updateWindow.data();
+    delete m_unsavedNotesWindow.data();
     SharedInstance<StatusItemController>::set(nullptr);
     SharedInstance<Updates>::set(nullptr);
     SharedInstance<MenuActions>::set(nullptr);
@@ -238,10 +250,31 @@ AppServices::~AppServices() {
 
 void AppServices::zoom(int step) { m_menuActions->zoom(step); }
 
-void AppServices::quit() { QCoreApplication::quit(); }
+void AppServices::quit() {
+    terminateWhenNotesAreSaved([] { QCoreApplication::quit(); });
+}
 
 void AppServices::relaunch() {
-    Relaunch::now([this] { quit(); });
+    terminateWhenNotesAreSaved([] { Relaunch::now([] { QCoreApplication::quit(); }); });
+}
+
+void AppServices::terminateWhenNotesAreSaved(const std::function<void()>& terminate) {
+    m_notes->saveAll();
+    // Without Qt Widgets there is no one to ask (the termination steps save once more).
+    if (!m_notes->hasUnsavedChanges() || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        terminate();
+        return;
+    }
+    if (!m_unsavedNotesWindow) {
+        m_unsavedNotesWindow = new UnsavedNotesWindow(*m_notes);
+        m_unsavedNotesWindow->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    // The latest request decides what quitting anyway does.
+    QObject::disconnect(m_unsavedNotesWindow, &UnsavedNotesWindow::quitAnyway, nullptr, nullptr);
+    QObject::connect(m_unsavedNotesWindow, &UnsavedNotesWindow::quitAnyway, m_unsavedNotesWindow, terminate);
+    m_unsavedNotesWindow->show();
+    m_unsavedNotesWindow->raise();
+    m_unsavedNotesWindow->activateWindow();
 }
 
 void AppServices::showAbout() {
@@ -268,6 +301,24 @@ void AppServices::showUpdateWindow() {
     m_updateWindow->show();
     m_updateWindow->raise();
     m_updateWindow->activateWindow();
+}
+
+void AppServices::tellOfNewerVersion() {
+    // A check the user asked for shows its result in its window.
+    if (m_updateWindow && m_updateWindow->isVisible()) {
+        return;
+    }
+    const QString text = QCoreApplication::translate("AppServices", "Quib %1 is available: choose Check for Updates… "
+                                                                    "in Quib's menu to get it")
+                             .arg(m_updates->newestVersionText());
+    QSystemTrayIcon* tray = m_statusItem->trayIcon();
+    if (tray != nullptr && tray->isVisible() && QSystemTrayIcon::supportsMessages()) {
+        tray->showMessage(QStringLiteral("Quib"), text, QSystemTrayIcon::Information, 15000);
+        QObject::disconnect(tray, &QSystemTrayIcon::messageClicked, m_updates.get(), nullptr);
+        QObject::connect(tray, &QSystemTrayIcon::messageClicked, m_updates.get(), [this] { showUpdateWindow(); });
+    } else {
+        m_overlay->flashWhenShown(QStringLiteral("arrow.down.circle"), text);
+    }
 }
 
 void AppServices::perform(HotKeyAction action) {

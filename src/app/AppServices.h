@@ -27,6 +27,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -65,6 +66,7 @@ class Updates;
 class StatusItemController;
 class AboutWindow;
 class UpdateWindow;
+class UnsavedNotesWindow;
 
 class AppServices {
 public:
@@ -120,9 +122,15 @@ public:
     // The main menu's About and the update check's windows (with a QApplication only).
     void showAbout();
     void showUpdateWindow();
-    // Quits through the normal termination steps.
+    // A background check found a newer version: a tray notification, or a notice on the
+    // overlay without a tray; neither takes the keyboard (the window is for checks the user
+    // asked for, or a click on the notification).
+    void tellOfNewerVersion();
+    // Quits through the normal termination steps. Every note is written first; when some
+    // note's changes cannot be written, the user is told why and chooses between keeping the
+    // program running (nothing is lost) and quitting anyway.
     void quit();
-    // Quits, and a new instance starts once this one has gone (Relaunch::now()).
+    // Quits as quit() does, and a new instance starts once this one has gone (Relaunch::now()).
     void relaunch();
 
     // Carries a global action out on the features it drives; an action whose feature is not
@@ -130,6 +138,10 @@ public:
     void perform(HotKeyAction action);
 
 private:
+    // Runs `terminate` once every note is on disk, or once the user has chosen to quit with
+    // changes that could not be written.
+    void terminateWhenNotesAreSaved(const std::function<void()>& terminate);
+
     Platform m_platform;
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<CaptureProtection> m_protection;
@@ -159,6 +171,7 @@ private:
     std::unique_ptr<StatusItemController> m_statusItem;
     QPointer<AboutWindow> m_aboutWindow;
     QPointer<UpdateWindow> m_updateWindow;
+    QPointer<UnsavedNotesWindow> m_unsavedNotesWindow;
     std::unique_ptr<ControlMode> m_controlMode;
     std::unique_ptr<ShortcutRecording> m_shortcutRecording;
     std::unique_ptr<AppDelegate> m_delegate;

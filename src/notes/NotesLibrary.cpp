@@ -5,6 +5,7 @@
 #include "api/NoteFiles.h"
 #include "api/Scheduler.h"
 
+#include <QHash>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -33,9 +34,10 @@ NotesLibrary::NotesLibrary(Dependencies dependencies, QObject* parent)
     m_deps.files.makeFolder(kFolder);  // a failure shows as an empty listing and failed writes
     load();
     migrateSingleNote();
+    m_deps.files.watch(kFolder, [this] { takeOutsideChanges(); });
 }
 
-NotesLibrary::~NotesLibrary() = default;
+NotesLibrary::~NotesLibrary() { m_deps.files.watch(kFolder, nullptr); }
 
 std::optional<Uuid> NotesLibrary::parseID(const QString& text) {
     if (text.size() != 36) {
@@ -88,6 +90,9 @@ void NotesLibrary::load() {
         }
         winners[*id] = {entry.name, modified};
         m_notes[*id] = Note{*id, std::move(*text), modified};
+        if (canonical) {
+            remember(*id, *bytes, entry.modified);
+        }
     }
     for (const auto& [id, found] : winners) {
         if (found.name != fileName(id)) {
@@ -239,6 +244,7 @@ void NotesLibrary::deleteNote(const Uuid& id) {
     }
     m_notes.erase(id);
     m_revisions.erase(id);
+    m_onDisk.erase(id);
     emit notesChanged();
     markUnsaved(id, false);
     removalsDone(removeFiles(id, names));
@@ -322,6 +328,7 @@ void NotesLibrary::save(const Uuid& id) {
     if (m_keepDate.contains(id)) {
         date = found->second.modified;
     }
+    keepOutsideVersion(id);
     const QString error = m_deps.files.write(path(fileName(id)), bytes, date);
     if (!error.isEmpty()) {
         m_saveError = error;
@@ -331,6 +338,7 @@ void NotesLibrary::save(const Uuid& id) {
         updateProblem();
         return;
     }
+    remember(id, bytes, date);
     m_saveFailures.erase(id);
     m_keepDate.erase(id);
     markUnsaved(id, false);
@@ -343,6 +351,116 @@ void NotesLibrary::save(const Uuid& id) {
         finishLegacyImport(id, bytes);
     }
     updateProblem();
+}
+
+void NotesLibrary::remember(const Uuid& id, const QByteArray& bytes, std::optional<QDateTime> modified) {
+    m_onDisk[id] = OnDisk{modified, qHash(bytes), bytes.size()};
+}
+
+bool NotesLibrary::matches(const Uuid& id, const QByteArray& bytes) const {
+    const auto known = m_onDisk.find(id);
+    return known != m_onDisk.end() && known->second.size == bytes.size() && known->second.hash == qHash(bytes);
+}
+
+void NotesLibrary::takeOutsideChanges() {
+    const auto entries = m_deps.files.list(kFolder);
+    if (!entries) {
+        return;
+    }
+    std::vector<Uuid> known;
+    known.reserve(m_onDisk.size());
+    for (const auto& [id, onDisk] : m_onDisk) {
+        known.push_back(id);
+    }
+    std::unordered_set<Uuid> present;
+    bool changed = false;
+    for (const NoteFiles::Entry& entry : *entries) {
+        if (!entry.name.endsWith(QLatin1String(".txt"))) {
+            continue;
+        }
+        const auto id = parseID(entry.name.chopped(4));
+        // Files under another name than the note's own are looked at the next start.
+        if (!id || entry.name != fileName(*id)) {
+            continue;
+        }
+        present.insert(*id);
+        // A note deleted here whose file could not be removed yet stays deleted.
+        if (m_pendingRemovals.contains(*id)) {
+            continue;
+        }
+        const auto onDisk = m_onDisk.find(*id);
+        if (onDisk != m_onDisk.end() && onDisk->second.modified && entry.modified &&
+            *onDisk->second.modified == *entry.modified) {
+            continue;
+        }
+        const auto bytes = m_deps.files.read(path(entry.name));
+        if (!bytes) {
+            continue;
+        }
+        if (matches(*id, *bytes)) {
+            onDisk->second.modified = entry.modified;
+            continue;
+        }
+        const auto text = decodeUtf8(*bytes);
+        if (!text) {
+            continue;  // not UTF-8 (or caught half written): the note stays as it is
+        }
+        remember(*id, *bytes, entry.modified);
+        const auto note = m_notes.find(*id);
+        if (note != m_notes.end() && note->second.text == *text) {
+            continue;
+        }
+        if (note != m_notes.end() && m_unsaved.contains(*id)) {
+            keepAsNewNote(*id, *text);
+            continue;
+        }
+        const QDateTime modified = entry.modified.value_or(m_deps.now());
+        if (note == m_notes.end()) {
+            m_notes[*id] = Note{*id, *text, modified};
+        } else {
+            note->second.text = *text;
+            note->second.modified = modified;
+        }
+        m_revisions[*id] = ++m_lastRevision;
+        changed = true;
+    }
+    // A file removed by another program takes its note along, unless the note has an edit
+    // here that is not on disk yet (its save writes the file again).
+    for (const Uuid& id : known) {
+        if (present.contains(id)) {
+            continue;
+        }
+        m_onDisk.erase(id);
+        if (m_unsaved.contains(id) || !m_notes.contains(id)) {
+            continue;
+        }
+        m_notes.erase(id);
+        m_revisions.erase(id);
+        changed = true;
+    }
+    if (changed) {
+        emit notesChanged();
+    }
+}
+
+void NotesLibrary::keepOutsideVersion(const Uuid& id) {
+    if (!m_onDisk.contains(id)) {
+        return;  // a file this program never had: nothing of another program's to keep
+    }
+    const auto bytes = m_deps.files.read(path(fileName(id)));
+    if (!bytes || matches(id, *bytes)) {
+        return;
+    }
+    remember(id, *bytes, std::nullopt);
+    if (const auto outside = decodeUtf8(*bytes); outside && *outside != text(id)) {
+        keepAsNewNote(id, *outside);
+    }
+}
+
+Uuid NotesLibrary::keepAsNewNote(const Uuid& id, const QString& text) {
+    const Uuid copy = create(text);
+    emit outsideVersionKept(idText(id), idText(copy));
+    return copy;
 }
 
 void NotesLibrary::finishLegacyImport(const Uuid& id, const QByteArray& written) {

@@ -47,6 +47,14 @@ class Scheduler;
 // beside the folder is imported once and removed only after the new note's file has been
 // written and read back intact.
 //
+// Notes are plain files that other programs may change while this one runs. The library
+// watches the folder: a note whose file another program changed, made or removed follows
+// the file when it has no unsaved edit here. With an unsaved edit here, neither version is
+// lost: the other program's text becomes a new note of its own and the edit here goes on to
+// the file (`outsideVersionKept` says so). Every write first looks whether the file still
+// holds what this program last read or wrote, so a change the watcher has not reported yet
+// is kept the same way and never overwritten silently.
+//
 // Not owned: the collaborators must outlive the library. Main thread only.
 class NotesLibrary : public QObject {
     Q_OBJECT
@@ -148,9 +156,26 @@ signals:
     void pendingFocusChanged();
     void problemChanged();
     void unsavedChangesChanged();
+    // Another program changed the file of the note `noteID` while it had an unsaved edit
+    // here: that program's text is kept as the new note `copyID` (ids as text).
+    void outsideVersionKept(const QString& noteID, const QString& copyID);
 
 private:
+    // What the file of a note held when this program last read or wrote it.
+    struct OnDisk {
+        std::optional<QDateTime> modified;  // unknown after a write without a given date
+        size_t hash = 0;
+        qsizetype size = 0;
+    };
+
     void load();
+    void remember(const Uuid& id, const QByteArray& bytes, std::optional<QDateTime> modified);
+    bool matches(const Uuid& id, const QByteArray& bytes) const;
+    // Looks at the notes folder for changes made by other programs (the watcher's call).
+    void takeOutsideChanges();
+    // Before a write of the note: keeps another program's change of its file as a new note.
+    void keepOutsideVersion(const Uuid& id);
+    Uuid keepAsNewNote(const Uuid& id, const QString& text);
     void migrateSingleNote();
     void scheduleSave(const Uuid& id, std::chrono::milliseconds delay);
     void cancelSave(const Uuid& id);
@@ -193,6 +218,7 @@ private:
     std::optional<Uuid> m_legacyImport;
     // Ids whose write keeps the note's date (a write-back under the canonical name).
     std::unordered_set<Uuid> m_keepDate;
+    std::unordered_map<Uuid, OnDisk> m_onDisk;
     // The revision of each note's text (see textRevision), from one counter.
     std::unordered_map<Uuid, quint64> m_revisions;
     quint64 m_lastRevision = 0;

@@ -35,7 +35,7 @@ QString joinLines(const QList<RecognizedText>& lines) {
 }  // namespace
 
 ScreenContext::ScreenContext(Dependencies dependencies, QObject* parent)
-    : QObject(parent), m_deps(std::move(dependencies)), m_selection(std::make_unique<AreaSelection>()) {
+    : QObject(parent), m_deps(std::move(dependencies)), m_selection(std::make_unique<AreaSelection>(m_deps.windowSystem)) {
     connect(&m_deps.grabber, &ScreenGrabber::grabbed, this, [this](ScreenGrabber::RequestId id, const QImage& frame) {
         if (id != m_grabID || !m_afterGrab) {
             return;

@@ -18,6 +18,7 @@ class OverlayController;
 class ScreenContextTargets;
 class Screens;
 class ShareToast;
+class WindowSystem;
 
 // "Add Screenshot to Chat" and "Copy Text from Area": a frozen frame of the screen without the
 // program's protected windows, an area the user drags out of it, the image or its recognised
@@ -41,6 +42,7 @@ public:
         TextRecognizer& recognizer;
         OverlayController& overlay;
         Screens& screens;
+        WindowSystem& windowSystem;
         CaptureProtection& protection;
         ScreenContextTargets& targets;
         ShareToast& toast;

@@ -101,6 +101,44 @@ Item {
             protection: root.protection
             controller: root.controller
         }
+        // A problem takes its own room above the screen, whole and wrapped, so that it hides
+        // nothing the user is typing or reading.
+        Rectangle {
+            objectName: "problemLine"
+            visible: root.problem !== "" && !root.compact
+            width: column.width
+            height: visible ? problemText.implicitHeight + 14 : 0
+            color: Theme.chip
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: root.problem
+            SymbolImage {
+                id: problemSymbol
+                x: 14
+                y: 8
+                symbol: "exclamationmark.triangle"
+                size: 12.5
+                color: Theme.secondaryText
+            }
+            Text {
+                id: problemText
+                objectName: "problemText"
+                x: problemSymbol.x + problemSymbol.width + 6
+                y: 7
+                width: parent.width - x - 14
+                text: root.problem
+                wrapMode: Text.Wrap
+                font.pixelSize: 13
+                font.weight: Font.Medium
+                color: Theme.text
+            }
+            Rectangle {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                height: 0.5
+                color: Theme.hairline
+            }
+        }
         Item {
             id: contentArea
             objectName: "contentArea"
@@ -208,15 +246,6 @@ Item {
         Behavior on opacity { NumberAnimation { duration: root.springDuration(0.25); easing.type: Easing.OutCubic } }
     }
 
-    ToastView {
-        objectName: "problemLine"
-        visible: root.problem !== "" && !root.compact
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: root.showsBadge ? 52 : 12
-        toast: ({ symbol: "exclamationmark.triangle", text: root.problem })
-        maximumWidth: parent.width - 24
-    }
 
     ResizeCorner {
         objectName: "resizeCorner"

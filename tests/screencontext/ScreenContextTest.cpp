@@ -71,7 +71,7 @@ protected:
     FakeTextRecognizer& recognizer = textRecognizer;
     ShareToast& toast = services.shareToast();
     test::FakeScreenContextTargets targets;
-    ScreenContext context{{grabber, recognizer, controller, screens, protection, targets, toast, QString()}};
+    ScreenContext context{{grabber, recognizer, controller, screens, windowSystem, protection, targets, toast, QString()}};
 };
 
 struct ScreenshotCase {

@@ -224,14 +224,28 @@ TEST_F(RootViewFixture, ToastRaisedWhileCompactShowsOnExpanding) {
 }
 
 // A problem stays on the overlay while it lasts (not for a toast's moment) and goes with it.
-TEST_F(RootViewFixture, AProblemShowsUntilItIsGone) {
+// It is shown whole, in room of its own: the screen below it (a note being typed) moves down
+// instead of being covered.
+TEST_F(RootViewFixture, AProblemShowsWholeBesideTheContentUntilItIsGone) {
     EXPECT_FALSE(item("problemLine")->isVisible());
-    ASSERT_TRUE(QQmlProperty::write(m_view, QStringLiteral("problem"),
-                                    QStringLiteral("Notes could not be saved: No space left on device")));
+    QQuickItem* content = item("contentArea");
+    const QRectF before = content->mapRectToScene(content->boundingRect());
+    const QString problem = QStringLiteral("Notes could not be saved: No space left on device. Your latest changes "
+                                           "are kept here and saved again as soon as that works.");
+    ASSERT_TRUE(QQmlProperty::write(m_view, QStringLiteral("problem"), problem));
     settle();
-    ASSERT_TRUE(item("problemLine")->isVisible());
-    EXPECT_EQ(get(findItem(item("problemLine"), QStringLiteral("toastText")), "text").toString(),
-              QStringLiteral("Notes could not be saved: No space left on device"));
+    QQuickItem* line = item("problemLine");
+    ASSERT_TRUE(line->isVisible());
+    QQuickItem* text = findItem(line, QStringLiteral("problemText"));
+    EXPECT_EQ(get(text, "text").toString(), problem);
+    EXPECT_FALSE(get(text, "truncated").toBool());
+    EXPECT_GT(get(text, "lineCount").toInt(), 1) << "a long problem wraps";
+    const QRectF shown = line->mapRectToScene(line->boundingRect());
+    const QRectF after = content->mapRectToScene(content->boundingRect());
+    EXPECT_LE(text->mapRectToScene(text->boundingRect()).bottom(), shown.bottom());
+    EXPECT_FALSE(shown.intersects(after)) << "the problem covers the screen";
+    EXPECT_DOUBLE_EQ(after.bottom(), before.bottom());
+    EXPECT_DOUBLE_EQ(after.top(), shown.bottom());
     setCompact(true);
     EXPECT_FALSE(item("problemLine")->isVisible());
     setCompact(false);

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace mosk {
@@ -35,6 +36,11 @@ public:
     virtual QString write(const QString& path, const QByteArray& bytes, std::optional<QDateTime> modified) = 0;
     // Removes the file; a file that is not there counts as removed.
     virtual QString remove(const QString& path) = 0;
+    // From now on calls `changed` on the main thread, a moment after files of the folder were
+    // made, changed, replaced or removed (by any program, this one included; a burst of
+    // changes may come as one call). Nothing tells which file changed: list and compare.
+    // A second call replaces the first.
+    virtual void watch(const QString& folder, std::function<void()> changed) = 0;
 };
 
 }  // namespace mosk
