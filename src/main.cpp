@@ -10,6 +10,7 @@
 #include "TerminationSignals.h"
 
 #include "fake/FakeCaptureEventSource.h"
+#include "fake/FakeClipboard.h"
 #include "fake/FakeDefaultsStore.h"
 #include "fake/FakeHotKeyGrabber.h"
 #include "fake/FakeKeyboardLayout.h"
@@ -31,6 +32,8 @@
 #include "null/NullWindowSystem.h"
 #include "ocr/TextRecognizerTesseract.h"
 #include "pulse/AudioInputPulse.h"
+#include "qt/ApplicationEventsQt.h"
+#include "qt/ClipboardQt.h"
 #include "qt/ClockQt.h"
 #include "qt/SchedulerQt.h"
 #include "qt/TaskRunnerQt.h"
@@ -85,6 +88,8 @@ struct Adapters {
     std::unique_ptr<mosk::CaptureEventSource> captureEvents;
     std::unique_ptr<mosk::SpeechRecognizer> speechRecognizer;
     std::unique_ptr<mosk::AudioInput> microphone;
+    std::unique_ptr<mosk::ApplicationEvents> applicationEvents;
+    std::unique_ptr<mosk::Clipboard> clipboard;
     // Why the program runs without a facility, for the user; empty when nothing is missing.
     QString problem;
     // The name the unreadable settings file was kept under, if it could not be read.
@@ -93,7 +98,7 @@ struct Adapters {
     mosk::Platform platform() const {
         return {*windowSystem,   *screens,          *defaults,  *scheduler,     *clock,
                 *hotKeyGrabber,  *keyboardLayout,   *noteFiles, *captureEvents, *screenGrabber,
-                *textRecognizer, *speechRecognizer, *microphone};
+                *textRecognizer, *speechRecognizer, *microphone,     *applicationEvents, *clipboard};
     }
 };
 
@@ -139,6 +144,8 @@ Adapters realAdapters() {
         std::make_unique<mosk::TaskRunnerQt>(QStringLiteral("speech")));
     adapters.microphone =
         std::make_unique<mosk::AudioInputPulse>(std::make_unique<mosk::TaskRunnerQt>(QStringLiteral("microphone")));
+    adapters.applicationEvents = std::make_unique<mosk::ApplicationEventsQt>();
+    adapters.clipboard = std::make_unique<mosk::ClipboardQt>();
     return adapters;
 }
 
@@ -171,6 +178,9 @@ Adapters fakeAdapters() {
     // that it is unavailable instead.
     adapters.speechRecognizer = std::make_unique<mosk::NullSpeechRecognizer>();
     adapters.microphone = std::make_unique<mosk::NullAudioInput>();
+    // The application's own events are Qt's: the windows shown and the palette are real.
+    adapters.applicationEvents = std::make_unique<mosk::ApplicationEventsQt>();
+    adapters.clipboard = std::make_unique<mosk::FakeClipboard>();
     return adapters;
 }
 

@@ -85,17 +85,17 @@ TEST_F(OverlayRoot, ScreensGetTheScreenContext) {
     ASSERT_NE(controller.panel(), nullptr);
     QQuickItem* root = controller.panel()->rootObject();
     ASSERT_NE(root, nullptr) << "the root view did not load";
-    EXPECT_EQ(propertyOf(root, "screenHost", "screenContext").value<QObject*>(), &ScreenContext::shared());
+    EXPECT_EQ(propertyOf(root, "screenHost", "screenContext").value<QObject*>(), &services.screenContext());
 }
 
 TEST_F(OverlayRoot, PaletteFollowsTheAppearancePreference) {
     controller.show();
     ASSERT_NE(controller.panel(), nullptr);
-    Theme::shared().setSystemDark(false);
+    services.theme().setSystemDark(false);
     preferences.setAppearance(Preferences::OverlayAppearance::Dark);
-    EXPECT_TRUE(Theme::shared().isDark());
+    EXPECT_TRUE(services.theme().isDark());
     preferences.setAppearance(Preferences::OverlayAppearance::System);
-    EXPECT_FALSE(Theme::shared().isDark());
+    EXPECT_FALSE(services.theme().isDark());
 }
 
 // The header's tooltips and the click-through badge name the hot-key center's shortcuts and

@@ -14,9 +14,10 @@
 #include "ShownNotes.h"
 #include "ShareToast.h"
 #include "ShortcutRecording.h"
-#include "SharedInstance.h"
 #include "TabStore.h"
+#include "Theme.h"
 #include "WebTabBase.h"
+#include "api/Clipboard.h"
 #include "Teleprompter.h"
 #include "VoiceFollower.h"
 #include "VoiceFollowingAdapter.h"
@@ -65,13 +66,14 @@ bool isPartOfTheProgram(HotKeyAction action) { return action != HotKeyAction::Pr
 }  // namespace
 
 AppServices::AppServices(const Platform& platform, Options options) : m_platform(platform) {
+    m_theme = std::make_unique<Theme>(platform.applicationEvents);
     m_preferences = std::make_unique<Preferences>(platform.defaults);
-    m_protection =
-        std::make_unique<CaptureProtection>(platform.defaults, platform.windowSystem, options.environmentAllowsCapture);
+    m_protection = std::make_unique<CaptureProtection>(platform.defaults, platform.windowSystem,
+                                                       platform.applicationEvents, options.environmentAllowsCapture);
     m_keyEquivalents = std::make_unique<KeyEquivalents>();
     m_overlay = std::make_unique<OverlayController>(
         OverlayController::Dependencies{*m_preferences, *m_protection, platform.windowSystem, platform.screens,
-                                        platform.defaults, platform.scheduler, *m_keyEquivalents, options.rootView});
+                                        platform.defaults, platform.scheduler, *m_keyEquivalents, m_qml, options.rootView});
     m_navigator = std::make_unique<Navigator>(*m_overlay);
     m_hotKeys = std::make_unique<HotKeyCenter>(
         platform.hotKeyGrabber, platform.defaults, &platform.keyboardLayout,
@@ -101,14 +103,14 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     QObject::connect(m_overlay.get(), &OverlayController::focusContentRequested, m_tabs.get(),
                      &TabStore::focusSelectedContent);
     m_shareToast = std::make_unique<ShareToast>(ShareToast::Dependencies{
-        platform.scheduler, platform.screens, platform.windowSystem, *m_protection, options.toastView});
+        platform.scheduler, platform.screens, platform.windowSystem, *m_protection, m_qml, options.toastView});
     m_shownNotes = std::make_unique<ShownNotes>(*m_notes, *m_tabs, *m_preferences);
     m_screenContext = std::make_unique<ScreenContext>(
         ScreenContext::Dependencies{platform.screenGrabber, platform.textRecognizer, *m_overlay, platform.screens,
-                                    *m_protection, *m_shownNotes, *m_shareToast, QString()});
+                                    *m_protection, *m_shownNotes, *m_shareToast, platform.clipboard, QString()});
     m_quickNote = std::make_unique<QuickNote>(QuickNote::Dependencies{
         *m_shownNotes, platform.defaults, platform.scheduler, platform.screens, platform.windowSystem, *m_protection,
-        [] { return QDateTime::currentDateTime(); }, options.quickNoteView, QString()});
+        [] { return QDateTime::currentDateTime(); }, m_qml, options.quickNoteView, QString()});
     m_teleprompter = std::make_unique<Teleprompter>(Teleprompter::Dependencies{
         *m_preferences, platform.defaults, *m_overlay, platform.screens, platform.clock, platform.scheduler,
         Teleprompter::Notes{[this](const QString& id) -> std::optional<QString> {
@@ -184,27 +186,26 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
                      });
     m_delegate = std::make_unique<AppDelegate>(*this);
 
-    SharedInstance<Preferences>::set(m_preferences.get());
-    SharedInstance<CaptureProtection>::set(m_protection.get());
-    SharedInstance<OverlayController>::set(m_overlay.get());
-    SharedInstance<Navigator>::set(m_navigator.get());
-    SharedInstance<HotKeyCenter>::set(m_hotKeys.get());
-    SharedInstance<SitesStore>::set(m_sites.get());
-    SharedInstance<FaviconStore>::set(m_favicons.get());
-    SharedInstance<WebConfiguration>::set(m_web.get());
-    SharedInstance<WebScreen::AddressFocus>::set(m_webAddressFocus.get());
-    SharedInstance<CaptureMonitor>::set(m_captureMonitor.get());
-    SharedInstance<NotesLibrary>::set(m_notes.get());
-    SharedInstance<TabStore>::set(m_tabs.get());
-    SharedInstance<ScreenContext>::set(m_screenContext.get());
-    SharedInstance<QuickNote>::set(m_quickNote.get());
-    SharedInstance<NoteAccess>::set(m_shownNotes.get());
-    SharedInstance<Teleprompter>::set(m_teleprompter.get());
-    SharedInstance<MenuActions>::set(m_menuActions.get());
-    SharedInstance<Updates>::set(m_updates.get());
-    SharedInstance<StatusItemController>::set(m_statusItem.get());
-    SharedInstance<ControlMode>::set(m_controlMode.get());
-    SharedInstance<ShortcutRecording>::set(m_shortcutRecording.get());
+
+    // What the views read: the registered QML singletons, and the C++ types QML makes.
+    m_qml.add(*m_theme);
+    m_qml.add(*m_preferences);
+    m_qml.add(*m_protection);
+    m_qml.add(*m_overlay);
+    m_qml.add(*m_navigator);
+    m_qml.add(*m_hotKeys);
+    m_qml.add(*m_sites);
+    m_qml.add(*m_favicons);
+    m_qml.add(*m_web);
+    m_qml.add(*m_webAddressFocus);
+    m_qml.add(*m_notes);
+    m_qml.add(*m_tabs);
+    m_qml.add<NoteAccess>(*m_shownNotes);
+    m_qml.add(*m_screenContext);
+    m_qml.add(*m_teleprompter);
+    m_qml.add(*m_controlMode);
+    m_qml.add(*m_shortcutRecording);
+    m_qml.add(platform.clipboard);
 }
 
 AppServices::~AppServices() {
@@ -212,27 +213,6 @@ AppServices::~AppServices() {
     m_overlay->closePanel();
     delete m_aboutWindow.data();
     delete m_updateWindow.data();
-    SharedInstance<StatusItemController>::set(nullptr);
-    SharedInstance<Updates>::set(nullptr);
-    SharedInstance<MenuActions>::set(nullptr);
-    SharedInstance<ShortcutRecording>::set(nullptr);
-    SharedInstance<ControlMode>::set(nullptr);
-    SharedInstance<NoteAccess>::set(nullptr);
-    SharedInstance<QuickNote>::set(nullptr);
-    SharedInstance<ScreenContext>::set(nullptr);
-    SharedInstance<Teleprompter>::set(nullptr);
-    SharedInstance<TabStore>::set(nullptr);
-    SharedInstance<NotesLibrary>::set(nullptr);
-    SharedInstance<WebScreen::AddressFocus>::set(nullptr);
-    SharedInstance<WebConfiguration>::set(nullptr);
-    SharedInstance<FaviconStore>::set(nullptr);
-    SharedInstance<SitesStore>::set(nullptr);
-    SharedInstance<CaptureMonitor>::set(nullptr);
-    SharedInstance<HotKeyCenter>::set(nullptr);
-    SharedInstance<Navigator>::set(nullptr);
-    SharedInstance<OverlayController>::set(nullptr);
-    SharedInstance<CaptureProtection>::set(nullptr);
-    SharedInstance<Preferences>::set(nullptr);
     // The members go in reverse order of their making.
 }
 

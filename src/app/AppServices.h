@@ -7,11 +7,13 @@
 //
 // Adding a service:
 //  1. The service takes its collaborators (other services, adapters) through its constructor;
-//     it never reaches another service through X::shared().
+//     nothing reaches a service through a process-wide instance.
 //  2. Add it as a member below, after every service it uses (members are built in declaration
 //     order and destroyed in reverse), with an accessor.
-//  3. If views or X::shared() reach it, set its SharedInstance in the constructor and clear it
-//     in the destructor, like the others.
+//  3. If views read it, add it to m_qml in the constructor, like the others, and declare its
+//     singleton in the subsystem's registration header with MOSK_QML_SINGLETON (see
+//     settings/QmlServices.h); a C++ type that QML makes reads it with QmlServices::of. A
+//     service that makes a QML engine takes m_qml and gives it to that engine (exposeTo).
 //  4. Its launch or termination step goes into AppDelegate, at its place in the order written
 //     there; its global actions into perform().
 //  5. A new platform facility: its interface goes into Platform (platform/api/Platform.h),
@@ -20,6 +22,7 @@
 // Features reach each other here. A cycle (A needs B, B needs A) breaks with a signal of one
 // connected to the other in the constructor.
 
+#include "QmlServices.h"
 #include "api/Platform.h"
 #include "hotkeys/HotKeyAction.h"
 
@@ -48,6 +51,7 @@ class ShareToast;
 class ShortcutRecording;
 class ShownNotes;
 class TabStore;
+class Theme;
 class WebTabs;
 class Teleprompter;
 class SitesStore;
@@ -80,14 +84,18 @@ public:
         std::optional<QString> updateFeed = {};
     };
 
-    // The adapters are not owned and must outlive the services. Main thread only; one
-    // AppServices at a time (it is what X::shared() returns).
+    // The adapters are not owned and must outlive the services. Main thread only. Several
+    // may live at once (tests): each gives its own services to the QML engines it makes.
     AppServices(const Platform& platform, Options options);
     ~AppServices();
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
 
     const Platform& platform() const { return m_platform; }
+    // What QML sees of the services: give it to a QML engine made outside the services
+    // (tests) with exposeTo().
+    const QmlServices& qml() const { return m_qml; }
+    Theme& theme() { return *m_theme; }
     Preferences& preferences() { return *m_preferences; }
     CaptureProtection& protection() { return *m_protection; }
     KeyEquivalents& keyEquivalents() { return *m_keyEquivalents; }
@@ -131,6 +139,9 @@ public:
 
 private:
     Platform m_platform;
+    // Filled as the services are made; read by the views once the root is complete.
+    QmlServices m_qml;
+    std::unique_ptr<Theme> m_theme;
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<CaptureProtection> m_protection;
     std::unique_ptr<KeyEquivalents> m_keyEquivalents;

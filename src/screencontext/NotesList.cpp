@@ -2,7 +2,7 @@
 
 #include "NoteAccess.h"
 #include "NoteDates.h"
-#include "SharedInstance.h"
+#include "QmlServices.h"
 
 #include <MoskCore/NoteText.h>
 
@@ -27,12 +27,18 @@ std::optional<Uuid> parseID(const QString& text) { return Uuid::parse(text.toStd
 }  // namespace
 
 NotesList::NotesList(QObject* parent)
-    : NotesList(
-          SharedInstance<NoteAccess>::get(), [] { return QDateTime::currentDateTime(); }, QString(), parent) {}
+    : QAbstractListModel(parent), m_now([] { return QDateTime::currentDateTime(); }) {}
 
 NotesList::NotesList(NoteAccess& notes, std::function<QDateTime()> now, QString locale, QObject* parent)
-    : QAbstractListModel(parent), m_notes(notes), m_now(std::move(now)), m_locale(std::move(locale)) {
-    connect(&m_notes, &NoteAccess::notesChanged, this, &NotesList::rebuild);
+    : QAbstractListModel(parent), m_now(std::move(now)), m_locale(std::move(locale)) {
+    setNotes(notes);
+}
+
+void NotesList::classBegin() { setNotes(QmlServices::of<NoteAccess>(this)); }
+
+void NotesList::setNotes(NoteAccess& notes) {
+    m_notes = &notes;
+    connect(m_notes, &NoteAccess::notesChanged, this, &NotesList::rebuild);
     rebuild();
 }
 
@@ -81,10 +87,13 @@ QString NotesList::sectionTitle() const { return m_query.isEmpty() ? tr("All Not
 QString NotesList::noMatchText() const { return tr("No notes match “%1”.").arg(m_query); }
 
 void NotesList::rebuild() {
+    if (m_notes == nullptr) {
+        return;
+    }
     const QString query = horizontallyTrimmed(m_query);
     const QDateTime now = m_now();
     std::vector<Row> rows;
-    for (const NoteAccess::Note& note : m_notes.recent()) {
+    for (const NoteAccess::Note& note : m_notes->recent()) {
         if (note.text.trimmed().isEmpty() || !containsInLocale(note.text, query, m_locale)) {
             continue;
         }
@@ -108,32 +117,36 @@ void NotesList::rebuild() {
 }
 
 void NotesList::open(const QString& noteID) {
-    if (const auto id = parseID(noteID)) {
-        m_notes.openNote(*id, false);
+    if (const auto id = parseID(noteID); id && m_notes != nullptr) {
+        m_notes->openNote(*id, false);
     }
 }
 
 void NotesList::present(const QString& noteID) {
-    if (const auto id = parseID(noteID)) {
-        m_notes.openNote(*id, true);
+    if (const auto id = parseID(noteID); id && m_notes != nullptr) {
+        m_notes->openNote(*id, true);
     }
 }
 
-void NotesList::newNote() { m_notes.newNote(); }
+void NotesList::newNote() {
+    if (m_notes != nullptr) {
+        m_notes->newNote();
+    }
+}
 
 QString NotesList::deleteQuestion(const QString& noteID) const {
     const auto id = parseID(noteID);
-    const QString text = id ? m_notes.text(*id) : QString();
+    const QString text = id && m_notes != nullptr ? m_notes->text(*id) : QString();
     return tr("Delete “%1”?").arg(QString::fromStdString(NoteText::title(text.toStdString(), kTitleLength)));
 }
 
 void NotesList::deleteNote(const QString& noteID) {
     const auto id = parseID(noteID);
-    if (!id || !m_notes.hasNote(*id)) {
+    if (!id || m_notes == nullptr || !m_notes->hasNote(*id)) {
         return;
     }
-    m_notes.remove(*id);
-    m_notes.noteWasDeleted(*id);
+    m_notes->remove(*id);
+    m_notes->noteWasDeleted(*id);
 }
 
 }  // namespace mosk

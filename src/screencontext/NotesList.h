@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QDateTime>
+#include <QQmlParserStatus>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -15,9 +16,11 @@ class NoteAccess;
 // The notes list screen's rows: every note with some text, most recently modified first,
 // narrowed by `query` (spaces and tabs around it ignored; letter case ignored, accents not,
 // in the user's language), each with its title, preview line and short date. Follows the
-// notes as they change. One per shown screen; main thread only.
-class NotesList : public QAbstractListModel {
+// notes as they change. One per shown screen; main thread only. One that QML makes lists the
+// notes of its engine's services (QmlServices), from classBegin() on.
+class NotesList : public QAbstractListModel, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
@@ -30,9 +33,13 @@ public:
     static constexpr std::size_t kTitleLength = 60;
     static constexpr std::size_t kPreviewLength = 90;
 
-    // For QML: the composition root's notes.
+    // For QML: the notes come with classBegin().
     explicit NotesList(QObject* parent = nullptr);
+    // `notes` is not owned and must outlive the list.
     NotesList(NoteAccess& notes, std::function<QDateTime()> now, QString locale, QObject* parent = nullptr);
+
+    void classBegin() override;
+    void componentComplete() override {}
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -66,9 +73,10 @@ private:
         QString date;
         QString accessibleLabel;
     };
+    void setNotes(NoteAccess& notes);
     void rebuild();
 
-    NoteAccess& m_notes;
+    NoteAccess* m_notes = nullptr;
     std::function<QDateTime()> m_now;
     QString m_locale;
     QString m_query;

@@ -3,7 +3,7 @@
 #include "CaptureProtection.h"
 #include "LocaleDates.h"
 #include "NoteAccess.h"
-#include "SharedInstance.h"
+#include "QmlServices.h"
 #include "api/DefaultsStore.h"
 #include "api/Scheduler.h"
 #include "api/Screens.h"
@@ -36,8 +36,6 @@ QuickNote::QuickNote(Dependencies dependencies, QObject* parent) : QObject(paren
 }
 
 QuickNote::~QuickNote() = default;
-
-QuickNote& QuickNote::shared() { return SharedInstance<QuickNote>::get(); }
 
 void QuickNote::setText(const QString& text) {
     if (m_text != text) {
@@ -120,6 +118,7 @@ void QuickNote::makePanel() {
     if (!m_deps.view.isEmpty()) {
         // Static QML modules live under this prefix (Qt 6.4 does not look there by itself).
         m_panel->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_deps.qml.exposeTo(*m_panel->engine());
         m_panel->setInitialProperties({{QStringLiteral("quickNote"), QVariant::fromValue<QObject*>(this)}});
         m_panel->setSource(m_deps.view);
     }

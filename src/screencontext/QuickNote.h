@@ -24,6 +24,8 @@ class QWindow;
 
 namespace mosk {
 
+class QmlServices;
+
 class CaptureProtection;
 class DefaultsStore;
 class NoteAccess;
@@ -61,6 +63,8 @@ public:
         CaptureProtection& protection;
         // The wall clock for the entry's day and time.
         std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+        // What the panel's view reads (not owned; must outlive the controller).
+        const QmlServices& qml;
         // The panel's view; empty makes a panel without content (tests of the window logic).
         QUrl view;
         // The ICU locale of the day heading and time; empty means the user's own.
@@ -82,8 +86,6 @@ public:
 
     explicit QuickNote(Dependencies dependencies, QObject* parent = nullptr);
     ~QuickNote() override;
-    // The composition root's instance.
-    static QuickNote& shared();
 
     const QString& text() const { return m_text; }
     void setText(const QString& text);

@@ -1,6 +1,7 @@
 #include "ShareToast.h"
 
 #include "CaptureProtection.h"
+#include "QmlServices.h"
 #include "api/Scheduler.h"
 #include "api/Screens.h"
 #include "api/WindowSystem.h"
@@ -33,6 +34,7 @@ void ShareToast::show(const QString& symbol, const QString& title, const QString
             view->setResizeMode(QQuickView::SizeViewToRootObject);
             // Static QML modules live under this prefix (Qt 6.4 does not look there by itself).
             view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+            m_deps.qml.exposeTo(*view->engine());
             view->setInitialProperties({{QStringLiteral("toast"), QVariant::fromValue<QObject*>(this)}});
             view->setSource(m_deps.view);
             m_window = std::move(view);

@@ -13,6 +13,8 @@ class QQuickWindow;
 
 namespace mosk {
 
+class QmlServices;
+
 class CaptureProtection;
 class Scheduler;
 class Screens;
@@ -36,6 +38,8 @@ public:
         Screens& screens;
         WindowSystem& windowSystem;
         CaptureProtection& protection;
+        // What the panel's view reads (not owned; must outlive the toast).
+        const QmlServices& qml;
         // The panel's view; empty shows no window (tests of the model).
         QUrl view;
     };

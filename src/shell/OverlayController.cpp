@@ -3,6 +3,7 @@
 #include "OverlayGeometry.h"
 #include "OverlayPanel.h"
 #include "Preferences.h"
+#include "QmlServices.h"
 #include "RoundedShape.h"
 
 #include "CaptureProtection.h"
@@ -97,6 +98,7 @@ QQmlEngine& OverlayController::engine() {
     if (m_engine == nullptr) {
         m_engine = std::make_unique<QQmlEngine>();
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_deps.qml.exposeTo(*m_engine);
     }
     return *m_engine;
 }

@@ -1,7 +1,5 @@
 #include "FaviconStore.h"
 
-#include "SharedInstance.h"
-
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
@@ -56,8 +54,6 @@ FaviconStore::~FaviconStore() {
         cancel(id);
     }
 }
-
-FaviconStore& FaviconStore::shared() { return SharedInstance<FaviconStore>::get(); }
 
 QString FaviconStore::standardFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Mosk/Favicons");

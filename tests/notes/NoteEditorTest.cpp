@@ -1,6 +1,10 @@
 #include "NoteEditor.h"
 #include "NoteTextView.h"
 #include "NotesLibrary.h"
+#include "QmlServices.h"
+#include "Theme.h"
+#include "fake/FakeApplicationEvents.h"
+#include "fake/FakeClipboard.h"
 #include "fake/FakeClock.h"
 #include "fake/FakeDefaultsStore.h"
 #include "fake/FakeNoteFiles.h"
@@ -62,6 +66,9 @@ protected:
         scheduler.setClock(&clock);
         library = std::make_unique<NotesLibrary>(NotesLibrary::Dependencies{files, scheduler, clock, defaults});
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        services.add(theme);
+        services.add<Clipboard>(clipboard);
+        services.exposeTo(engine);
         window.resize(400, 500);
     }
 
@@ -101,6 +108,10 @@ protected:
     FakeScheduler scheduler;
     FakeDefaultsStore defaults;
     std::unique_ptr<NotesLibrary> library;
+    FakeApplicationEvents applicationEvents;
+    Theme theme{applicationEvents};
+    FakeClipboard clipboard;
+    QmlServices services;
     QQmlEngine engine;
     QQuickWindow window;
     std::unique_ptr<QObject> root;

@@ -33,8 +33,8 @@ protected:
 
     QDateTime now = kTuesday;
     test::FakeNoteAccess notes;
-    QuickNote quickNote{{notes, defaults, scheduler, screens, windowSystem, protection, [this] { return now; }, QUrl(),
-                         QStringLiteral("en_US")}};
+    QuickNote quickNote{{notes, defaults, scheduler, screens, windowSystem, protection, [this] { return now; },
+                         services.qml(), QUrl(), QStringLiteral("en_US")}};
 };
 
 TEST_F(QuickNoteTest, TheFirstSaveEverMakesTheQuickNotesNoteWithTheDayAndTheEntry) {

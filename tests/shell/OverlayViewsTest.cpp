@@ -91,7 +91,7 @@ protected:
     void flashToast() { m_app.controller.flash(QStringLiteral("display"), QStringLiteral("Only one display")); }
 
     test::AppOnFakes m_app;
-    QmlHarness m_qml;
+    QmlHarness m_qml{m_app.services.qml()};
     QQuickItem* m_scene = nullptr;
     QQuickItem* m_view = nullptr;
 };

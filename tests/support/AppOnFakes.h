@@ -10,6 +10,7 @@
 #include "Preferences.h"
 #include "fake/FakeAudioInput.h"
 #include "fake/FakeCaptureEventSource.h"
+#include "fake/FakeClipboard.h"
 #include "fake/FakeClock.h"
 #include "fake/FakeDefaultsStore.h"
 #include "fake/FakeHotKeyGrabber.h"
@@ -22,10 +23,11 @@
 #include "fake/FakeTextRecognizer.h"
 #include "fake/FakeWindowSystem.h"
 #include "hotkeys/HotKeyCenter.h"
+#include "qt/ApplicationEventsQt.h"
 
 namespace mosk::test {
 
-// Every platform facility as a scriptable fake. The scheduler keeps the clock in step. The
+// Every platform facility as a scriptable fake, but the application's own events. The scheduler keeps the clock in step. The
 // fakes start as constructed (no display); the fixture that holds them sets them up.
 struct FakePlatform {
     FakePlatform() { scheduler.setClock(&clock); }
@@ -33,7 +35,7 @@ struct FakePlatform {
     Platform platform() {
         return {windowSystem,   screens,          defaults,  scheduler,     clock,
                 hotKeyGrabber,  keyboardLayout,   noteFiles, captureEvents, screenGrabber,
-                textRecognizer, speechRecognizer, microphone};
+                textRecognizer, speechRecognizer, microphone,     applicationEvents, clipboard};
     }
 
     FakeWindowSystem windowSystem;
@@ -49,6 +51,10 @@ struct FakePlatform {
     FakeCaptureEventSource captureEvents;
     FakeSpeechRecognizer speechRecognizer;
     FakeAudioInput microphone;
+    // The application's own events (a window shown, a new palette) are Qt's, made in this
+    // process as in the program: the real adapter passes them on.
+    ApplicationEventsQt applicationEvents;
+    FakeClipboard clipboard;
 };
 
 // The program's composition root on the fakes, as main builds it on the real platform; by

@@ -18,6 +18,8 @@
 #include "null/NullKeyboardLayout.h"
 #include "null/NullScreens.h"
 #include "null/NullWindowSystem.h"
+#include "qt/ApplicationEventsQt.h"
+#include "qt/ClipboardQt.h"
 #include "qt/ClockQt.h"
 #include "qt/SchedulerQt.h"
 #include "x11/CaptureEventSourceX11.h"
@@ -57,7 +59,7 @@ struct X11Platform {
     Platform platform() {
         return {*windowSystem,  *screens,         defaults,  *scheduler,    clock,
                 *hotKeyGrabber, keyboardLayout,   noteFiles, captureEvents, screenGrabber,
-                textRecognizer, speechRecognizer, microphone};
+                textRecognizer, speechRecognizer, microphone,    applicationEvents, clipboard};
     }
 
     bool isOnX11 = false;
@@ -74,6 +76,8 @@ struct X11Platform {
     CaptureEventSourceX11 captureEvents;
     FakeSpeechRecognizer speechRecognizer;
     FakeAudioInput microphone;
+    ApplicationEventsQt applicationEvents;
+    ClipboardQt clipboard;
 };
 
 // The program's composition root on X11, as main builds it.

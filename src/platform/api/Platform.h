@@ -2,8 +2,10 @@
 
 namespace mosk {
 
+class ApplicationEvents;
 class AudioInput;
 class CaptureEventSource;
+class Clipboard;
 class Clock;
 class DefaultsStore;
 class HotKeyGrabber;
@@ -33,6 +35,8 @@ struct Platform {
     TextRecognizer& textRecognizer;
     SpeechRecognizer& speechRecognizer;
     AudioInput& microphone;
+    ApplicationEvents& applicationEvents;
+    Clipboard& clipboard;
 };
 
 }  // namespace mosk

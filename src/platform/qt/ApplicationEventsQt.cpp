@@ -1,23 +1,25 @@
-#include "qt/ApplicationEvents.h"
+#include "qt/ApplicationEventsQt.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QPointer>
+#include <QGuiApplication>
 #include <QWindow>
 
 namespace mosk {
 
-ApplicationEvents* ApplicationEvents::instance() {
-    static QPointer<ApplicationEvents> instance;
-    QCoreApplication* app = QCoreApplication::instance();
-    if (instance.isNull() && app != nullptr) {
-        instance = new ApplicationEvents(app);
-        app->installEventFilter(instance);
-    }
-    return instance;
+ApplicationEventsQt::ApplicationEventsQt(QObject* parent) : ApplicationEvents(parent) {
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
-bool ApplicationEvents::eventFilter(QObject* watched, QEvent* event) {
+ApplicationEventsQt::~ApplicationEventsQt() {
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        app->removeEventFilter(this);
+    }
+}
+
+QPalette ApplicationEventsQt::palette() const { return QGuiApplication::palette(); }
+
+bool ApplicationEventsQt::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::ApplicationPaletteChange:
         if (watched == QCoreApplication::instance()) {
