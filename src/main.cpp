@@ -96,9 +96,9 @@ struct Adapters {
     QString recoveredDefaults;
 
     mosk::Platform platform() const {
-        return {*windowSystem,   *screens,          *defaults,  *scheduler,     *clock,
-                *hotKeyGrabber,  *keyboardLayout,   *noteFiles, *captureEvents, *screenGrabber,
-                *textRecognizer, *speechRecognizer, *microphone,     *applicationEvents, *clipboard};
+        return {*windowSystem,   *screens,          *defaults,   *scheduler,         *clock,
+                *hotKeyGrabber,  *keyboardLayout,   *noteFiles,  *captureEvents,     *screenGrabber,
+                *textRecognizer, *speechRecognizer, *microphone, *applicationEvents, *clipboard};
     }
 };
 

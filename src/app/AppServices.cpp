@@ -71,9 +71,9 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     m_protection = std::make_unique<CaptureProtection>(platform.defaults, platform.windowSystem,
                                                        platform.applicationEvents, options.environmentAllowsCapture);
     m_keyEquivalents = std::make_unique<KeyEquivalents>();
-    m_overlay = std::make_unique<OverlayController>(
-        OverlayController::Dependencies{*m_preferences, *m_protection, platform.windowSystem, platform.screens,
-                                        platform.defaults, platform.scheduler, *m_keyEquivalents, m_qml, options.rootView});
+    m_overlay = std::make_unique<OverlayController>(OverlayController::Dependencies{
+        *m_preferences, *m_protection, platform.windowSystem, platform.screens, platform.defaults, platform.scheduler,
+        *m_keyEquivalents, m_qml, options.rootView});
     m_navigator = std::make_unique<Navigator>(*m_overlay);
     m_hotKeys = std::make_unique<HotKeyCenter>(
         platform.hotKeyGrabber, platform.defaults, &platform.keyboardLayout,
@@ -185,7 +185,6 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
                          m_overlay->flashWhenShown(QStringLiteral("exclamationmark.triangle"), message);
                      });
     m_delegate = std::make_unique<AppDelegate>(*this);
-
 
     // What the views read: the registered QML singletons, and the C++ types QML makes.
     m_qml.add(*m_theme);

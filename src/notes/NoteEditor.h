@@ -27,9 +27,9 @@ class Theme;
 // The document separates lines with line feeds. A note whose text separates them with "\r\n"
 // (or "\r") keeps that line break: the editor writes its whole text back with it.
 //
-// The base font follows `fontSize` (logical pixels, rounded) and `monospaced`; the colours follow the
-// appearance of the Theme of the QML engine that made the editor (QmlServices). A focus request of the library is honoured once, on the next turn of
-// the event loop (`focusRequested`).
+// The base font follows `fontSize` (logical pixels, rounded) and `monospaced`; the colours follow
+// the appearance of the Theme of the QML engine that made the editor (QmlServices). A focus
+// request of the library is honoured once, on the next turn of the event loop (`focusRequested`).
 //
 // When the note behind the editor is deleted (or never existed), the editor does not let the
 // user type into nothing: `noteMissing` turns true, the view becomes read-only and says why;

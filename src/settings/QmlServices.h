@@ -80,5 +80,5 @@ private:
         QML_NAMED_ELEMENT(QmlName)                                                                                     \
         QML_SINGLETON                                                                                                  \
     public:                                                                                                            \
-        static Type* create(QQmlEngine* engine, QJSEngine*) { return ::mosk::QmlServices::singleton<Type>(engine); } \
+        static Type* create(QQmlEngine* engine, QJSEngine*) { return ::mosk::QmlServices::singleton<Type>(engine); }   \
     };

@@ -27,15 +27,15 @@
 
 namespace mosk::test {
 
-// Every platform facility as a scriptable fake, but the application's own events. The scheduler keeps the clock in step. The
-// fakes start as constructed (no display); the fixture that holds them sets them up.
+// Every platform facility as a scriptable fake, but the application's own events. The scheduler keeps the clock in
+// step. The fakes start as constructed (no display); the fixture that holds them sets them up.
 struct FakePlatform {
     FakePlatform() { scheduler.setClock(&clock); }
 
     Platform platform() {
-        return {windowSystem,   screens,          defaults,  scheduler,     clock,
-                hotKeyGrabber,  keyboardLayout,   noteFiles, captureEvents, screenGrabber,
-                textRecognizer, speechRecognizer, microphone,     applicationEvents, clipboard};
+        return {windowSystem,   screens,          defaults,   scheduler,         clock,
+                hotKeyGrabber,  keyboardLayout,   noteFiles,  captureEvents,     screenGrabber,
+                textRecognizer, speechRecognizer, microphone, applicationEvents, clipboard};
     }
 
     FakeWindowSystem windowSystem;

@@ -57,9 +57,9 @@ struct X11Platform {
     }
 
     Platform platform() {
-        return {*windowSystem,  *screens,         defaults,  *scheduler,    clock,
-                *hotKeyGrabber, keyboardLayout,   noteFiles, captureEvents, screenGrabber,
-                textRecognizer, speechRecognizer, microphone,    applicationEvents, clipboard};
+        return {*windowSystem,  *screens,         defaults,   *scheduler,        clock,
+                *hotKeyGrabber, keyboardLayout,   noteFiles,  captureEvents,     screenGrabber,
+                textRecognizer, speechRecognizer, microphone, applicationEvents, clipboard};
     }
 
     bool isOnX11 = false;

@@ -12,9 +12,7 @@ class FakeClipboard final : public Clipboard {
 public:
     using Clipboard::Clipboard;
 
-    QString text(Mode mode = Mode::Clipboard) const override {
-        return mode == Mode::Selection ? m_selection : m_text;
-    }
+    QString text(Mode mode = Mode::Clipboard) const override { return mode == Mode::Selection ? m_selection : m_text; }
     void setText(const QString& text, Mode mode = Mode::Clipboard) override {
         if (mode == Mode::Clipboard) {
             m_text = text;
