@@ -238,7 +238,7 @@ int main(int argc, char* argv[]) {
     mosk::AppServices services(adapters.platform(),
                                {mosk::OverlayController::kRootView, qgetenv("MOSK_ALLOW_CAPTURE") == "1",
                                 mosk::ShareToast::kView, mosk::QuickNote::kView});
-    mosk::AppDelegate& delegate = services.delegate();
+    mosk::AppDelegate delegate(services);
     // The QML loader thread compiles the overlay's views while this thread reads the fonts.
     delegate.applicationWillFinishLaunching();
     // Before any text is measured: registering the symbol font drops every font loaded so far.
@@ -259,8 +259,8 @@ int main(int argc, char* argv[]) {
     };
     std::atexit(terminateAtExit);
 
-    QTimer::singleShot(0, &delegate, [&services, &adapters] {
-        services.delegate().applicationDidFinishLaunching();
+    QTimer::singleShot(0, &delegate, [&delegate, &services, &adapters] {
+        delegate.applicationDidFinishLaunching();
         if (!adapters.recoveredDefaults.isEmpty()) {
             services.overlay().flashWhenShown(
                 QStringLiteral("exclamationmark.triangle"),

@@ -23,8 +23,9 @@ namespace {
 using test::findItem;
 using test::QmlHarness;
 
-// The root view on the composition root's services over the platform fakes; Control Mode
-// and the tab store are not part of the program yet, so scriptable stand-ins take their place.
+// The root view on the composition root's services over the platform fakes; this test sees
+// the shell's views alone, so scriptable stand-ins take the place of Control Mode and the tab
+// store, whose modules lie above the shell.
 constexpr const char* kRootOnServices = R"(
 import Mosk.Shell
 import Mosk.Settings
