@@ -12,15 +12,21 @@
 #include "fake/FakeCaptureEventSource.h"
 #include "fake/FakeClipboard.h"
 #include "fake/FakeDefaultsStore.h"
+#include "fake/FakeDesktopApps.h"
 #include "fake/FakeHotKeyGrabber.h"
 #include "fake/FakeKeyboardLayout.h"
+#include "fake/FakeMicrophoneUsers.h"
 #include "fake/FakeScreenGrabber.h"
 #include "fake/FakeNoteFiles.h"
+#include "fake/FakeProcesses.h"
 #include "fake/FakeScreens.h"
 #include "fake/FakeTextRecognizer.h"
+#include "fake/FakeWindowInventory.h"
 #include "fake/FakeWindowSystem.h"
 #include "files/DefaultsStoreJson.h"
+#include "files/DesktopAppsXdg.h"
 #include "files/NoteFilesPosix.h"
+#include "files/ProcessesProc.h"
 #include "null/NullAudioInput.h"
 #include "null/NullCaptureEventSource.h"
 #include "null/NullHotKeyGrabber.h"
@@ -29,9 +35,11 @@
 #include "null/NullScreens.h"
 #include "null/NullSpeechRecognizer.h"
 #include "null/NullTextRecognizer.h"
+#include "null/NullWindowInventory.h"
 #include "null/NullWindowSystem.h"
 #include "ocr/TextRecognizerTesseract.h"
 #include "pulse/AudioInputPulse.h"
+#include "pulse/MicrophoneUsersPulse.h"
 #include "qt/ApplicationEventsQt.h"
 #include "qt/ClipboardQt.h"
 #include "qt/ClockQt.h"
@@ -43,6 +51,7 @@
 #include "x11/KeyboardLayoutX11.h"
 #include "x11/ScreenGrabberX11.h"
 #include "x11/ScreensX11.h"
+#include "x11/WindowInventoryX11.h"
 #include "x11/WindowSystemX11.h"
 
 #include <QApplication>
@@ -88,6 +97,10 @@ struct Adapters {
     std::unique_ptr<mosk::CaptureEventSource> captureEvents;
     std::unique_ptr<mosk::SpeechRecognizer> speechRecognizer;
     std::unique_ptr<mosk::AudioInput> microphone;
+    std::unique_ptr<mosk::WindowInventory> windowInventory;
+    std::unique_ptr<mosk::DesktopApps> desktopApps;
+    std::unique_ptr<mosk::MicrophoneUsers> microphoneUsers;
+    std::unique_ptr<mosk::Processes> processes;
     std::unique_ptr<mosk::ApplicationEvents> applicationEvents;
     std::unique_ptr<mosk::Clipboard> clipboard;
     // Why the program runs without a facility, for the user; empty when nothing is missing.
@@ -96,9 +109,10 @@ struct Adapters {
     QString recoveredDefaults;
 
     mosk::Platform platform() const {
-        return {*windowSystem,   *screens,          *defaults,   *scheduler,         *clock,
-                *hotKeyGrabber,  *keyboardLayout,   *noteFiles,  *captureEvents,     *screenGrabber,
-                *textRecognizer, *speechRecognizer, *microphone, *applicationEvents, *clipboard};
+        return {*windowSystem,    *screens,          *defaults,          *scheduler,       *clock,
+                *hotKeyGrabber,   *keyboardLayout,   *noteFiles,         *captureEvents,   *screenGrabber,
+                *textRecognizer,  *speechRecognizer, *microphone,        *windowInventory, *desktopApps,
+                *microphoneUsers, *processes,        *applicationEvents, *clipboard};
     }
 };
 
@@ -117,6 +131,8 @@ Adapters realAdapters() {
         };
         adapters.screenGrabber = mosk::ScreenGrabberX11::create(grabbing);
         adapters.captureEvents = std::make_unique<mosk::CaptureEventSourceX11>();
+        // Its own connection, opened at the first look at the windows.
+        adapters.windowInventory = std::make_unique<mosk::WindowInventoryX11>();
     } else {
         adapters.problem = mosk::NullWindowSystem::problem();
         adapters.windowSystem = std::make_unique<mosk::NullWindowSystem>();
@@ -124,6 +140,7 @@ Adapters realAdapters() {
         adapters.hotKeyGrabber = std::make_unique<mosk::NullHotKeyGrabber>();
         adapters.keyboardLayout = std::make_unique<mosk::NullKeyboardLayout>();
         adapters.captureEvents = std::make_unique<mosk::NullCaptureEventSource>();
+        adapters.windowInventory = std::make_unique<mosk::NullWindowInventory>();
     }
     if (adapters.screenGrabber == nullptr) {
         adapters.screenGrabber = std::make_unique<mosk::NullScreenGrabber>();
@@ -144,6 +161,10 @@ Adapters realAdapters() {
         std::make_unique<mosk::TaskRunnerQt>(QStringLiteral("speech")));
     adapters.microphone =
         std::make_unique<mosk::AudioInputPulse>(std::make_unique<mosk::TaskRunnerQt>(QStringLiteral("microphone")));
+    adapters.desktopApps = std::make_unique<mosk::DesktopAppsXdg>();
+    adapters.microphoneUsers = std::make_unique<mosk::MicrophoneUsersPulse>(
+        [] { return std::make_unique<mosk::TaskRunnerQt>(QStringLiteral("microphone users")); });
+    adapters.processes = std::make_unique<mosk::ProcessesProc>();
     adapters.applicationEvents = std::make_unique<mosk::ApplicationEventsQt>();
     adapters.clipboard = std::make_unique<mosk::ClipboardQt>();
     return adapters;
@@ -178,6 +199,10 @@ Adapters fakeAdapters() {
     // that it is unavailable instead.
     adapters.speechRecognizer = std::make_unique<mosk::NullSpeechRecognizer>();
     adapters.microphone = std::make_unique<mosk::NullAudioInput>();
+    adapters.windowInventory = std::make_unique<mosk::FakeWindowInventory>();
+    adapters.desktopApps = std::make_unique<mosk::FakeDesktopApps>();
+    adapters.microphoneUsers = std::make_unique<mosk::FakeMicrophoneUsers>();
+    adapters.processes = std::make_unique<mosk::FakeProcesses>();
     // The application's own events are Qt's: the windows shown and the palette are real.
     adapters.applicationEvents = std::make_unique<mosk::ApplicationEventsQt>();
     adapters.clipboard = std::make_unique<mosk::FakeClipboard>();

@@ -13,14 +13,18 @@
 #include "fake/FakeClipboard.h"
 #include "fake/FakeClock.h"
 #include "fake/FakeDefaultsStore.h"
+#include "fake/FakeDesktopApps.h"
 #include "fake/FakeHotKeyGrabber.h"
 #include "fake/FakeKeyboardLayout.h"
+#include "fake/FakeMicrophoneUsers.h"
 #include "fake/FakeNoteFiles.h"
+#include "fake/FakeProcesses.h"
 #include "fake/FakeScheduler.h"
 #include "fake/FakeScreenGrabber.h"
 #include "fake/FakeScreens.h"
 #include "fake/FakeSpeechRecognizer.h"
 #include "fake/FakeTextRecognizer.h"
+#include "fake/FakeWindowInventory.h"
 #include "fake/FakeWindowSystem.h"
 #include "hotkeys/HotKeyCenter.h"
 #include "qt/ApplicationEventsQt.h"
@@ -33,9 +37,10 @@ struct FakePlatform {
     FakePlatform() { scheduler.setClock(&clock); }
 
     Platform platform() {
-        return {windowSystem,   screens,          defaults,   scheduler,         clock,
-                hotKeyGrabber,  keyboardLayout,   noteFiles,  captureEvents,     screenGrabber,
-                textRecognizer, speechRecognizer, microphone, applicationEvents, clipboard};
+        return {windowSystem,    screens,          defaults,          scheduler,       clock,
+                hotKeyGrabber,   keyboardLayout,   noteFiles,         captureEvents,   screenGrabber,
+                textRecognizer,  speechRecognizer, microphone,        windowInventory, desktopApps,
+                microphoneUsers, processes,        applicationEvents, clipboard};
     }
 
     FakeWindowSystem windowSystem;
@@ -51,6 +56,10 @@ struct FakePlatform {
     FakeCaptureEventSource captureEvents;
     FakeSpeechRecognizer speechRecognizer;
     FakeAudioInput microphone;
+    FakeWindowInventory windowInventory;
+    FakeDesktopApps desktopApps;
+    FakeMicrophoneUsers microphoneUsers;
+    FakeProcesses processes;
     // The application's own events (a window shown, a new palette) are Qt's, made in this
     // process as in the program: the real adapter passes them on.
     ApplicationEventsQt applicationEvents;

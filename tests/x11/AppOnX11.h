@@ -9,6 +9,10 @@
 #include "Preferences.h"
 #include "fake/FakeAudioInput.h"
 #include "fake/FakeDefaultsStore.h"
+#include "fake/FakeDesktopApps.h"
+#include "fake/FakeMicrophoneUsers.h"
+#include "fake/FakeProcesses.h"
+#include "fake/FakeWindowInventory.h"
 #include "fake/FakeScreenGrabber.h"
 #include "fake/FakeTextRecognizer.h"
 #include "fake/FakeNoteFiles.h"
@@ -57,9 +61,10 @@ struct X11Platform {
     }
 
     Platform platform() {
-        return {*windowSystem,  *screens,         defaults,   *scheduler,        clock,
-                *hotKeyGrabber, keyboardLayout,   noteFiles,  captureEvents,     screenGrabber,
-                textRecognizer, speechRecognizer, microphone, applicationEvents, clipboard};
+        return {*windowSystem,   *screens,         defaults,          *scheduler,      clock,
+                *hotKeyGrabber,  keyboardLayout,   noteFiles,         captureEvents,   screenGrabber,
+                textRecognizer,  speechRecognizer, microphone,        windowInventory, desktopApps,
+                microphoneUsers, processes,        applicationEvents, clipboard};
     }
 
     bool isOnX11 = false;
@@ -76,6 +81,10 @@ struct X11Platform {
     CaptureEventSourceX11 captureEvents;
     FakeSpeechRecognizer speechRecognizer;
     FakeAudioInput microphone;
+    FakeWindowInventory windowInventory;
+    FakeDesktopApps desktopApps;
+    FakeMicrophoneUsers microphoneUsers;
+    FakeProcesses processes;
     ApplicationEventsQt applicationEvents;
     ClipboardQt clipboard;
 };
