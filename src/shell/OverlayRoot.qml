@@ -5,7 +5,6 @@ import Mosk.Protection
 import Mosk.HotKeys
 import Mosk.Theme
 import Mosk.Notes
-import Mosk.ScreenContext
 import Mosk.ScreenContext as ScreenContext
 import Mosk.ControlMode
 
@@ -59,7 +58,7 @@ Item {
 
     Component {
         id: notesTileComponent
-        ScreenContext.NotesTile {
+        NotesTile {
             onClicked: Navigator.pushScreen(Navigator.Kind.Notes)
         }
     }

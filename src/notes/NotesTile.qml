@@ -1,6 +1,6 @@
 import QtQuick
 import Mosk.Theme
-import Mosk.ScreenContext
+import Mosk.Notes
 
 // The home screen's Notes tile: how many notes have text, the newest one's title and preview;
 // a click opens the notes list (`opened`).

@@ -1,6 +1,6 @@
 import QtQuick
 import Mosk.Theme
-import Mosk.ScreenContext
+import Mosk.Shell
 
 // The toast panel's content: the symbol, then the title over the detail line, on a
 // `Theme.panel` card with a hairline edge.

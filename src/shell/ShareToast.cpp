@@ -12,7 +12,7 @@
 
 namespace mosk {
 
-const QUrl ShareToast::kView(QStringLiteral("qrc:/qt/qml/Mosk/ScreenContext/ShareToastView.qml"));
+const QUrl ShareToast::kView(QStringLiteral("qrc:/qt/qml/Mosk/Shell/ShareToastView.qml"));
 
 ShareToast::ShareToast(Dependencies dependencies, QObject* parent) : QObject(parent), m_deps(std::move(dependencies)) {}
 
