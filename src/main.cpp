@@ -226,7 +226,7 @@ int main(int argc, char* argv[]) {
                      qPrintable(QGuiApplication::platformName()));
     }
     mosk::AppServices services(adapters.platform(),
-                               {mosk::OverlayController::kRootView, qgetenv("MOSK_ALLOW_CAPTURE") == "1",
+                               {mosk::AppServices::kRootView, qgetenv("MOSK_ALLOW_CAPTURE") == "1",
                                 mosk::ShareToast::kView, mosk::QuickNote::kView});
     mosk::AppDelegate& delegate = services.delegate();
     // The QML loader thread compiles the overlay's views while this thread reads the fonts.

@@ -45,6 +45,9 @@
 #include <algorithm>
 #include <QtQml/qqmlextensionplugin.h>
 
+// The overlay's root view, which puts the features' views together (module Mosk.App).
+Q_IMPORT_QML_PLUGIN(Mosk_AppPlugin)
+
 // The web start screen and web tab view (module Mosk.Web).
 Q_IMPORT_QML_PLUGIN(Mosk_WebPlugin)
 
@@ -63,6 +66,8 @@ namespace {
 bool isPartOfTheProgram(HotKeyAction action) { return action != HotKeyAction::PrivacyCurtain; }
 
 }  // namespace
+
+const QUrl AppServices::kRootView(QStringLiteral("qrc:/qt/qml/Mosk/App/OverlayRoot.qml"));
 
 AppServices::AppServices(const Platform& platform, Options options) : m_platform(platform) {
     m_preferences = std::make_unique<Preferences>(platform.defaults);

@@ -69,7 +69,8 @@ class UpdateWindow;
 class AppServices {
 public:
     struct Options {
-        // The overlay panel's root view; empty hosts nothing (tests of window behaviour).
+        // The overlay panel's root view (kRootView); empty hosts nothing (tests of window
+        // behaviour).
         QUrl rootView;
         // MOSK_ALLOW_CAPTURE is exactly "1": capture protection starts off for this run.
         bool environmentAllowsCapture = false;
@@ -79,6 +80,9 @@ public:
         // The update feed's address; none takes the build's default or MOSK_UPDATE_FEED.
         std::optional<QString> updateFeed = {};
     };
+
+    // The overlay panel's root view: the app's composition of the features' views (Mosk.App).
+    static const QUrl kRootView;
 
     // The adapters are not owned and must outlive the services. Main thread only; one
     // AppServices at a time (it is what X::shared() returns).
