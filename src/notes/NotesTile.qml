@@ -134,7 +134,7 @@ PlainButton {
         required property string preview
         visible: false
     }
-    property var newest: null
+    property NoteTexts newest: null
     Repeater {
         model: notes
         delegate: NoteTexts {}
