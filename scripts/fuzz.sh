@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-${MOSK_FUZZ_SECONDS:-15}}
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)"
+cmake --build --preset fuzz -j "${MOSK_JOBS:-$(nproc)}"
 
 shopt -s nullglob
 targets=(build/fuzz/fuzz/fuzz_*)

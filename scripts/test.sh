@@ -1,38 +1,67 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything, lints the QML and runs every test: fuzzers
 # briefly, the whole ctest suite, the whole suite again under the address, leak and
-# undefined-behaviour sanitizers, and the tests of threaded code under the thread sanitizer.
-# The first stage that fails ends the run; each ctest stage ends with its summary.
+# undefined-behaviour sanitizers (without the repeats under other window managers), and the
+# tests of threaded code under the thread sanitizer. The first stage that fails ends the run;
+# each ctest stage ends with its summary, and the run ends with the time each stage took.
+# MOSK_JOBS sets the number of parallel jobs (default: the processors this process may use).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
-
 jobs=${MOSK_JOBS:-$(nproc)}
-bash scripts/fuzz.sh
+# ccache takes the header list from the compiler's own dependency output instead of running
+# the preprocessor a second time, and accepts the precompiled headers of these presets.
+export CCACHE_DEPEND=${CCACHE_DEPEND:-true}
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
 
-cmake --preset ci
-cmake --build --preset ci -j "$jobs"
+stages=()
+report() {
+  local line
+  for line in "${stages[@]}"; do
+    echo "test.sh: $line"
+  done
+}
+trap report EXIT
+# The processor time (user + system, clock ticks) of this script's finished child processes.
+children_cpu() {
+  local fields
+  read -ra fields < "/proc/$$/stat"
+  echo $((fields[15] + fields[16]))
+}
+# stage NAME COMMAND...: runs the command and notes its wall-clock and processor time.
+stage() {
+  local name=$1 start=$SECONDS cpu
+  cpu=$(children_cpu)
+  shift
+  echo "test.sh: $name"
+  "$@"
+  stages+=("$(printf '%-11s %5d s wall %6d s CPU' "$name" $((SECONDS - start)) $((($(children_cpu) - cpu) / $(getconf CLK_TCK))))")
+}
+
+stage deps bash scripts/install-deps.sh
+stage fuzz bash scripts/fuzz.sh
+
+stage ci-build eval 'cmake --preset ci && cmake --build --preset ci -j "$jobs"'
 # qmllint over every QML module and the gallery scenes: a new warning fails the run.
-cmake --build --preset ci --target all_qmllint
+stage qmllint cmake --build --preset ci --target all_qmllint
 # Tests point HOME and XDG_* at their own temporary folders; these are a second guard.
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+trap 'report; rm -rf "$scratch"' EXIT
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" \
        XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 # Every test runs once: tests wait for the effects they check, and the X11 tests count as two
 # processors each (see tests/x11/CMakeLists.txt), which keeps the number of X stacks sane.
-ctest --preset ci -j "$jobs" --timeout 300
+stage ci-tests ctest --preset ci -j "$jobs" --timeout 300
 
 # The same suite under AddressSanitizer, LeakSanitizer and UBSan: a test fails at its first
-# report (halt_on_error, UBSan stack traces; see the asan test preset).
-cmake --preset asan
-cmake --build --preset asan -j "$jobs"
-ctest --preset asan -j "$jobs" --timeout 300
+# report (halt_on_error, UBSan stack traces; see the asan test preset). The window tests'
+# repeats under icewm, fluxbox and xfwm4 (label window_managers) ran in the plain stage; they
+# check the window managers' handling of our windows, which the openbox run covers here.
+stage asan-build eval 'cmake --preset asan && cmake --build --preset asan -j "$jobs"'
+stage asan-tests ctest --preset asan -j "$jobs" --timeout 300
 
 # The tests of threaded code (ctest label "threaded") under ThreadSanitizer.
-cmake --preset tsan
-cmake --build --preset tsan -j "$jobs" --target threaded_tests
-ctest --preset tsan -j "$jobs" --timeout 300
+stage tsan-build eval 'cmake --preset tsan && cmake --build --preset tsan -j "$jobs" --target threaded_tests'
+stage tsan-tests ctest --preset tsan -j "$jobs" --timeout 300

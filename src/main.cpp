@@ -228,7 +228,7 @@ int main(int argc, char* argv[]) {
     mosk::AppServices services(adapters.platform(),
                                {mosk::AppServices::kRootView, qgetenv("MOSK_ALLOW_CAPTURE") == "1",
                                 mosk::ShareToast::kView, mosk::QuickNote::kView});
-    mosk::AppDelegate& delegate = services.delegate();
+    mosk::AppDelegate delegate(services);
     // The QML loader thread compiles the overlay's views while this thread reads the fonts.
     delegate.applicationWillFinishLaunching();
     // Before any text is measured: registering the symbol font drops every font loaded so far.
@@ -249,8 +249,8 @@ int main(int argc, char* argv[]) {
     };
     std::atexit(terminateAtExit);
 
-    QTimer::singleShot(0, &delegate, [&services, &adapters] {
-        services.delegate().applicationDidFinishLaunching();
+    QTimer::singleShot(0, &delegate, [&delegate, &services, &adapters] {
+        delegate.applicationDidFinishLaunching();
         if (!adapters.recoveredDefaults.isEmpty()) {
             services.overlay().flashWhenShown(
                 QStringLiteral("exclamationmark.triangle"),

@@ -21,7 +21,10 @@ protected:
         screens.setPointerPosition({800, 500});
     }
 
-    AppDelegate& delegate() { return services.delegate(); }
+    AppDelegate& delegate() { return m_delegate; }
+
+private:
+    AppDelegate m_delegate{services};
 };
 
 TEST_F(AppDelegateTest, LaunchStartsProtectionThenHotKeysThenShowsTheOverlay) {

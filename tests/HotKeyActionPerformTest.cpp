@@ -150,6 +150,18 @@ TEST_F(HotKeyActionPerform, ShareCheckTogglesTheShareScreen) {
     EXPECT_FALSE(controller.isVisible());
 }
 
+// Each action the program carries out is registered by exactly one feature; the privacy
+// curtain, whose feature is not part of the program, by none, and its keys are not grabbed.
+TEST_F(HotKeyActionPerform, EveryActionOfTheProgramIsRegisteredOnce) {
+    for (HotKeyAction action : HotKeyAction::allCases()) {
+        const bool partOfTheProgram = action != A::PrivacyCurtain;
+        EXPECT_EQ(services.actions().registrations(action), partOfTheProgram ? 1 : 0)
+            << action.rawValue().toStdString();
+        EXPECT_EQ(hotKeys.isAvailable(action), partOfTheProgram) << action.rawValue().toStdString();
+    }
+    EXPECT_EQ(hotKeys.unavailableNames(), QStringList{QStringLiteral("privacyCurtain")});
+}
+
 // The hot-key center of the root performs what its grabber reports.
 TEST_F(HotKeyActionPerform, AFiredShortcutReachesTheRoot) {
     hotKeys.start();

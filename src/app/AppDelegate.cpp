@@ -22,9 +22,9 @@ void AppDelegate::applicationWillFinishLaunching() {
     }
 }
 
-// Launch order: capture protection, main menu, status item, hot keys, capture monitor, share
-// policy, updater, then the overlay when it shows at launch. A service that is not part of
-// the program yet has no step.
+// Launch order: capture protection, status item, hot keys, capture monitor, updater, then the
+// overlay when it shows at launch. (The main menu's key equivalents are installed when the
+// root is built.)
 void AppDelegate::applicationDidFinishLaunching() {
     if (m_launched) {
         return;
@@ -40,9 +40,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     }
 }
 
-// Termination order: apps hidden for a share shown again, privacy curtain removed, notes
-// saved, tabs saved; the capture monitor stops; last, pending user defaults reach the disk
-// before the process ends.
+// Termination order: notes saved, tabs saved; the capture monitor stops; last, pending user
+// defaults reach the disk before the process ends.
 void AppDelegate::applicationWillTerminate() {
     if (m_terminated) {
         return;

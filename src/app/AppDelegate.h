@@ -9,7 +9,8 @@ class AppServices;
 // Starts the long-lived services in their fixed order once the application runs, undoes a
 // share's side effects and saves the user's data when it terminates, and shows the overlay
 // when the program is launched again. Each step is a plain call on a service of the root
-// that finishes before the next. Owned by AppServices. Main thread only.
+// that finishes before the next. main.cpp builds it on the composition root, which must
+// outlive it; the root knows nothing of it. Main thread only.
 class AppDelegate : public QObject {
     Q_OBJECT
 

@@ -1,6 +1,5 @@
 #include "AppServices.h"
 
-#include "AppDelegate.h"
 #include "CaptureMonitor.h"
 #include "CaptureProtection.h"
 #include "ControlMode.h"
@@ -19,7 +18,8 @@
 #include "WebTabBase.h"
 #include "Teleprompter.h"
 #include "VoiceFollower.h"
-#include "VoiceFollowingAdapter.h"
+#include "TeleprompterVoicePrompter.h"
+#include "hotkeys/GlobalActions.h"
 #include "hotkeys/HotKeyCenter.h"
 #include "web/FaviconStore.h"
 #include "web/SitesStore.h"
@@ -59,17 +59,11 @@ Q_IMPORT_QML_PLUGIN(Mosk_NoteEditorPlugin)
 Q_IMPORT_QML_PLUGIN(Mosk_ControlModePlugin)
 
 namespace mosk {
-namespace {
-
-// Whether the feature an action drives is part of the program. The others keep their
-// shortcuts, but their keys are not taken from other programs.
-bool isPartOfTheProgram(HotKeyAction action) { return action != HotKeyAction::PrivacyCurtain; }
-
-}  // namespace
 
 const QUrl AppServices::kRootView(QStringLiteral("qrc:/qt/qml/Mosk/App/OverlayRoot.qml"));
 
 AppServices::AppServices(const Platform& platform, Options options) : m_platform(platform) {
+    using A = HotKeyAction;
     m_preferences = std::make_unique<Preferences>(platform.defaults);
     m_protection =
         std::make_unique<CaptureProtection>(platform.defaults, platform.windowSystem, options.environmentAllowsCapture);
@@ -77,10 +71,47 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     m_overlay = std::make_unique<OverlayController>(
         OverlayController::Dependencies{*m_preferences, *m_protection, platform.windowSystem, platform.screens,
                                         platform.defaults, platform.scheduler, *m_keyEquivalents, options.rootView});
+    m_actions.add(A::ToggleOverlay, [this] {
+        if (m_overlay->isVisible()) {
+            m_overlay->hide();
+        } else {
+            m_overlay->show();
+        }
+    });
+    m_actions.add(A::FocusOverlay, [this] {
+        if (m_overlay->isVisible() && m_overlay->isKey()) {
+            m_overlay->resignKey();
+        } else {
+            m_overlay->focus(true);
+        }
+    });
+    m_actions.add(A::ToggleClickThrough, [this] {
+        const bool on = !m_overlay->isClickThrough();
+        m_overlay->setClickThrough(on);
+        if (on) {
+            m_overlay->flash(QStringLiteral("cursorarrow.slash"),
+                             QCoreApplication::translate("HotKeyAction", "Click-Through On"));
+        } else {
+            m_overlay->flash(QStringLiteral("cursorarrow"),
+                             QCoreApplication::translate("HotKeyAction", "Click-Through Off"));
+        }
+    });
+    m_actions.add(A::ToggleCompact, [this] { m_overlay->toggleCompact(); });
+    m_actions.add(A::IncreaseOpacity, [this] { m_overlay->adjustOpacity(0.1); });
+    m_actions.add(A::DecreaseOpacity, [this] { m_overlay->adjustOpacity(-0.1); });
+    m_actions.add(A::NextDisplay, [this] { m_overlay->moveToNextDisplay(); });
+    m_actions.add(A::MoveToTopLeft, [this] { m_overlay->snap(0, 0); });
+    m_actions.add(A::MoveToTopRight, [this] { m_overlay->snap(2, 0); });
+    m_actions.add(A::MoveToBottomLeft, [this] { m_overlay->snap(0, 2); });
+    m_actions.add(A::MoveToBottomRight, [this] { m_overlay->snap(2, 2); });
     m_navigator = std::make_unique<Navigator>(*m_overlay);
+    m_actions.add(A::ShareCheck, [this] { m_navigator->toggle(Navigator::Screen{Navigator::Screen::Kind::Share}); });
+    // An action nobody registered is not part of the program: its keys stay free for other
+    // programs.
     m_hotKeys = std::make_unique<HotKeyCenter>(
         platform.hotKeyGrabber, platform.defaults, &platform.keyboardLayout,
-        [this](HotKeyAction action) { perform(action); }, &isPartOfTheProgram);
+        [this](HotKeyAction action) { perform(action); },
+        [this](HotKeyAction action) { return m_actions.contains(action); });
     m_sites = std::make_unique<SitesStore>(platform.defaults);
     m_favicons = std::make_unique<FaviconStore>(FaviconStore::standardFolder());
     // Web pages share one persistent profile, made with the first page.
@@ -88,6 +119,9 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
                                                WebConfiguration::standardCachePath());
     // Keys a focused page leaves unhandled reach the same key equivalents as the panel's views'.
     m_web->setKeyEquivalents([this](QKeyCombination keys) { return m_keyEquivalents->perform(keys); });
+    // A page's dialog gives the keyboard back to the overlay when it closes.
+    m_web->setKeyboardWanted([this] { m_overlay->makeKey(); });
+    QObject::connect(m_web.get(), &WebConfiguration::noticeWanted, m_overlay.get(), &OverlayController::flash);
     m_webAddressFocus = std::make_unique<WebScreen::AddressFocus>();
     m_captureMonitor =
         std::make_unique<CaptureMonitor>(platform.captureEvents, platform.clock, platform.scheduler, *m_protection);
@@ -105,15 +139,47 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
                      [this] { m_navigator->setTabTitle(m_tabs->selectedTitle()); });
     QObject::connect(m_overlay.get(), &OverlayController::focusContentRequested, m_tabs.get(),
                      &TabStore::focusSelectedContent);
+    const auto selectNextTab = [this](int step) {
+        m_tabs->selectNext(step);
+        m_overlay->flash(m_tabs->selectedSymbol(), m_tabs->selectedTitle());
+    };
+    m_actions.add(A::PreviousTab, [selectNextTab] { selectNextTab(-1); });
+    m_actions.add(A::NextTab, [selectNextTab] { selectNextTab(1); });
+    m_actions.add(A::ScrollUp, [this] { m_tabs->scrollSelected(-0.8); });
+    m_actions.add(A::ScrollDown, [this] { m_tabs->scrollSelected(0.8); });
+    m_actions.add(A::PresentNotes, [this] {
+        if (!m_tabs->selectANote()) {
+            m_overlay->flash(QStringLiteral("note.text"),
+                             QCoreApplication::translate("HotKeyAction", "Open a note first"));
+            return;
+        }
+        using Mode = Preferences::NotesMode;
+        const Mode mode = m_preferences->notesMode() == Mode::Present ? Mode::Edit : Mode::Present;
+        m_preferences->setNotesMode(mode);
+        if (mode == Mode::Present) {
+            m_overlay->flash(QStringLiteral("play.rectangle"), QCoreApplication::translate("HotKeyAction", "Present"));
+        } else {
+            m_overlay->flash(QStringLiteral("square.and.pencil"), QCoreApplication::translate("HotKeyAction", "Edit"));
+        }
+    });
     m_shareToast = std::make_unique<ShareToast>(ShareToast::Dependencies{
         platform.scheduler, platform.screens, platform.windowSystem, *m_protection, options.toastView});
     m_shownNotes = std::make_unique<ShownNotes>(*m_notes, *m_tabs, *m_preferences);
     m_screenContext = std::make_unique<ScreenContext>(
         ScreenContext::Dependencies{platform.screenGrabber, platform.textRecognizer, *m_overlay, platform.screens,
                                     *m_protection, *m_shownNotes, *m_shareToast, QString()});
+    m_actions.add(A::AddScreenshot, [this] { m_screenContext->capture(ScreenContext::Mode::Screen); });
+    m_actions.add(A::CopyText, [this] { m_screenContext->captureText(); });
     m_quickNote = std::make_unique<QuickNote>(QuickNote::Dependencies{
         *m_shownNotes, platform.defaults, platform.scheduler, platform.screens, platform.windowSystem, *m_protection,
         [] { return QDateTime::currentDateTime(); }, options.quickNoteView, QString()});
+    m_actions.add(A::QuickNote, [this] {
+        if (m_quickNote->isPanelVisible()) {
+            m_quickNote->hide();
+        } else {
+            m_quickNote->show();
+        }
+    });
     m_teleprompter = std::make_unique<Teleprompter>(Teleprompter::Dependencies{
         *m_preferences, platform.defaults, *m_overlay, platform.screens, platform.clock, platform.scheduler,
         Teleprompter::Notes{[this](const QString& id) -> std::optional<QString> {
@@ -134,17 +200,25 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
                                 return NotesLibrary::idText(*noteID);
                             }}});
     QObject::connect(m_tabs.get(), &TabStore::noteScrollRequested, m_teleprompter.get(), &Teleprompter::scrollPages);
+    m_actions.add(A::Teleprompter, [this] { m_teleprompter->toggleFromKeyboard(); });
     m_voicePrompter = std::make_unique<TeleprompterVoicePrompter>(*m_teleprompter);
     m_voiceFollower =
         std::make_unique<VoiceFollower>(*m_voicePrompter, platform.speechRecognizer, platform.microphone,
                                         [this] { return m_preferences->voiceLocaleIdentifier().value_or(QString()); });
-    m_voiceFollowing = std::make_unique<VoiceFollowingAdapter>(*m_voiceFollower, platform.speechRecognizer);
-    m_teleprompter->setVoiceFollower(m_voiceFollowing.get());
+    m_teleprompter->setVoiceFollower(m_voiceFollower.get());
+    m_actions.add(A::VoiceFollow, [this] { m_voiceFollower->toggle(); });
     m_controlMode = std::make_unique<ControlMode>(
         *m_overlay, ControlMode::Features{[this](HotKeyAction action) { perform(action); },
                                           [this](double pages) { m_tabs->scrollSelected(pages); },
                                           [this](int delta) { m_teleprompter->adjustSpeedFromKeyboard(delta); },
                                           &ControlMode::systemBeep});
+    m_actions.add(A::ControlMode, [this] {
+        if (m_controlMode->isActive()) {
+            m_controlMode->exit();
+        } else {
+            m_controlMode->enter();
+        }
+    });
     m_shortcutRecording = std::make_unique<ShortcutRecording>(
         ShortcutRecording::Dependencies{*m_overlay, *m_hotKeys, platform.scheduler, &ControlMode::systemBeep});
     // A recording takes the keyboard for itself; it ends when the shortcuts page is left.
@@ -187,7 +261,6 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
                          std::fprintf(stderr, "Quib: %s\n", qPrintable(message));
                          m_overlay->flashWhenShown(QStringLiteral("exclamationmark.triangle"), message);
                      });
-    m_delegate = std::make_unique<AppDelegate>(*this);
 
     SharedInstance<Preferences>::set(m_preferences.get());
     SharedInstance<CaptureProtection>::set(m_protection.get());
@@ -276,132 +349,13 @@ void AppServices::showUpdateWindow() {
 }
 
 void AppServices::perform(HotKeyAction action) {
-    OverlayController& overlay = *m_overlay;
-    using A = HotKeyAction;
-    // Every action but these works on a visible overlay; these decide visibility themselves
-    // or do not need the overlay.
-    switch (action.value()) {
-    case A::ToggleOverlay:
-    case A::ControlMode:
-    case A::QuickNote:
-    case A::CopyText:
-    case A::ShareCheck:
-    case A::PrivacyCurtain:
-        break;
-    default:
-        if (!overlay.isVisible()) {
-            overlay.show();
-        }
+    if (!m_actions.contains(action)) {
+        return;
     }
-
-    switch (action.value()) {
-    case A::ToggleOverlay:
-        if (overlay.isVisible()) {
-            overlay.hide();
-        } else {
-            overlay.show();
-        }
-        break;
-    case A::FocusOverlay:
-        if (overlay.isVisible() && overlay.isKey()) {
-            overlay.resignKey();
-        } else {
-            overlay.focus(true);
-        }
-        break;
-    case A::ToggleClickThrough: {
-        const bool on = !overlay.isClickThrough();
-        overlay.setClickThrough(on);
-        if (on) {
-            overlay.flash(QStringLiteral("cursorarrow.slash"),
-                          QCoreApplication::translate("HotKeyAction", "Click-Through On"));
-        } else {
-            overlay.flash(QStringLiteral("cursorarrow"),
-                          QCoreApplication::translate("HotKeyAction", "Click-Through Off"));
-        }
-        break;
+    if (action.needsVisibleOverlay() && !m_overlay->isVisible()) {
+        m_overlay->show();
     }
-    case A::ControlMode:
-        if (m_controlMode->isActive()) {
-            m_controlMode->exit();
-        } else {
-            m_controlMode->enter();
-        }
-        break;
-    case A::ToggleCompact:
-        overlay.toggleCompact();
-        break;
-    case A::IncreaseOpacity:
-        overlay.adjustOpacity(0.1);
-        break;
-    case A::DecreaseOpacity:
-        overlay.adjustOpacity(-0.1);
-        break;
-    case A::NextDisplay:
-        overlay.moveToNextDisplay();
-        break;
-    case A::MoveToTopLeft:
-        overlay.snap(0, 0);
-        break;
-    case A::MoveToTopRight:
-        overlay.snap(2, 0);
-        break;
-    case A::MoveToBottomLeft:
-        overlay.snap(0, 2);
-        break;
-    case A::MoveToBottomRight:
-        overlay.snap(2, 2);
-        break;
-    case A::ShareCheck:
-        m_navigator->toggle(Navigator::Screen{Navigator::Screen::Kind::Share});
-        break;
-    case A::AddScreenshot:
-        m_screenContext->capture(ScreenContext::Mode::Screen);
-        break;
-    case A::CopyText:
-        m_screenContext->captureText();
-        break;
-    case A::QuickNote:
-        if (m_quickNote->isPanelVisible()) {
-            m_quickNote->hide();
-        } else {
-            m_quickNote->show();
-        }
-        break;
-    case A::Teleprompter:
-        m_teleprompter->toggleFromKeyboard();
-        break;
-    case A::VoiceFollow:
-        m_voiceFollower->toggle();
-        break;
-    case A::PreviousTab:
-    case A::NextTab:
-        m_tabs->selectNext(action.value() == A::PreviousTab ? -1 : 1);
-        overlay.flash(m_tabs->selectedSymbol(), m_tabs->selectedTitle());
-        break;
-    case A::ScrollUp:
-    case A::ScrollDown:
-        m_tabs->scrollSelected(action.value() == A::ScrollUp ? -0.8 : 0.8);
-        break;
-    case A::PresentNotes:
-        if (m_tabs->selectANote()) {
-            using Mode = Preferences::NotesMode;
-            const Mode mode = m_preferences->notesMode() == Mode::Present ? Mode::Edit : Mode::Present;
-            m_preferences->setNotesMode(mode);
-            if (mode == Mode::Present) {
-                overlay.flash(QStringLiteral("play.rectangle"), QCoreApplication::translate("HotKeyAction", "Present"));
-            } else {
-                overlay.flash(QStringLiteral("square.and.pencil"), QCoreApplication::translate("HotKeyAction", "Edit"));
-            }
-        } else {
-            overlay.flash(QStringLiteral("note.text"),
-                          QCoreApplication::translate("HotKeyAction", "Open a note first"));
-        }
-        break;
-    // Not part of the program yet (see isPartOfTheProgram()).
-    case A::PrivacyCurtain:
-        break;
-    }
+    m_actions.perform(action);
 }
 
 }  // namespace mosk

@@ -1,9 +1,10 @@
 #pragma once
 
 // AppServices: the composition root. It builds every service of the program on the platform
-// adapters it is given, owns them, and destroys them in reverse order; AppDelegate runs the
-// launch and termination steps on them. main.cpp builds it on the real adapters (null ones
-// where a facility is missing), the tests on fakes (tests/support/AppOnFakes.h).
+// adapters it is given, owns them, and destroys them in reverse order. main.cpp builds it on
+// the real adapters (null ones where a facility is missing), the tests on fakes
+// (tests/support/AppOnFakes.h); AppDelegate, built on it by main.cpp, runs the launch and
+// termination steps on its services.
 //
 // Adding a service:
 //  1. The service takes its collaborators (other services, adapters) through its constructor;
@@ -13,7 +14,8 @@
 //  3. If views or X::shared() reach it, set its SharedInstance in the constructor and clear it
 //     in the destructor, like the others.
 //  4. Its launch or termination step goes into AppDelegate, at its place in the order written
-//     there; its global actions into perform().
+//     there. What its global actions do is registered in m_actions right after it is built;
+//     perform() looks them up.
 //  5. A new platform facility: its interface goes into Platform (platform/api/Platform.h),
 //     the adapter into main.cpp (and its null adapter for when it fails), its fake into
 //     AppOnFakes.
@@ -21,6 +23,7 @@
 // connected to the other in the constructor.
 
 #include "api/Platform.h"
+#include "hotkeys/GlobalActions.h"
 #include "hotkeys/HotKeyAction.h"
 
 #include <QPointer>
@@ -32,7 +35,6 @@
 
 namespace mosk {
 
-class AppDelegate;
 class CaptureMonitor;
 class CaptureProtection;
 class ControlMode;
@@ -58,7 +60,6 @@ class AddressFocus;
 }
 class TeleprompterVoicePrompter;
 class VoiceFollower;
-class VoiceFollowingAdapter;
 class MenuActions;
 class WebPageCommands;
 class Updates;
@@ -115,7 +116,8 @@ public:
     StatusItemController& statusItem() { return *m_statusItem; }
     ControlMode& controlMode() { return *m_controlMode; }
     ShortcutRecording& shortcutRecording() { return *m_shortcutRecording; }
-    AppDelegate& delegate() { return *m_delegate; }
+    // What each global action does, as the features registered it.
+    const GlobalActions& actions() const { return m_actions; }
 
     // The View menu's zoom step (+1, -1, 0 for the actual size): the selected note tab's font,
     // the presentation's while it is presented, the editor's with no tab selected.
@@ -129,12 +131,14 @@ public:
     // Quits, and a new instance starts once this one has gone (Relaunch::now()).
     void relaunch();
 
-    // Carries a global action out on the features it drives; an action whose feature is not
-    // part of the program does nothing.
+    // Carries a global action out: shows the overlay first when the action needs it, then runs
+    // what the action's feature registered. An action whose feature is not part of the program
+    // (nobody registered it) does nothing.
     void perform(HotKeyAction action);
 
 private:
     Platform m_platform;
+    GlobalActions m_actions;
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<CaptureProtection> m_protection;
     std::unique_ptr<KeyEquivalents> m_keyEquivalents;
@@ -156,7 +160,6 @@ private:
     std::unique_ptr<Teleprompter> m_teleprompter;
     std::unique_ptr<TeleprompterVoicePrompter> m_voicePrompter;
     std::unique_ptr<VoiceFollower> m_voiceFollower;
-    std::unique_ptr<VoiceFollowingAdapter> m_voiceFollowing;
     std::unique_ptr<WebPageCommands> m_webPageCommands;
     std::unique_ptr<MenuActions> m_menuActions;
     std::unique_ptr<Updates> m_updates;
@@ -165,7 +168,6 @@ private:
     QPointer<UpdateWindow> m_updateWindow;
     std::unique_ptr<ControlMode> m_controlMode;
     std::unique_ptr<ShortcutRecording> m_shortcutRecording;
-    std::unique_ptr<AppDelegate> m_delegate;
 };
 
 }  // namespace mosk

@@ -117,6 +117,20 @@ std::optional<Shortcut> HotKeyAction::defaultShortcut() const {
     return Shortcut(keyCode, Shortcut::kControl | Shortcut::kAlt);
 }
 
+bool HotKeyAction::needsVisibleOverlay() const {
+    switch (m_value) {
+    case ToggleOverlay:
+    case ControlMode:
+    case QuickNote:
+    case CopyText:
+    case ShareCheck:
+    case PrivacyCurtain:
+        return false;
+    default:
+        return true;
+    }
+}
+
 bool HotKeyAction::repeatsWhileHeld() const {
     switch (m_value) {
     case IncreaseOpacity:

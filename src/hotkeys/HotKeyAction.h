@@ -72,6 +72,11 @@ public:
     // Steps (opacity, tabs, scrolling) repeat while their keys are held; every other action
     // toggles or starts something and acts once per press.
     bool repeatsWhileHeld() const;
+    // Whether the overlay is shown (if hidden) before the action is carried out: true for every
+    // action that works on the overlay's content; false for those that decide the overlay's
+    // visibility themselves or do not need it (overlay, Control Mode, Quick Note, Copy Text,
+    // share check, privacy curtain).
+    bool needsVisibleOverlay() const;
 
     static const QList<Group>& allGroups();
     static QString groupRawValue(Group group);

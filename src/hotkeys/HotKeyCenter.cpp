@@ -10,12 +10,10 @@ namespace mosk {
 
 HotKeyCenter::HotKeyCenter(HotKeyGrabber& grabber, DefaultsStore& defaults, const KeyboardLayout* layout,
                            Perform perform, IsAvailable isAvailable, QObject* parent)
-    : QObject(parent), m_grabber(grabber), m_defaults(defaults), m_layout(layout), m_perform(std::move(perform)) {
+    : QObject(parent), m_grabber(grabber), m_defaults(defaults), m_layout(layout), m_perform(std::move(perform)),
+      m_isAvailable(std::move(isAvailable)) {
     for (HotKeyAction action : HotKeyAction::allCases()) {
         entry(action) = load(action, m_defaults);
-        if (isAvailable && !isAvailable(action)) {
-            m_unavailable << action;
-        }
     }
     if (m_layout != nullptr) {
         // Key names follow the layout; the grabs themselves are by physical key.
@@ -209,8 +207,10 @@ bool HotKeyCenter::isAvailable(const QString& action) const {
 
 QStringList HotKeyCenter::unavailableNames() const {
     QStringList names;
-    for (HotKeyAction action : m_unavailable) {
-        names << action.rawValue();
+    for (HotKeyAction action : HotKeyAction::allCases()) {
+        if (!isAvailable(action)) {
+            names << action.rawValue();
+        }
     }
     return names;
 }

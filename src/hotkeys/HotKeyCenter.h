@@ -46,8 +46,9 @@ public:
     // Loads every action's shortcut from `defaults`; grabs nothing until start(). `layout`
     // names keys (may be null); `perform` carries out a fired action (the composition root's
     // perform()); `isAvailable` tells whether an action's feature is part of the program
-    // (empty: every action's is). The collaborators are not owned and must outlive
-    // the center.
+    // (empty: every action's is); it is asked whenever the shortcuts are grabbed or listed,
+    // so its answers must not change once the program is built. The collaborators are not
+    // owned and must outlive the center.
     HotKeyCenter(HotKeyGrabber& grabber, DefaultsStore& defaults, const KeyboardLayout* layout, Perform perform = {},
                  IsAvailable isAvailable = {}, QObject* parent = nullptr);
 
@@ -74,7 +75,7 @@ public:
     const QList<HotKeyAction>& conflicts() const { return m_conflicts; }
     // False for an action whose feature is not part of the program: it is never grabbed
     // and is never a conflict.
-    bool isAvailable(HotKeyAction action) const { return !m_unavailable.contains(action); }
+    bool isAvailable(HotKeyAction action) const { return !m_isAvailable || m_isAvailable(action); }
     Q_INVOKABLE bool isAvailable(const QString& action) const;
     QStringList unavailableNames() const;
     QString problem() const { return m_problem; }
@@ -116,7 +117,7 @@ private:
     Perform m_perform;
     std::array<std::optional<Shortcut>, 24> m_shortcuts;
     QList<HotKeyAction> m_conflicts;
-    QList<HotKeyAction> m_unavailable;
+    IsAvailable m_isAvailable;
     QList<quint32> m_grabbed;
     QString m_problem;
     bool m_isStarted = false;

@@ -38,6 +38,12 @@ std::vector<Item> items() {
         // pages answer Ctrl+Shift+V themselves.
         {edit, tr("Paste and Match Style"), {ctrlShift(Qt::Key_V)}, Target::FocusedView, C::OpenSettings, "paste"},
         {edit, tr("Select All"), {ctrl(Qt::Key_A)}, Target::FocusedView, C::OpenSettings, "selectAll"},
+        // The notes editor answers these keys itself; a web page takes them from here.
+        {edit, tr("Find…"), {ctrl(Qt::Key_F)}, Target::FocusedView, C::OpenSettings, "find"},
+        {edit, tr("Find Next"), {ctrl(Qt::Key_G)}, Target::FocusedView, C::OpenSettings, "findNext"},
+        {edit, tr("Find Previous"), {ctrlShift(Qt::Key_G)}, Target::FocusedView, C::OpenSettings, "findPrevious"},
+        {edit, tr("Use Selection for Find"), {ctrl(Qt::Key_E)}, Target::FocusedView, C::OpenSettings,
+         "useSelectionForFind"},
         {view, tr("New Tab"), {ctrl(Qt::Key_T)}, Target::Actions, C::NewTab},
         {view, tr("New Note"), {ctrl(Qt::Key_N)}, Target::Actions, C::NewNote},
         {view, tr("Close Tab"), {ctrl(Qt::Key_W)}, Target::Actions, C::CloseTab},

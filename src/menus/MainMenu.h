@@ -57,7 +57,8 @@ void install(KeyEquivalents& keys, MenuActions& actions, Application application
 // true (and the event accepted) when an enabled item took it.
 bool offer(KeyEquivalents* keys, QKeyEvent& event);
 
-// Sends `method` (undo, redo, cut, copy, paste, selectAll) to the item that has the keyboard
+// Sends `method` (undo, redo, cut, copy, paste, selectAll, find, findNext, findPrevious,
+// useSelectionForFind) to the item that has the keyboard
 // in the key window, or to the nearest of its ancestors that has it; false when none does.
 bool sendToFocusedView(const char* method);
 

@@ -9,7 +9,7 @@ namespace mosk {
 
 // The note editor's text layout: plain lines, each one text block, wrapped at `textWidth`,
 // with the block format's proportional line height and a paragraph spacing below each line of
-// `paragraphSpacingFactor` (a block format property) times the base font's pixel size.
+// `kParagraphSpacingFactor` (a block format property) times the base font's pixel size.
 //
 // Unlike Qt's stock document layout, which walks every block of the document after each edit,
 // this one lays out only the blocks an edit touches and keeps each block's height, so an edit

@@ -28,7 +28,7 @@ class NoteLayout;
 // edit touches, so typing costs the same at any note length (Qt Quick's TextEdit rebuilds its
 // scene nodes for the whole text on every keystroke).
 //
-// It is its own viewport: `contentY` scrolls it (the wheel, the caret and `ensureVisible`
+// It is its own viewport: `contentY` scrolls it (the wheel, the caret and `ensureCursorVisible`
 // move it), `contentHeight` is the text's height with the padding. Editing follows the
 // platform's key bindings; undo and redo are the document's. Text is plain: pasted rich text
 // arrives as plain text, Shift+Return starts a new line like Return.

@@ -1,6 +1,7 @@
 #include "QuickNote.h"
 
 #include "CaptureProtection.h"
+#include "FloatingView.h"
 #include "LocaleDates.h"
 #include "NoteAccess.h"
 #include "SharedInstance.h"
@@ -10,7 +11,6 @@
 
 #include <MoskCore/NoteText.h>
 
-#include <QQmlEngine>
 #include <QQuickView>
 
 namespace mosk {
@@ -111,36 +111,20 @@ Uuid QuickNote::quickNotesID() {
 }
 
 void QuickNote::makePanel() {
-    m_panel = std::make_unique<QQuickView>();
+    m_panel = floating::makeView(m_deps.view, {{QStringLiteral("quickNote"), QVariant::fromValue<QObject*>(this)}}, {},
+                                 QQuickView::SizeRootObjectToView,
+                                 QSize(static_cast<int>(kWidth), static_cast<int>(kHeight)));
     m_panel->setTitle(tr("Quick Note"));
-    m_panel->setFlags(Qt::Tool | Qt::FramelessWindowHint);
-    m_panel->setColor(Qt::transparent);
-    m_panel->setResizeMode(QQuickView::SizeRootObjectToView);
-    m_panel->resize(static_cast<int>(kWidth), static_cast<int>(kHeight));
-    if (!m_deps.view.isEmpty()) {
-        // Static QML modules live under this prefix (Qt 6.4 does not look there by itself).
-        m_panel->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_panel->setInitialProperties({{QStringLiteral("quickNote"), QVariant::fromValue<QObject*>(this)}});
-        m_panel->setSource(m_deps.view);
-    }
     m_deps.protection.apply(m_panel.get());
 }
 
 void QuickNote::place() {
-    const auto screens = m_deps.screens.screens();
-    if (screens.isEmpty()) {
+    const auto display = m_deps.screens.displayUnderPointer();
+    if (!display) {
         return;  // no display to stand on: the window system places it
     }
-    const QPointF pointer = m_deps.screens.pointerPosition();
-    ScreenArea screen = screens.first();
-    for (const ScreenArea& candidate : screens) {
-        if (candidate.frame.contains(pointer)) {
-            screen = candidate;
-            break;
-        }
-    }
     // Centred across the visible area, its lower edge 62 % of the way up from the bottom.
-    const QRectF visible = screen.visibleFrame;
+    const QRectF visible = display->visibleFrame;
     const double bottom = visible.bottom() - 0.62 * visible.height();
     m_panel->setGeometry(QRectF(visible.center().x() - kWidth / 2, bottom - kHeight, kWidth, kHeight).toRect());
 }

@@ -42,9 +42,16 @@ qint64 integer(const QJsonValue& value) {
     return value.isString() ? value.toString().trimmed().toLongLong() : 0;
 }
 
+// Only web addresses are kept: a page may show nothing else, so an address of another kind
+// in a stored session was not put there by this program's pages.
+bool isWebAddress(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
 std::optional<QUrl> address(const QString& text) {
     const QUrl url(text, QUrl::StrictMode);
-    if (text.isEmpty() || !url.isValid()) {
+    if (text.isEmpty() || !url.isValid() || !isWebAddress(url)) {
         return std::nullopt;
     }
     return url;
@@ -59,10 +66,10 @@ void TabStore::saveSession() {
         QString entry;
         if (const auto noteID = tab.noteID()) {
             entry = kNotePrefix + NotesLibrary::idText(*noteID);
-        } else if (const auto url = tab.webTab()->url()) {
+        } else if (const auto url = tab.webTab()->url(); url && isWebAddress(*url)) {
             entry = kWebPrefix + QString::fromUtf8(url->toEncoded());
         } else {
-            continue;  // a blank web tab has nothing to restore
+            continue;  // a blank web tab, or one on no web address, has nothing to restore
         }
         if (m_selectedID == tab.id) {
             position = entries.size();

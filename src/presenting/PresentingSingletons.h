@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Teleprompter.h"
+#include "VoiceFollowing.h"
 
 #include <QJSEngine>
 #include <QtQml/qqml.h>
@@ -24,6 +25,14 @@ public:
         QJSEngine::setObjectOwnership(teleprompter, QJSEngine::CppOwnership);
         return teleprompter;
     }
+};
+
+// The type of the teleprompter's voiceFollower, for the present view's controls.
+struct VoiceFollowingForeign {
+    Q_GADGET
+    QML_FOREIGN(mosk::VoiceFollowing)
+    QML_NAMED_ELEMENT(VoiceFollowing)
+    QML_UNCREATABLE("Provided by the voice follower")
 };
 
 }  // namespace mosk::qml

@@ -43,7 +43,7 @@ QStringList writtenWords(const Script& script) {
 
 VoiceFollower::VoiceFollower(VoicePrompter& prompter, SpeechRecognizer& recognizer, AudioInput& microphone,
                              std::function<QString()> voiceLocale, QObject* parent)
-    : QObject(parent), m_prompter(prompter), m_recognizer(recognizer), m_microphone(microphone),
+    : VoiceFollowing(parent), m_prompter(prompter), m_recognizer(recognizer), m_microphone(microphone),
       m_voiceLocale(std::move(voiceLocale)) {
     connect(&m_recognizer, &SpeechRecognizer::preparationProgress, this, &VoiceFollower::onProgress);
     connect(&m_recognizer, &SpeechRecognizer::prepared, this, &VoiceFollower::onPrepared);
@@ -82,6 +82,8 @@ void VoiceFollower::setLevel(double level) {
     m_level = level;
     emit levelChanged();
 }
+
+bool VoiceFollower::isAvailable() const { return m_recognizer.isAvailable(); }
 
 void VoiceFollower::start() {
     if (isActive()) {

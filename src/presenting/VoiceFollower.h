@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VoiceFollowing.h"
+
 #include <MoskCore/ScriptMatcher.h>
 
 #include <QObject>
@@ -29,21 +31,11 @@ struct SpeechResult;
 // Main thread only. The microphone and the recogniser work on their own threads and answer
 // through their signals; every answer is checked against the step the follower waits for, so
 // nothing of a stopped start reaches the state. Failures end in the Failed state with a
-// message; nothing is thrown.
-class VoiceFollower : public QObject {
+// message; nothing is thrown. The teleprompter and the present view see it as VoiceFollowing.
+class VoiceFollower final : public VoiceFollowing {
     Q_OBJECT
-    Q_PROPERTY(Kind kind READ kind NOTIFY stateChanged)
-    Q_PROPERTY(bool active READ isActive NOTIFY stateChanged)
-    Q_PROPERTY(QString text READ text NOTIFY stateChanged)
-    Q_PROPERTY(bool hasProgress READ hasProgress NOTIFY stateChanged)
-    Q_PROPERTY(double progress READ progress NOTIFY stateChanged)
-    Q_PROPERTY(bool canOpenSettings READ canOpenSettings NOTIFY stateChanged)
-    Q_PROPERTY(double level READ level NOTIFY levelChanged)
 
 public:
-    enum class Kind { Off, Preparing, Listening, Failed };
-    Q_ENUM(Kind)
-
     // Preparing carries a text and an optional progress 0...1; Failed a message and whether
     // the microphone settings can help. Equal when the kind and every payload field are.
     struct State {
@@ -72,28 +64,28 @@ public:
     const State& state() const { return m_state; }
     // Stores `state`; observers hear of it only when it differs.
     void setState(State state);
-    Kind kind() const { return m_state.kind; }
-    // Preparing or listening: every question "is voice following on" asks exactly this.
-    bool isActive() const { return m_state.kind == Kind::Preparing || m_state.kind == Kind::Listening; }
-    QString text() const { return m_state.text; }
-    bool hasProgress() const { return m_state.progress.has_value(); }
-    double progress() const { return m_state.progress.value_or(0); }
-    bool canOpenSettings() const { return m_state.canOpenSettings; }
-    double level() const { return m_level; }
+    Kind kind() const override { return m_state.kind; }
+    QString text() const override { return m_state.text; }
+    bool hasProgress() const override { return m_state.progress.has_value(); }
+    double progress() const override { return m_state.progress.value_or(0); }
+    bool canOpenSettings() const override { return m_state.canOpenSettings; }
+    double level() const override { return m_level; }
+    // Whether the recogniser can run here at all.
+    bool isAvailable() const override;
 
     // Starts following: does nothing while active; otherwise shows the note in the
     // prompter, pauses auto-scroll and runs the start sequence.
-    Q_INVOKABLE void start();
+    void start() override;
     // Stops following and releases the microphone and the recogniser. A Failed state keeps
     // its message.
-    Q_INVOKABLE void stop();
+    void stop() override;
     // start() when off or failed, stop() when active (the microphone button and shortcut).
-    Q_INVOKABLE void toggle();
+    void toggle() override;
     // Off when the state is still Failed (the status pill's Dismiss).
-    Q_INVOKABLE void dismissFailure();
+    void dismissFailure() override;
     // The user moved the reading place by hand: the next results align from `wordIndex` and
     // are never judged stale against audio heard before.
-    void reanchor(std::int64_t wordIndex);
+    void reanchor(std::int64_t wordIndex) override;
 
     // The matcher as it stands (an empty one until the follower first listens).
     const ScriptMatcher& matcher() const { return m_matcher; }
@@ -104,10 +96,6 @@ public:
     // starting upper-case, or holding a digit, outside cues, each once in the spelling of its
     // first occurrence, at most 100.
     static QStringList vocabulary(const Script& script);
-
-signals:
-    void stateChanged();
-    void levelChanged();
 
 private:
     enum class Step { Idle, Preparing, StartingRecognizer, StartingMicrophone, Listening };

@@ -2,20 +2,18 @@
 
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <cstdint>
 
 namespace mosk {
 
 // What the teleprompter and the present view need of Follow My Voice: its observable state,
-// starting and stopping it, and moving its place in the script. The voice follower derives
-// from this (its getters and operations override these); without one the present view shows
-// voice following as off and offers no microphone button. Main thread only.
+// starting and stopping it, and moving its place in the script. VoiceFollower implements it;
+// the teleprompter's tests put a scriptable one in its place. Without one the present view
+// shows voice following as off and offers no microphone button. QML sees it as the
+// uncreatable type VoiceFollowing of Mosk.Presenting. Main thread only.
 class VoiceFollowing : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Provided by the voice follower")
     Q_PROPERTY(Kind kind READ kind NOTIFY stateChanged)
     Q_PROPERTY(bool active READ isActive NOTIFY stateChanged)
     // Preparing: the status text ("Starting…"); failed: the message; otherwise empty.

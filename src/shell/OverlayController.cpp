@@ -103,9 +103,7 @@ QRectF OverlayController::panelFrame() const { return m_panel != nullptr ? QRect
 
 bool OverlayController::animates() const { return !m_deps.screens.reduceMotion(); }
 
-std::optional<ScreenArea> OverlayController::currentScreen() const {
-    return geometry::screenAt(m_deps.screens.screens(), m_deps.screens.pointerPosition());
-}
+std::optional<ScreenArea> OverlayController::currentScreen() const { return m_deps.screens.displayUnderPointer(); }
 
 std::optional<ScreenArea> OverlayController::panelScreen() const {
     if (m_panel == nullptr) {

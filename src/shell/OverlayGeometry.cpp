@@ -13,18 +13,6 @@ QRectF defaultFrame(const QRectF& visibleFrame) {
     return {visibleFrame.right() - width - kInset, visibleFrame.top() + kInset, width, height};
 }
 
-std::optional<ScreenArea> screenAt(const QList<ScreenArea>& screens, QPointF point) {
-    if (screens.isEmpty()) {
-        return std::nullopt;
-    }
-    for (const auto& screen : screens) {
-        if (screen.frame.contains(point)) {
-            return screen;
-        }
-    }
-    return screens.first();
-}
-
 std::optional<ScreenArea> screenOf(const QList<ScreenArea>& screens, const QRectF& frame) {
     std::optional<ScreenArea> best;
     double bestArea = 0;

@@ -27,8 +27,6 @@ constexpr double kDefaultExpandedHeight = 580;
 
 // The top-right corner of `visibleFrame`, kInset inside, at most kLargestDefaultSize.
 QRectF defaultFrame(const QRectF& visibleFrame);
-// The first screen whose frame holds `point`, else the first screen; none without screens.
-std::optional<ScreenArea> screenAt(const QList<ScreenArea>& screens, QPointF point);
 // The screen a window with `frame` belongs to: the largest overlap; none when it overlaps none.
 std::optional<ScreenArea> screenOf(const QList<ScreenArea>& screens, const QRectF& frame);
 // Overlaps some visible frame by at least kSmallestOverlap.

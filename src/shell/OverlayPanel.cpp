@@ -1,5 +1,6 @@
 #include "OverlayPanel.h"
 
+#include "FloatingView.h"
 #include "KeyEquivalents.h"
 
 #include <QGuiApplication>
@@ -7,7 +8,6 @@
 #include <QStyleHints>
 #include <QMouseEvent>
 #include <QQuickItem>
-#include <QSurfaceFormat>
 
 namespace mosk {
 
@@ -27,14 +27,9 @@ QQuickItem* deepestItemAt(QQuickItem* item, QPointF point) {
 
 OverlayPanel::OverlayPanel(const QRect& frame, KeyEquivalents& keyEquivalents, QQmlEngine& engine)
     : QQuickView(&engine, nullptr), m_keyEquivalents(keyEquivalents) {
-    QSurfaceFormat surface = format();
-    surface.setAlphaBufferSize(8);
-    setFormat(surface);
-    setColor(Qt::transparent);
-    setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    floating::prepare(*this, Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus, QQuickView::SizeRootObjectToView);
     // Window lists, accessibility tools and `xdotool search --name` find the panel by this.
     setTitle(QStringLiteral("Quib"));
-    setResizeMode(QQuickView::SizeRootObjectToView);
     setMinimumFrameSize({340, 260});
     setFrame(frame);
 }
@@ -108,7 +103,8 @@ bool OverlayPanel::event(QEvent* event) {
     const bool handled = QQuickView::event(event);
     if (contentItem() != nullptr) {
         for (QQuickItem* item = deepestItemAt(contentItem(), position); item != nullptr; item = item->parentItem()) {
-            if (item->flags().testFlag(QQuickItem::ItemAcceptsInputMethod)) {
+            if (item->flags().testFlag(QQuickItem::ItemAcceptsInputMethod) ||
+                item->property("takesKeyboardOnPress").toBool()) {
                 emit keyboardWanted();
                 break;
             }

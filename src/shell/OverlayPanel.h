@@ -55,7 +55,9 @@ signals:
     void shadowMarginChanged();
     // A Ctrl+Alt+left drag from anywhere on the panel started a window-manager move.
     void dragStarted();
-    // A press landed on an item that takes text: the panel should get the keyboard.
+    // A press landed on an item that takes text, or inside one whose `takesKeyboardOnPress`
+    // property is true (a web page, whose fields the panel cannot see): the panel should get
+    // the keyboard.
     void keyboardWanted();
     // The window system shows the panel's content on screen (after every map).
     void exposed();

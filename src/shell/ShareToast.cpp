@@ -1,12 +1,12 @@
 #include "ShareToast.h"
 
 #include "CaptureProtection.h"
+#include "FloatingView.h"
 #include "api/Scheduler.h"
 #include "api/Screens.h"
 #include "api/WindowSystem.h"
 
 #include <QQuickItem>
-#include <QQmlEngine>
 #include <QQuickView>
 #include <QtMath>
 
@@ -27,15 +27,8 @@ void ShareToast::show(const QString& symbol, const QString& title, const QString
     emit changed();
     if (!m_deps.view.isEmpty()) {
         if (m_window == nullptr) {
-            auto view = std::make_unique<QQuickView>();
-            view->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-            view->setColor(Qt::transparent);
-            view->setResizeMode(QQuickView::SizeViewToRootObject);
-            // Static QML modules live under this prefix (Qt 6.4 does not look there by itself).
-            view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-            view->setInitialProperties({{QStringLiteral("toast"), QVariant::fromValue<QObject*>(this)}});
-            view->setSource(m_deps.view);
-            m_window = std::move(view);
+            m_window = floating::makeView(m_deps.view, {{QStringLiteral("toast"), QVariant::fromValue<QObject*>(this)}},
+                                          Qt::WindowDoesNotAcceptFocus, QQuickView::SizeViewToRootObject);
         }
         place();
         m_deps.windowSystem.prepareWindow(m_window.get(), WindowLevel::Panel);
@@ -61,22 +54,14 @@ void ShareToast::dismiss() {
 }
 
 void ShareToast::place() {
-    const auto screens = m_deps.screens.screens();
-    if (screens.isEmpty() || m_window == nullptr) {
+    const auto display = m_deps.screens.displayUnderPointer();
+    if (!display || m_window == nullptr) {
         return;
-    }
-    const QPointF pointer = m_deps.screens.pointerPosition();
-    ScreenArea screen = screens.first();
-    for (const ScreenArea& candidate : screens) {
-        if (candidate.frame.contains(pointer)) {
-            screen = candidate;
-            break;
-        }
     }
     if (auto* view = qobject_cast<QQuickView*>(m_window.get()); view != nullptr && view->rootObject() != nullptr) {
         view->resize(qCeil(view->rootObject()->implicitWidth()), qCeil(view->rootObject()->implicitHeight()));
     }
-    const QRectF visible = screen.visibleFrame;
+    const QRectF visible = display->visibleFrame;
     m_window->setPosition(qRound(visible.center().x() - m_window->width() / 2.0), qRound(visible.top() + kTopMargin));
 }
 

@@ -15,8 +15,8 @@ Rectangle {
 
     readonly property bool focused: input.activeFocus
     readonly property alias text: input.text
-    readonly property string symbol: root.tab.isBlank || focused ? "magnifyingglass"
-        : (root.tab.isSecure ? "lock.fill" : "globe")
+    readonly property string symbol: (root.tab?.isBlank ?? true) || focused ? "magnifyingglass"
+        : (root.tab?.isSecure ? "lock.fill" : "globe")
 
     implicitHeight: 28
     radius: 8
@@ -25,7 +25,7 @@ Rectangle {
     border.width: focused ? 1 : 0.5
     border.color: focused ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.7) : Theme.hairline
 
-    function showShortAddress() { input.text = root.tab.shortAddress }
+    function showShortAddress() { input.text = root.tab?.shortAddress ?? "" }
 
     Component.onCompleted: showShortAddress()
     Connections {
@@ -69,12 +69,14 @@ Rectangle {
         selectionColor: Theme.accent
         selectedTextColor: "white"
         selectByMouse: true
+        // Nothing pasted is cut to fit: an address too long to open is refused with a word.
+        maximumLength: WebAddress.maximumLength
         Accessible.name: qsTr("Address")
         Accessible.role: Accessible.EditableText
 
         onActiveFocusChanged: {
             if (activeFocus) {
-                text = root.tab.address
+                text = root.tab?.address ?? ""
                 selectAll()
             } else {
                 root.showShortAddress()

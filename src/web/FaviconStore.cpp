@@ -32,13 +32,8 @@ bool isPlainHost(const QString& host) {
     return true;
 }
 
-QImage imageFrom(const QByteArray& data) {
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return reader.read();
-}
+// The decoder refuses to allocate more than this for one image (megabytes).
+constexpr int kAllocationLimitMB = 128;
 
 }  // namespace
 
@@ -48,6 +43,7 @@ FaviconStore::FaviconStore(QString folder, QNetworkAccessManager* network, QObje
         m_network = new QNetworkAccessManager(this);
     }
     QDir().mkpath(m_folder);
+    m_decoder.setMaxThreadCount(1);
 }
 
 FaviconStore::~FaviconStore() {
@@ -55,6 +51,56 @@ FaviconStore::~FaviconStore() {
     for (int id : running) {
         cancel(id);
     }
+    // A decoding still running posts its answer to this object: it ends before the object does
+    // (whose end drops answers posted to it).
+    m_decoder.waitForDone();
+}
+
+QImage FaviconStore::decode(const QByteArray& data) {
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(kAllocationLimitMB);
+    const QSize declared = reader.size();
+    if (declared.isValid() && qint64(declared.width()) * declared.height() > kMaxPixels) {
+        return {};
+    }
+    const QSize shown = declared.scaled(kShownSide, kShownSide, Qt::KeepAspectRatio);
+    if (declared.isValid() && (declared.width() > kShownSide || declared.height() > kShownSide) &&
+        reader.supportsOption(QImageIOHandler::ScaledSize)) {
+        reader.setScaledSize(shown);
+    }
+    QImage image = reader.read();
+    if (image.isNull() || qint64(image.width()) * image.height() > kMaxPixels) {
+        return {};
+    }
+    if (image.width() > kShownSide || image.height() > kShownSide) {
+        image = image.scaled(kShownSide, kShownSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    return image;
+}
+
+bool FaviconStore::isSmall(const QByteArray& data) {
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    const QSize declared = QImageReader(&buffer).size();
+    return declared.isValid() && declared.width() <= kShownSide && declared.height() <= kShownSide;
+}
+
+void FaviconStore::decodeThen(int id, QByteArray data, std::function<void(int, const QImage&)> then) {
+    m_decoder.start([this, id, data = std::move(data), then = std::move(then)] {
+        QImage image = decode(data);
+        QMetaObject::invokeMethod(
+            this,
+            [this, id, image = std::move(image), then] {
+                if (m_lookups.contains(id)) {
+                    then(id, image);
+                }
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 FaviconStore& FaviconStore::shared() { return SharedInstance<FaviconStore>::get(); }
@@ -86,17 +132,22 @@ int FaviconStore::icon(const QString& host, int port, const QUrl& iconURL, QObje
         done(*known);
         return 0;
     }
-    QFile file(cacheFilePath(host));
-    if (file.open(QIODevice::ReadOnly)) {
-        const QImage image = imageFrom(file.readAll());
+    QByteArray cached;
+    if (QFile file(cacheFilePath(host)); file.open(QIODevice::ReadOnly)) {
+        cached = file.readAll();
+    }
+    // A file stored at the size shown is read at once.
+    if (!cached.isEmpty() && isSmall(cached)) {
+        const QImage image = decode(cached);
         if (!image.isNull()) {
             m_memory.insert(host, image);
             done(image);
             return 0;
         }
+        cached.clear();
     }
     const QString failureKey = host + (iconURL.isEmpty() ? QString() : iconURL.toString(QUrl::FullyEncoded));
-    if (m_failed.contains(failureKey)) {
+    if (cached.isEmpty() && m_failed.contains(failureKey)) {
         done(QImage());
         return 0;
     }
@@ -114,8 +165,34 @@ int FaviconStore::icon(const QString& host, int port, const QUrl& iconURL, QObje
     if (requester != nullptr) {
         connect(requester, &QObject::destroyed, this, [this, id] { cancel(id); });
     }
+    if (!cached.isEmpty()) {
+        // A larger file (stored before icons were kept at the size shown): decoded on the
+        // decoding thread and stored again at that size; unreadable, the network is asked.
+        decodeThen(id, std::move(cached), [this](int lookup, const QImage& image) {
+            if (!image.isNull()) {
+                succeed(lookup, image);
+            } else {
+                lookOnline(lookup);
+            }
+        });
+        return id;
+    }
     fetchNext(id);
     return m_lookups.contains(id) ? id : 0;
+}
+
+void FaviconStore::lookOnline(int id) {
+    auto it = m_lookups.find(id);
+    if (it == m_lookups.end()) {
+        return;
+    }
+    if (m_failed.contains(it->failureKey)) {
+        Done done = std::move(it->done);
+        m_lookups.erase(it);
+        done(QImage());
+        return;
+    }
+    fetchNext(id);
 }
 
 void FaviconStore::cancel(int id) {
@@ -158,11 +235,15 @@ void FaviconStore::finished(int id, QNetworkReply* reply) {
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() == QNetworkReply::NoError && status == 200) {
-        const QImage image = imageFrom(reply->readAll());
-        if (!image.isNull()) {
-            succeed(id, image);
-            return;
-        }
+        m_lookups[id].reply = nullptr;
+        decodeThen(id, reply->readAll(), [this](int lookup, const QImage& image) {
+            if (!image.isNull()) {
+                succeed(lookup, image);
+            } else {
+                fetchNext(lookup);
+            }
+        });
+        return;
     }
     fetchNext(id);
 }

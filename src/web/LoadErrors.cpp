@@ -106,4 +106,6 @@ std::optional<QString> loadErrorMessage(LoadErrorDomain domain, int code) {
     return tr("The page could not be loaded.");
 }
 
+QString pageEndedMessage() { return tr("This page stopped working."); }
+
 }  // namespace mosk

@@ -25,4 +25,8 @@ enum class LoadErrorDomain {
 // went elsewhere) and an HTTP status, whose page the server sent is shown as it is.
 std::optional<QString> loadErrorMessage(LoadErrorDomain domain, int code);
 
+// The sentence shown over a page whose process ended before the user closed it (a crash, a
+// kill, or the page ran out of memory).
+QString pageEndedMessage();
+
 }  // namespace mosk

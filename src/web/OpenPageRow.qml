@@ -12,6 +12,15 @@ Item {
     required property string title
     signal selected()
     signal closed()
+    // Whether the menu offers "Add to Your Sites": worked out each time it opens, since the
+    // sites may have changed meanwhile.
+    property bool offersAddingToSites: false
+    readonly property string host: root.page ? root.page.host : ""
+
+    function openMenu() {
+        root.offersAddingToSites = root.page !== null && !root.page.isBlank && !SitesStore.containsPage(root.page.url)
+        menu.popup()
+    }
 
     implicitHeight: 38
     Accessible.role: Accessible.Button
@@ -37,9 +46,9 @@ Item {
             FaviconView {
                 anchors.centerIn: parent
                 size: 16
-                host: root.page.host
-                port: root.page.port
-                iconURL: root.page.iconURL
+                host: root.host
+                port: root.page ? root.page.port : -1
+                iconURL: root.page ? root.page.iconURL : ""
             }
         }
         Text {
@@ -56,7 +65,7 @@ Item {
             id: hostText
             anchors.verticalCenter: parent.verticalCenter
             width: Math.max(0, Math.min(implicitWidth, parent.width - 34 - titleText.width))
-            text: root.page.host.replace(/www\./g, "")
+            text: root.host.replace(/www\./g, "")
             font.pixelSize: 12
             color: Theme.secondaryText
             elide: Text.ElideRight
@@ -69,7 +78,7 @@ Item {
         anchors.rightMargin: 30
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         cursorShape: Qt.PointingHandCursor
-        onClicked: mouse => mouse.button === Qt.RightButton ? menu.popup() : root.selected()
+        onClicked: mouse => mouse.button === Qt.RightButton ? root.openMenu() : root.selected()
     }
 
     Item {
@@ -106,11 +115,15 @@ Item {
 
     Controls.Menu {
         id: menu
+        objectName: "pageMenu"
         Controls.MenuItem {
             text: qsTr("Add to Your Sites")
-            visible: !root.page.isBlank && !SitesStore.containsPage(root.page.url)
+            visible: root.offersAddingToSites
             height: visible ? implicitHeight : 0
-            onTriggered: SitesStore.addSiteOfPage(root.page.url)
+            onTriggered: {
+                if (root.page !== null && !SitesStore.containsPage(root.page.url))
+                    SitesStore.addSiteOfPage(root.page.url)
+            }
         }
         Controls.MenuItem { text: qsTr("Close"); onTriggered: root.closed() }
     }

@@ -26,6 +26,13 @@ void placeAbove(QWidget& dialog, QQuickItem* page) {
     }
 }
 
+// The dialog's window had the keyboard: it goes back to the page that asked.
+void handBackKeyboard(QQuickItem* page) {
+    if (page != nullptr && page->metaObject()->indexOfMethod("handBackKeyboard()") >= 0) {
+        QMetaObject::invokeMethod(page, "handBackKeyboard");
+    }
+}
+
 }  // namespace
 
 QString PageDialogs::heading(const QUrl& origin) {
@@ -56,12 +63,14 @@ void PageDialogs::show(QObject* request, QQuickItem* page) {
     box->setDefaultButton(ok);
     placeAbove(*box, page);
     QPointer<QObject> held(request);
-    connect(box, &QMessageBox::finished, box, [box, ok, held] {
+    QPointer<QQuickItem> asking(page);
+    connect(box, &QMessageBox::finished, box, [box, ok, held, asking] {
         if (held) {
             const bool accepted = box->clickedButton() == ok;
             QMetaObject::invokeMethod(held, accepted ? "dialogAccept" : "dialogReject");
             held->deleteLater();
         }
+        handBackKeyboard(asking);
     });
     box->show();
     box->raise();
@@ -91,7 +100,9 @@ void PageDialogs::chooseFiles(QObject* request, QQuickItem* page) {
     }
     placeAbove(*dialog, page);
     QPointer<QObject> held(request);
-    connect(dialog, &QFileDialog::finished, dialog, [dialog, held](int result) {
+    QPointer<QQuickItem> asking(page);
+    connect(dialog, &QFileDialog::finished, dialog, [dialog, held, asking](int result) {
+        handBackKeyboard(asking);
         if (held) {
             if (result == QDialog::Accepted) {
                 QMetaObject::invokeMethod(held, "dialogAccept", Q_ARG(QStringList, dialog->selectedFiles()));

@@ -14,7 +14,8 @@ namespace mosk {
 // window of the program): alerts and confirmations titled with the asking page's host,
 // and the file chooser of an upload field. Prompts answer "no text" and a page's question
 // before leaving is answered "leave", without a dialog. The page waits for the answer; a
-// dialog closed in any other way answers Cancel. Main thread only.
+// dialog closed in any other way answers Cancel. When a dialog closes, the keyboard goes back to
+// the page that asked (its handBackKeyboard()). Main thread only.
 class PageDialogs : public QObject {
     Q_OBJECT
     QML_ELEMENT

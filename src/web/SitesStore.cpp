@@ -128,7 +128,8 @@ QUrl SitesStore::url(const QString& text) {
     }
     if (address.contains(QLatin1Char('.')) || address.startsWith(QLatin1String("localhost"))) {
         const QUrl withScheme(QStringLiteral("https://") + address, QUrl::StrictMode);
-        if (withScheme.isValid() && !withScheme.host().isEmpty()) {
+        // Text that the scheme in front would turn into a user name is no site address.
+        if (withScheme.isValid() && !withScheme.host().isEmpty() && withScheme.userInfo().isEmpty()) {
             return withScheme;
         }
     }

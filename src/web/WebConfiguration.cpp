@@ -5,7 +5,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
+#include <QMutex>
 #include <QOpenGLContext>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -57,6 +59,62 @@ void ensureShareContext() {
 }
 
 }  // namespace
+
+namespace WebGuardModule {
+
+namespace {
+QLibrary& module() {
+    static QLibrary library;
+    return library;
+}
+QMutex& moduleMutex() {
+    static QMutex mutex;
+    return mutex;
+}
+}  // namespace
+
+bool load(QString* error) {
+    QMutexLocker locked(&moduleMutex());
+    QLibrary& library = module();
+    if (library.isLoaded()) {
+        return true;
+    }
+    // Installed: in the program's library folder; built: where the build put it.
+    const QString installed = QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                              QString::fromUtf8(MOSK_WEB_GUARD_FROM_BINDIR "/" MOSK_WEB_GUARD_NAME);
+    const QString built = QString::fromUtf8(MOSK_WEB_GUARD_BUILT);
+    QString failures;
+    for (const QString& path : {installed, built}) {
+        if (!QFileInfo::exists(path)) {
+            continue;
+        }
+        library.setFileName(path);
+        if (library.load()) {
+            return true;
+        }
+        failures += library.errorString() + QStringLiteral("; ");
+    }
+    if (error != nullptr) {
+        *error = failures.isEmpty() ? QStringLiteral("the request guard %1 is missing").arg(installed)
+                                    : failures.chopped(2);
+    }
+    return false;
+}
+
+bool guardProfile(QObject* profile, QString* error) {
+    if (!load(error)) {
+        return false;
+    }
+    using Guard = bool (*)(QObject*);
+    auto guard = reinterpret_cast<Guard>(module().resolve("moskGuardWebProfile"));
+    if (guard == nullptr || !guard(profile)) {
+        *error = QStringLiteral("the request guard could not be put on the profile");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace WebGuardModule
 
 WebConfiguration::WebConfiguration(QString storagePath, QString cachePath, QObject* parent)
     : QObject(parent), m_storagePath(std::move(storagePath)), m_cachePath(std::move(cachePath)) {}
@@ -119,10 +177,11 @@ void WebConfiguration::prepare() {
     ensureShareContext();
     m_preloader = QThread::create([] {
         // Loading and relocating Qt WebEngine and Chromium (well over 100 MB of code) takes
-        // tens to hundreds of milliseconds; the library stays loaded for the QML module.
-        QLibrary library(QStringLiteral("Qt6WebEngineQuick"), 6);
-        if (!library.load()) {
-            std::fprintf(stderr, "Quib: web pages: %s\n", qPrintable(library.errorString()));
+        // tens to hundreds of milliseconds; the request guard's module brings them, and they
+        // stay loaded for the QML module.
+        QString error;
+        if (!WebGuardModule::load(&error)) {
+            std::fprintf(stderr, "Quib: web pages: %s\n", qPrintable(error));
         }
     });
     connect(m_preloader, &QThread::finished, this, [this] {
@@ -176,7 +235,8 @@ QObject* WebConfiguration::profile() {
     QObject* profile = component.createWithInitialProperties(
         {{QStringLiteral("storageFolder"), m_storagePath},
          {QStringLiteral("cacheFolder"), m_cachePath},
-         {QStringLiteral("userAgentSuffix"), QString::fromLatin1(kUserAgentSuffix)}});
+         {QStringLiteral("userAgentSuffix"), QString::fromLatin1(kUserAgentSuffix)},
+         {QStringLiteral("configuration"), QVariant::fromValue(static_cast<QObject*>(this))}});
     if (profile == nullptr) {
         reportErrors(component);
         m_failed = true;
@@ -184,9 +244,25 @@ QObject* WebConfiguration::profile() {
     }
     QQmlEngine::setObjectOwnership(profile, QQmlEngine::CppOwnership);
     profile->setParent(this);
+    if (QString error; !WebGuardModule::guardProfile(profile, &error)) {
+        std::fprintf(stderr, "Quib: web pages are off: %s\n", qPrintable(error));
+        delete profile;
+        m_failed = true;
+        return nullptr;
+    }
     m_profile = profile;
     emit profileMade();
     return m_profile;
+}
+
+void WebConfiguration::tellDownloadRefused(const QString& fileName) {
+    const QString text = fileName.isEmpty() ? tr("The download wasn’t saved: Quib doesn’t download files.")
+                                            : tr("“%1” wasn’t saved: Quib doesn’t download files.").arg(fileName);
+    emit noticeWanted(QStringLiteral("exclamationmark.triangle"), text);
+}
+
+void WebConfiguration::tellAddressTooLong() {
+    emit noticeWanted(QStringLiteral("exclamationmark.triangle"), tr("This address is too long to open."));
 }
 
 QQuickItem* WebConfiguration::createPage(WebTab& tab) {

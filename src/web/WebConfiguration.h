@@ -31,6 +31,10 @@ class WebTab;
 // thread as briefly as it can: the libraries are loaded on a worker thread, the QML module of
 // Qt WebEngine is read on the QML engine's loader thread, then the profile is made in a turn
 // of its own. Main thread only.
+//
+// Every profile carries the request guard (PageAddresses.h): a module of this program loaded
+// with the engine, since the guard needs the engine's C++ interface. A profile without it is
+// never made: no page can be shown then, and the reason is written to the error output.
 class WebConfiguration : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool hasProfile READ hasProfile NOTIFY profileMade)
@@ -58,6 +62,14 @@ public:
     // equivalents); `perform` answers whether it took the keys.
     void setKeyEquivalents(std::function<bool(QKeyCombination)> perform) { m_keyEquivalents = std::move(perform); }
     bool offerKeyEquivalent(QKeyCombination keys) const { return m_keyEquivalents && m_keyEquivalents(keys); }
+    // What gives the window of the pages the keyboard (the overlay taking it), for a page that
+    // should have it back (after its dialog).
+    void setKeyboardWanted(std::function<void()> take) { m_keyboardWanted = std::move(take); }
+    void wantKeyboard() const {
+        if (m_keyboardWanted) {
+            m_keyboardWanted();
+        }
+    }
 
     // Pages are made in `engine` (not owned) instead of an engine of their own.
     void setEngine(QQmlEngine* engine);
@@ -79,8 +91,15 @@ public:
     // A new page item for `tab`, owned by the caller; null when no page can be made.
     QQuickItem* createPage(WebTab& tab);
 
+    // Notices for the user (noticeWanted): a download the profile refused, an address too long
+    // to open.
+    Q_INVOKABLE void tellDownloadRefused(const QString& fileName);
+    Q_INVOKABLE void tellAddressTooLong();
+
 signals:
     void profileMade();
+    // A short notice for the overlay: a symbol name and a sentence.
+    void noticeWanted(const QString& symbol, const QString& text);
 
 private:
     void useOwnEngineUnlessGiven();
@@ -96,6 +115,16 @@ private:
     QPointer<QQmlComponent> m_profileComponent;
     bool m_failed = false;
     std::function<bool(QKeyCombination)> m_keyEquivalents;
+    std::function<void()> m_keyboardWanted;
 };
+
+// The request guard's module, loaded (and with it Qt WebEngine) on first use; the guard is
+// put on a profile by guardProfile(). Thread-safe load; guardProfile() on the main thread.
+namespace WebGuardModule {
+// Loads the module; false with `error` set when it cannot be loaded.
+bool load(QString* error = nullptr);
+// Puts the guard on `profile`; false (with `error`) when the module or the guard failed.
+bool guardProfile(QObject* profile, QString* error);
+}  // namespace WebGuardModule
 
 }  // namespace mosk

@@ -15,14 +15,22 @@ Item {
     // How many rows of open pages are shown.
     property int openPageCount: 0
 
+    // A page opened or chosen here gets what the user types next: the overlay takes the
+    // keyboard (a click on a tile or a row does not give it) and the shown page the focus.
     function open(url, inNewTab) {
-        if (root.tabStore)
-            root.tabStore.openWebsite(url, inNewTab)
+        if (!root.tabStore)
+            return
+        root.tabStore.openWebsite(url, inNewTab)
+        root.overlayFocusWanted()
     }
     function submit() {
         const url = WebAddress.url(field.text)
         if (!WebAddress.isValid(url))
             return
+        if (WebAddress.isTooLong(url)) {
+            WebPages.tellAddressTooLong()
+            return
+        }
         field.text = ""
         open(url, true)
     }
@@ -77,6 +85,8 @@ Item {
             selectionColor: Theme.accent
             selectedTextColor: "white"
             selectByMouse: true
+            // Nothing pasted is cut to fit: an address too long to open is refused with a word.
+            maximumLength: WebAddress.maximumLength
             Accessible.name: qsTr("Search or enter a website")
             Keys.onReturnPressed: root.submit()
             Keys.onEnterPressed: root.submit()
@@ -137,7 +147,10 @@ Item {
                         visible: !rowHolder.isNote && rowHolder.webTab !== null
                         page: rowHolder.webTab
                         title: rowHolder.title
-                        onSelected: root.tabStore.select(rowHolder.index)
+                        onSelected: {
+                            root.tabStore.select(rowHolder.index)
+                            root.overlayFocusWanted()
+                        }
                         onClosed: root.tabStore.close(rowHolder.tabID)
                     }
                 }

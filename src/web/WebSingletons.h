@@ -68,6 +68,12 @@ public:
     using QObject::QObject;
     Q_INVOKABLE QUrl url(const QString& text) const;
     Q_INVOKABLE bool isValid(const QUrl& url) const { return url.isValid() && !url.isEmpty(); }
+    // An address too long to open (WebTab::isTooLong).
+    Q_INVOKABLE bool isTooLong(const QUrl& url) const { return WebTab::isTooLong(url); }
+    // The most text an address field takes: one character past the limit, so that longer text
+    // is refused with a word instead of being cut to fit.
+    Q_PROPERTY(int maximumLength READ maximumLength CONSTANT)
+    static int maximumLength() { return int(WebTab::kMaxAddressLength) + 1; }
 };
 
 }  // namespace mosk

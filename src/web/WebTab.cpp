@@ -1,6 +1,7 @@
 #include "WebTab.h"
 
 #include "LoadErrors.h"
+#include "PageAddresses.h"
 #include "WebConfiguration.h"
 
 #include <QKeyEvent>
@@ -62,7 +63,9 @@ QUrl WebTab::url(const QString& text) {
     if (!trimmed.contains(QLatin1Char(' ')) &&
         (trimmed.contains(QLatin1Char('.')) || trimmed.startsWith(QLatin1String("localhost")))) {
         const QUrl withScheme(QStringLiteral("https://") + trimmed, QUrl::StrictMode);
-        if (withScheme.isValid()) {
+        // Text that the scheme in front would turn into a user name ("mailto:a@b.c" becoming
+        // user "mailto" at b.c) is no address the user typed.
+        if (withScheme.isValid() && withScheme.userInfo().isEmpty()) {
             return withScheme;
         }
     }
@@ -108,6 +111,10 @@ void WebTab::load(const QString& text) {
     if (!address.isValid()) {
         return;
     }
+    if (isTooLong(address)) {
+        m_configuration.tellAddressTooLong();
+        return;
+    }
     clearErrorMessage();
     setURL(address);
     startLoading(address);
@@ -140,7 +147,13 @@ void WebTab::goForward() {
 }
 
 void WebTab::reload() {
+    const QUrl failed = std::exchange(m_failedURL, QUrl());
+    const bool failedLoad = hasError() && failed.isValid();
     clearErrorMessage();
+    if (failedLoad) {
+        startLoading(failed);
+        return;
+    }
     if (m_webView) {
         QMetaObject::invokeMethod(m_webView, "reload");
     }
@@ -245,15 +258,76 @@ QString WebTab::pageScrollScript(double pages) {
         .arg(multiplier);
 }
 
+void WebTab::performFindAction(int action) {
+    switch (static_cast<FindAction>(action)) {
+    case ShowFind:
+        emit findBarWanted();
+        break;
+    case FindNext:
+    case FindPrevious:
+        if (m_findText.isEmpty()) {
+            emit findBarWanted();
+        } else {
+            findNext(action == FindPrevious);
+        }
+        break;
+    case UseSelectionForFind:
+        evaluate(QStringLiteral("window.getSelection().toString()"), [this](const QVariant& selection) {
+            const QString text = selection.toString();
+            if (!text.isEmpty()) {
+                setFindText(text);
+            }
+        });
+        break;
+    }
+}
+
+void WebTab::setFindText(const QString& text) {
+    if (m_findText == text) {
+        return;
+    }
+    m_findText = text;
+    emit findTextChanged();
+    if (text.isEmpty()) {
+        stopFinding();
+    } else {
+        findNext(false);
+    }
+}
+
+void WebTab::findNext(bool backward) {
+    if (m_webView && !m_findText.isEmpty()) {
+        QMetaObject::invokeMethod(m_webView, "findInPage", Q_ARG(QVariant, m_findText), Q_ARG(QVariant, backward));
+    }
+}
+
+void WebTab::stopFinding() {
+    if (m_webView) {
+        QMetaObject::invokeMethod(m_webView, "findInPage", Q_ARG(QVariant, QString()), Q_ARG(QVariant, false));
+    }
+    pageFindFinished(0, 0);
+}
+
+void WebTab::pageFindFinished(int matches, int activeMatch) {
+    if (m_findMatches == matches && m_findActiveMatch == activeMatch) {
+        return;
+    }
+    m_findMatches = matches;
+    m_findActiveMatch = activeMatch;
+    emit findResultChanged();
+}
+
 void WebTab::pageTitleChanged(const QString& title) { setTitle(title); }
 
 void WebTab::pageURLChanged(const QUrl& url) {
-    if (!url.isEmpty()) {
+    // While a failed load's error shows, the address stays the failed one (the engine goes
+    // back to the page before).
+    if (!url.isEmpty() && !(hasError() && m_failedURL.isValid())) {
         setURL(url);
     }
 }
 
-void WebTab::pageLoadingChanged(bool isLoading, int status, int errorDomain, int errorCode) {
+void WebTab::pageLoadingChanged(bool isLoading, int status, int errorDomain, int errorCode, const QUrl& url) {
     if (m_isLoading != isLoading) {
         m_isLoading = isLoading;
         emit isLoadingChanged();
@@ -261,6 +335,7 @@ void WebTab::pageLoadingChanged(bool isLoading, int status, int errorDomain, int
     switch (static_cast<LoadStatus>(status)) {
     case LoadStatus::Started:
         // WebEngine reports no commit: a new load clears the last failure when it starts.
+        m_failedURL = QUrl();
         clearErrorMessage();
         break;
     case LoadStatus::Succeeded:
@@ -271,12 +346,40 @@ void WebTab::pageLoadingChanged(bool isLoading, int status, int errorDomain, int
         break;
     case LoadStatus::Failed:
         if (std::optional<QString> message = loadErrorMessage(static_cast<LoadErrorDomain>(errorDomain), errorCode)) {
+            m_failedURL = url.isEmpty() ? QUrl() : url;
             setErrorMessage(*message);
+            if (m_failedURL.isValid()) {
+                setURL(m_failedURL);
+            }
         }
         break;
     case LoadStatus::Stopped:
         break;
     }
+}
+
+void WebTab::pageDialogClosed() {
+    if (m_webView && m_webView->window() != nullptr && m_webView->isVisible()) {
+        m_configuration.wantKeyboard();
+        focusPage();
+    }
+}
+
+bool WebTab::pageMayNavigate(const QUrl& url, bool mainFrame) const {
+    return PageAddresses::allowsNavigation(url, mainFrame);
+}
+
+void WebTab::pageProcessEnded() {
+    if (m_isLoading) {
+        m_isLoading = false;
+        emit isLoadingChanged();
+    }
+    // Scripts sent to the page get no answer from it any more.
+    const auto pending = std::exchange(m_pendingScripts, {});
+    for (const auto& done : pending) {
+        done(QVariant());
+    }
+    setErrorMessage(pageEndedMessage());
 }
 
 void WebTab::pageProgressChanged(double progress) {

@@ -52,9 +52,14 @@ class WebTab : public WebTabBase {
     Q_PROPERTY(QUrl iconURL READ iconURL NOTIFY iconURLChanged)
     Q_PROPERTY(int addressFocusRequest READ addressFocusRequest NOTIFY addressFocusRequestChanged)
     Q_PROPERTY(QQuickItem* webView READ webView CONSTANT)
+    Q_PROPERTY(QString findText READ findText WRITE setFindText NOTIFY findTextChanged)
+    Q_PROPERTY(int findMatches READ findMatches NOTIFY findResultChanged)
+    Q_PROPERTY(int findActiveMatch READ findActiveMatch NOTIFY findResultChanged)
 
 public:
     static constexpr int kLoadTimeoutMs = 60000;
+    // The longest address the engine opens (Chromium's limit); longer ones are refused.
+    static constexpr qsizetype kMaxAddressLength = 2 * 1024 * 1024;
     // A page busy in a script of its own holds the message-box script up at most this long.
     static constexpr int kMessageBoxDeadlineMs = 5000;
 
@@ -63,10 +68,11 @@ public:
     ~WebTab() override;
 
     // What the user typed as an address: an http(s) address as typed; host-like text
-    // without spaces (a dot, or starting with "localhost") with "https://" in front; any
-    // other text a web search. Invalid for blank text.
+    // without spaces (a dot, or starting with "localhost") with "https://" in front, unless
+    // that would give it a user name; any other text a web search. Invalid for blank text.
     static QUrl url(const QString& text);
     static QUrl searchURL(const QString& text);
+    static bool isTooLong(const QUrl& url) { return url.toEncoded().size() > kMaxAddressLength; }
 
     const QUuid& id() const { return m_id; }
     QString idText() const { return m_id.toString(QUuid::WithoutBraces).toUpper(); }
@@ -94,7 +100,8 @@ public:
     int addressFocusRequest() const { return m_addressFocusRequest; }
     QQuickItem* webView() const { return m_webView; }
 
-    // Loads what the user typed; nothing for blank text (an error message stays).
+    // Loads what the user typed; nothing for blank text (an error message stays). An address
+    // too long to open is refused with a notice (WebConfiguration::noticeWanted).
     Q_INVOKABLE void load(const QString& text);
     // Scrolls by `pages` viewport heights (positive: down), in the innermost scrollable
     // panel under the viewport's centre, else the window.
@@ -106,7 +113,7 @@ public:
 
     Q_INVOKABLE void goBack();
     Q_INVOKABLE void goForward();
-    // Clears the error message first.
+    // Clears the error message first; after a failed load, loads the failed address again.
     Q_INVOKABLE void reload();
     Q_INVOKABLE void stopLoading() override;
     Q_INVOKABLE void clearErrorMessage() { setErrorMessage(QString()); }
@@ -120,6 +127,22 @@ public:
     double pageZoom() const;
     void setPageZoom(double zoom);
 
+    // Find in page. The find actions of the Edit menu (findActionRequested): show the find
+    // bar (1), next (2) and previous (3) match, use the selection for find (7). `findText` is
+    // what is looked for; setting it finds its first match. findMatches and findActiveMatch
+    // (1-based, 0 for none) report the last search.
+    enum FindAction { ShowFind = 1, FindNext = 2, FindPrevious = 3, UseSelectionForFind = 7 };
+    Q_ENUM(FindAction)
+    Q_INVOKABLE void performFindAction(int action);
+    const QString& findText() const { return m_findText; }
+    void setFindText(const QString& text);
+    Q_INVOKABLE void findNext(bool backward);
+    // Ends finding: the page's highlights go.
+    Q_INVOKABLE void stopFinding();
+    int findMatches() const { return m_findMatches; }
+    int findActiveMatch() const { return m_findActiveMatch; }
+    Q_INVOKABLE void pageFindFinished(int matches, int activeMatch);
+
     // Runs `script` in the page; `done` (optional) gets its result, or an invalid QVariant (also
     // when the tab goes away first).
     void evaluate(const QString& script, std::function<void(const QVariant&)> done = {});
@@ -132,13 +155,23 @@ public:
     // Reports of the page item (WebPage.qml).
     Q_INVOKABLE void pageTitleChanged(const QString& title);
     Q_INVOKABLE void pageURLChanged(const QUrl& url);
-    Q_INVOKABLE void pageLoadingChanged(bool isLoading, int status, int errorDomain, int errorCode);
+    // `url`: the address the load was for.
+    Q_INVOKABLE void pageLoadingChanged(bool isLoading, int status, int errorDomain, int errorCode,
+                                        const QUrl& url = QUrl());
     Q_INVOKABLE void pageProgressChanged(double progress);
     Q_INVOKABLE void pageHistoryChanged(bool canGoBack, bool canGoForward);
     Q_INVOKABLE void pageScriptFinished(int token, const QVariant& result);
     // A window the page opens: the new tab's page item, or null when refused.
     Q_INVOKABLE QQuickItem* pageOpensWindow();
     Q_INVOKABLE void pageClosesWindow() { emit closeRequested(); }
+    // A dialog of the page closed: the overlay takes the keyboard back for the page, when the
+    // page is shown.
+    Q_INVOKABLE void pageDialogClosed();
+    // Whether the page (`mainFrame`) or one of its frames may go to `url`.
+    Q_INVOKABLE bool pageMayNavigate(const QUrl& url, bool mainFrame) const;
+    // The process that rendered the page ended (it crashed, was killed or ran out of memory):
+    // the page is gone until it is loaded again.
+    Q_INVOKABLE void pageProcessEnded();
 
     // The page's key presses that it left unhandled (WebEngine hands them to the item that
     // holds the page) go to the configuration's key equivalents.
@@ -159,6 +192,10 @@ signals:
     // A new tab for the page's new window; the receiver takes ownership.
     void windowOpened(mosk::WebTab* tab);
     void closeRequested();
+    void findTextChanged();
+    void findResultChanged();
+    // The find bar should show (and take the keyboard).
+    void findBarWanted();
 
 private:
     void setTitle(const QString& title);
@@ -179,8 +216,14 @@ private:
     bool m_canGoBack = false;
     bool m_canGoForward = false;
     QString m_errorMessage;
+    // The address of the load that failed while its error is shown: shown in the address
+    // field, saved, and loaded again by reload() (the page itself stays on the page before).
+    QUrl m_failedURL;
     QUrl m_iconURL;
     int m_addressFocusRequest = 0;
+    QString m_findText;
+    int m_findMatches = 0;
+    int m_findActiveMatch = 0;
     QPointer<QQuickItem> m_webView;
     // The item that holds the page in a view, which WebEngine gives the page's unhandled keys.
     QPointer<QQuickItem> m_keyHost;

@@ -11,7 +11,7 @@ Item {
     required property WebTab tab
     property ScreenContext screenContext: null
     signal overlayFocusWanted()
-    readonly property real loadingFraction: Math.max(tab.progress, 0.08)
+    readonly property real loadingFraction: Math.max(root.tab?.progress ?? 0, 0.08)
 
     implicitHeight: 40
     Accessible.role: Accessible.ToolBar
@@ -30,7 +30,7 @@ Item {
             title: qsTr("Back")
             symbol: "chevron.backward"
             shortcut: "Ctrl+["
-            enabled: root.tab.canGoBack
+            enabled: root.tab?.canGoBack ?? false
             onClicked: root.tab.goBack()
         }
         ToolbarIconButton {
@@ -39,16 +39,16 @@ Item {
             title: qsTr("Forward")
             symbol: "chevron.forward"
             shortcut: "Ctrl+]"
-            enabled: root.tab.canGoForward
+            enabled: root.tab?.canGoForward ?? false
             onClicked: root.tab.goForward()
         }
         ToolbarIconButton {
-            objectName: root.tab.isLoading ? "stopButton" : "reloadButton"
+            objectName: root.tab?.isLoading ? "stopButton" : "reloadButton"
             anchors.verticalCenter: parent.verticalCenter
-            title: root.tab.isLoading ? qsTr("Stop") : qsTr("Reload")
-            symbol: root.tab.isLoading ? "xmark" : "arrow.clockwise"
-            shortcut: root.tab.isLoading ? "" : "Ctrl+R"
-            enabled: root.tab.isLoading || !root.tab.isBlank
+            title: root.tab?.isLoading ? qsTr("Stop") : qsTr("Reload")
+            symbol: root.tab?.isLoading ? "xmark" : "arrow.clockwise"
+            shortcut: root.tab?.isLoading ? "" : "Ctrl+R"
+            enabled: root.tab !== null && (root.tab.isLoading || !root.tab.isBlank)
             onClicked: root.tab.isLoading ? root.tab.stopLoading() : root.tab.reload()
         }
         Item { width: 4; height: 1 }
@@ -82,7 +82,7 @@ Item {
         width: root.width * root.loadingFraction
         color: Theme.accent
         visible: opacity > 0
-        opacity: root.tab.isLoading ? 1 : 0
+        opacity: root.tab?.isLoading ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 200 } }
         Behavior on width { NumberAnimation { duration: 500; easing.type: Easing.OutCubic } }
     }

@@ -55,7 +55,7 @@ TEST_F(NotesInApp, QuittingWritesPendingNotesThenTheStrip) {
     const Uuid id = notes.create(QString());
     tabs.openNote(id, true);
     notes.setText(QStringLiteral("typed just before quitting"), id);
-    services.delegate().applicationWillTerminate();
+    AppDelegate(services).applicationWillTerminate();
     EXPECT_EQ(noteFiles.bytes(QStringLiteral("Notes/") + NotesLibrary::fileName(id)), "typed just before quitting");
     EXPECT_EQ(defaults.value(TabStore::kTabsKey).toArray().size(), 1);
     EXPECT_GE(defaults.flushCount(), 1);

@@ -55,6 +55,16 @@ TEST_F(TabSessionTest, ABlankWebTabIsNeverSavedNorCounted) {
     EXPECT_EQ(strip(), QStringLiteral("n:A* n:B"));
 }
 
+TEST_F(TabSessionTest, APageOnAnAddressOfAnotherKindIsNotSaved) {
+    openWeb("https://example.org/");
+    insertBlankWebTab();
+    auto* page = static_cast<test::FakeWebTab*>(store->selectedTab()->webTab());
+    page->navigate(QUrl(QStringLiteral("qrc:/qt/qml/Mosk/Web/WebPage.qml")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(savedTabs(), QStringList{QStringLiteral("web:https://example.org/")});
+    EXPECT_EQ(saved(TabStore::kSelectedTabKey), QJsonValue(0));
+}
+
 TEST_F(TabSessionTest, APageThatMovesIsSavedOnTheNextTurn) {
     insertBlankWebTab();
     EXPECT_TRUE(savedTabs().isEmpty());
@@ -104,6 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
                     RestoreCase{"TooLargePosition", {"A", "B"}, 9, "n:A* n:B"},
                     RestoreCase{"MissingPosition", {"A", "B"}, QJsonValue(), "n:A* n:B"},
                     RestoreCase{"WebWithNothingAfterThePrefix", {"web:", "A"}, 0, "n:A*"},
+                    // Only web addresses come back: the program's own files and other kinds
+                    // of address stay closed.
+                    RestoreCase{"OnlyWebAddresses",
+                                {"web:qrc:/qt/qml/Mosk/Web/WebPage.qml", "web:file:///etc/passwd",
+                                 "web:chrome://crash", "web:HTTP://example.org/", "A"},
+                                0,
+                                "w:example.org* n:A"},
                     RestoreCase{"UnknownPrefixesAndBadIds", {"file:/etc/passwd", "note:nope", "A"}, 0, "n:A*"},
                     RestoreCase{"TheSameNoteTwice", {"A", "A"}, 1, "n:A n:A*"},
                     RestoreCase{"EmptyListMeansNoTabsAndNoMigration", {}, 0, ""}),

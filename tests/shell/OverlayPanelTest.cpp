@@ -14,7 +14,8 @@
 namespace mosk {
 namespace {
 
-// A panel hosting a view with a key handler for Ctrl+E, a button-like area and a text field.
+// A panel hosting a view with a key handler for Ctrl+E, a button-like area, a text field and a
+// page-like item that takes the keyboard on a press.
 class OverlayPanelTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -30,6 +31,11 @@ Item {
     Keys.onPressed: (event) => { if (event.key === Qt.Key_E) event.accepted = true }
     MouseArea { objectName: "button"; x: 0; y: 0; width: 200; height: 100; acceptedButtons: Qt.AllButtons; onPressed: parent.presses++ }
     TextInput { objectName: "field"; x: 0; y: 150; width: 200; height: 40; text: "note" }
+    Item {
+        objectName: "page"; x: 220; y: 150; width: 150; height: 100
+        property bool takesKeyboardOnPress: true
+        MouseArea { anchors.fill: parent }
+    }
 }
 )");
         file.close();
@@ -116,6 +122,9 @@ TEST_F(OverlayPanelTest, APressOnATextInputAsksForTheKeyboardAndOthersDoNot) {
     EXPECT_EQ(wanted.count(), 0);
     QTest::mouseClick(&panel, Qt::LeftButton, Qt::NoModifier, QPoint(50, 170));
     EXPECT_EQ(wanted.count(), 1);
+    // A web page shows its fields in a process of its own: any press on it asks.
+    QTest::mouseClick(&panel, Qt::LeftButton, Qt::NoModifier, QPoint(300, 200));
+    EXPECT_EQ(wanted.count(), 2);
 }
 
 }  // namespace

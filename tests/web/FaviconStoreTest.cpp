@@ -44,8 +44,8 @@ private:
     quint16 m_port;
 };
 
-QByteArray png(QColor color) {
-    QImage image(16, 16, QImage::Format_ARGB32);
+QByteArray png(QColor color, QSize size = QSize(16, 16), QImage::Format format = QImage::Format_ARGB32) {
+    QImage image(size, format);
     image.fill(color);
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -116,6 +116,31 @@ TEST_F(FaviconStoreTest, AFailedLookupIsNotRetriedInTheSameRunButANewIconAddress
     server.route("/icon.png", {200, "image/png", png(Qt::green), {}});
     EXPECT_FALSE(
         lookUp(QStringLiteral("down.example"), QUrl(QStringLiteral("https://down.example/icon.png")))->isNull());
+}
+
+TEST_F(FaviconStoreTest, LargeIconsAreKeptAndStoredAtTheSizeShownAndHugeOnesRefused) {
+    server.route("/big.png", {200, "image/png", png(Qt::blue, QSize(1000, 500)), {}});
+    server.route("/huge.png", {200, "image/png", png(Qt::red, QSize(5000, 5000), QImage::Format_Mono), {}});
+    const auto big = lookUp(QStringLiteral("big.example"), QUrl(QStringLiteral("https://big.example/big.png")));
+    ASSERT_TRUE(big.has_value());
+    EXPECT_EQ(big->size(), QSize(48, 24));
+    EXPECT_EQ(QImage(store.cacheFilePath(QStringLiteral("big.example"))).size(), QSize(48, 24));
+
+    const auto huge = lookUp(QStringLiteral("huge.example"), QUrl(QStringLiteral("https://huge.example/huge.png")));
+    ASSERT_TRUE(huge.has_value());
+    EXPECT_TRUE(huge->isNull()) << "an icon of 25 million pixels was taken";
+    EXPECT_FALSE(QFileInfo::exists(store.cacheFilePath(QStringLiteral("huge.example"))));
+
+    // A large file stored by an earlier version is read and stored again at the size shown.
+    QImage old(512, 512, QImage::Format_ARGB32);
+    old.fill(Qt::green);
+    ASSERT_TRUE(old.save(store.cacheFilePath(QStringLiteral("old.example")), "PNG"));
+    const qsizetype asked = network.asked.size();
+    const auto fromFile = lookUp(QStringLiteral("old.example"));
+    ASSERT_TRUE(fromFile.has_value());
+    EXPECT_EQ(fromFile->size(), QSize(48, 48));
+    EXPECT_EQ(QImage(store.cacheFilePath(QStringLiteral("old.example"))).size(), QSize(48, 48));
+    EXPECT_EQ(network.asked.size(), asked) << "the stored file needed no network";
 }
 
 TEST_F(FaviconStoreTest, ACachedFileMeansNoNetworkWhateverTheIconAddress) {

@@ -206,6 +206,10 @@ TEST(SitesStoreTest, AddressTable) {
         {"   ", ""},
         {"", ""},
         {"https://", ""},
+        // Text that would become an address only by gaining a user name is none.
+        {"mailto:a@b.c", ""},
+        {"someone@example.com", ""},
+        {"https://user@example.com/", "https://user@example.com/"},
     };
     for (const Case& c : cases) {
         const QUrl url = SitesStore::url(QString::fromUtf8(c.text));

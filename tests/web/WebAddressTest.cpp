@@ -28,6 +28,11 @@ TEST(WebAddressTest, TypedTextToAddress) {
         {"about:blank", "https://www.google.com/search?q=about%3Ablank"},
         {"c++ & c#", "https://www.google.com/search?q=c%2B%2B%20%26%20c%23"},
         {"word", "https://www.google.com/search?q=word"},
+        // Text that would become an address only by gaining a user name is a search.
+        {"mailto:a@b.c", "https://www.google.com/search?q=mailto%3Aa%40b.c"},
+        {"someone@example.com", "https://www.google.com/search?q=someone%40example.com"},
+        {"user:secret@example.com/", "https://www.google.com/search?q=user%3Asecret%40example.com%2F"},
+        {"https://user@example.com/", "https://user@example.com/"},
         {"", ""},
         {" \t\n ", ""},
     };
@@ -90,6 +95,35 @@ TEST(WebAddressTest, LoadStatesSetAndClearTheMessage) {
     EXPECT_TRUE(tab.hasError());
     tab.reload();
     EXPECT_FALSE(tab.hasError());
+}
+
+TEST(WebAddressTest, AnAddressTooLongToOpenIsRefusedWithANotice) {
+    WebConfiguration configuration{QString(), QString()};
+    WebTab tab(QUrl(QStringLiteral("https://example.org/")), configuration);
+    QSignalSpy notices(&configuration, &WebConfiguration::noticeWanted);
+    const QString start = QStringLiteral("https://example.org/?q=");
+    tab.load(start + QString(WebTab::kMaxAddressLength, QLatin1Char('a')));
+    EXPECT_EQ(tab.url(), QUrl(QStringLiteral("https://example.org/")));
+    ASSERT_EQ(notices.count(), 1);
+    EXPECT_EQ(notices.at(0).at(1).toString(), QStringLiteral("This address is too long to open."));
+
+    const QString fits = start + QString(100 * 1024, QLatin1Char('a'));
+    tab.load(fits);
+    EXPECT_EQ(tab.address(), fits) << "an address within the limit opens whole";
+    EXPECT_EQ(notices.count(), 1);
+}
+
+TEST(WebAddressTest, AFailedLoadShowsTheFailedAddress) {
+    WebConfiguration configuration{QString(), QString()};
+    WebTab tab(QUrl(QStringLiteral("https://before.example/")), configuration);
+    const QUrl failed(QStringLiteral("https://failed.example/page"));
+    tab.pageLoadingChanged(true, int(WebTab::LoadStatus::Started), 0, 0, failed);
+    tab.pageLoadingChanged(false, int(WebTab::LoadStatus::Failed), int(LoadErrorDomain::Dns), -105, failed);
+    EXPECT_EQ(tab.url(), failed);
+    // The engine goes back to the page before; the failure stays what is shown.
+    tab.pageURLChanged(QUrl(QStringLiteral("https://before.example/")));
+    EXPECT_EQ(tab.url(), failed);
+    EXPECT_TRUE(tab.hasError());
 }
 
 TEST(WebAddressTest, LoadErrorSentences) {

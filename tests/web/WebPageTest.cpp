@@ -1,5 +1,7 @@
 // Web pages in Qt WebEngine under a private Xvfb, against a loopback HTTP server.
+#include "KeyEquivalents.h"
 #include "LoopbackHttpServer.h"
+#include "MainMenu.h"
 #include "PageDialogs.h"
 #include "QtPrinters.h"
 #include "QtTestEnvironment.h"
@@ -11,11 +13,15 @@
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDirIterator>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -23,6 +29,10 @@
 
 #include <memory>
 
+#include <csignal>
+#include <sys/types.h>
+
+Q_IMPORT_QML_PLUGIN(Mosk_ThemePlugin)
 Q_IMPORT_QML_PLUGIN(Mosk_WebPlugin)
 
 namespace mosk {
@@ -67,6 +77,18 @@ protected:
     }
     bool waitForLoad(WebTab& tab) {
         return waitUntil([&tab] { return !tab.isLoading() && tab.progress() >= 1.0; });
+    }
+    // The tab's view (WebTabView) in `parent` (the window's content when null), as the tab
+    // screen shows a tab.
+    std::unique_ptr<QObject> viewOf(WebTab& tab, QQuickItem* parent = nullptr) {
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Mosk/Web/WebTabView.qml")));
+        std::unique_ptr<QObject> view(component.createWithInitialProperties(
+            {{QStringLiteral("tab"), QVariant::fromValue(&tab)},
+             {QStringLiteral("parent"), QVariant::fromValue(parent != nullptr ? parent : window.contentItem())},
+             {QStringLiteral("width"), window.width()},
+             {QStringLiteral("height"), window.height()}}));
+        EXPECT_NE(view, nullptr) << component.errorString().toStdString();
+        return view;
     }
     // The result of `script` in the tab's page.
     QVariant evaluate(WebTab& tab, const QString& script) {
@@ -344,9 +366,22 @@ TEST_F(WebPageTest, FailedLoadsShowASentenceAndAnAbortedLoadStaysSilent) {
     const quint16 refusedPort = closed.serverPort();
     closed.close();
     auto tab = open(QStringLiteral("/start"));
-    tab->load(QStringLiteral("http://127.0.0.1:%1/").arg(refusedPort));
+    const QUrl refused(QStringLiteral("http://127.0.0.1:%1/again").arg(refusedPort));
+    tab->load(refused.toString());
     EXPECT_TRUE(waitUntil([&] { return tab->hasError(); }));
     EXPECT_EQ(tab->errorMessage(), QStringLiteral("Could not connect to the server."));
+    EXPECT_TRUE(waitUntil([&] { return !tab->isLoading(); }));
+    EXPECT_EQ(tab->url(), refused) << "the address field shows the page before";
+    // Try Again asks the failed address again.
+    QTcpServer again;
+    if (again.listen(QHostAddress::LocalHost, refusedPort)) {
+        tab->reload();
+        EXPECT_FALSE(tab->hasError());
+        EXPECT_TRUE(waitUntil([&] { return again.hasPendingConnections() || again.waitForNewConnection(0); }))
+            << "Try Again did not ask the failed address";
+        tab->stopLoading();
+        EXPECT_TRUE(waitUntil([&] { return !tab->isLoading(); }));
+    }
 
     // A server that never answers: the load is stopped while it waits.
     QTcpServer silent;
@@ -369,6 +404,7 @@ TEST_F(WebPageTest, DownloadsAreRefused) {
                                {{"Content-Disposition", "attachment; filename=\"file.bin\""}}});
     auto tab = open(QStringLiteral("/page"));
     server.clearRequests();
+    QSignalSpy notices(&configuration, &WebConfiguration::noticeWanted);
     tab->load(server.url(QStringLiteral("/file.bin")).toString());
     ASSERT_TRUE(waitUntil([&] { return server.requests().contains("/file.bin"); })) << "the file was never asked for";
     EXPECT_TRUE(waitUntil([&] { return !tab->isLoading(); }));
@@ -377,6 +413,182 @@ TEST_F(WebPageTest, DownloadsAreRefused) {
     QDirIterator files(g_home->folder().path(), {QStringLiteral("file.bin*")}, QDir::Files,
                        QDirIterator::Subdirectories);
     EXPECT_FALSE(files.hasNext()) << "written: " << files.next().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return notices.count() > 0; })) << "the user was not told";
+    EXPECT_EQ(notices.count(), 1);
+    EXPECT_EQ(notices.at(0).at(1).toString(), QStringLiteral("“file.bin” wasn’t saved: Quib doesn’t download files."));
+}
+
+// The pid of the process that renders the tab's page (0 while it has none).
+qint64 pageProcess(WebTab& tab) { return tab.webView()->property("renderProcessPid").toLongLong(); }
+
+TEST_F(WebPageTest, APageWhoseProcessDiesShowsTheFailureAndReloads) {
+    server.page("/alive", "<html><head><title>Alive</title></head><body>alive</body></html>");
+    const auto address = [&](const char* host) {
+        return QUrl(QStringLiteral("http://%1:%2/alive").arg(QLatin1String(host)).arg(server.port()));
+    };
+    // Shown in its view; hidden after its view went (another tab was shown); and shown in the
+    // content of the compact overlay, which is not visible.
+    WebTab shown(address("127.0.0.1"), configuration);
+    WebTab hidden(address("localhost"), configuration);
+    WebTab compact(address("127.0.0.1"), configuration);
+    auto shownView = viewOf(shown);
+    {
+        auto hiddenView = viewOf(hidden);
+        ASSERT_TRUE(waitForLoad(hidden));
+    }
+    QQuickItem compactContent(window.contentItem());
+    compactContent.setVisible(false);
+    auto compactView = viewOf(compact, &compactContent);
+    for (WebTab* tab : {&shown, &hidden, &compact}) {
+        ASSERT_TRUE(waitForLoad(*tab));
+        ASSERT_TRUE(waitUntil([&] { return pageProcess(*tab) > 0; }));
+    }
+    ASSERT_EQ(QSet<qint64>({pageProcess(shown), pageProcess(hidden), pageProcess(compact)}).size(), 3)
+        << "the pages share a process";
+
+    for (WebTab* tab : {&hidden, &compact, &shown}) {
+        ASSERT_EQ(::kill(static_cast<pid_t>(pageProcess(*tab)), SIGKILL), 0);
+        EXPECT_TRUE(waitUntil([&] { return tab->hasError(); })) << "no word of the page's end";
+        EXPECT_FALSE(tab->isLoading());
+        EXPECT_EQ(tab->errorMessage(), QStringLiteral("This page stopped working."));
+    }
+
+    // Try Again brings each page back, the hidden one once it is shown again.
+    auto hiddenAgain = viewOf(hidden);
+    compactContent.setVisible(true);
+    for (WebTab* tab : {&shown, &hidden, &compact}) {
+        tab->reload();
+        EXPECT_FALSE(tab->hasError());
+        EXPECT_TRUE(waitUntil([&] {
+            return !tab->isLoading() &&
+                   evaluate(*tab, QStringLiteral("document.body ? document.body.textContent : ''")) ==
+                       QVariant(QStringLiteral("alive"));
+        })) << tab->address().toStdString();
+        EXPECT_FALSE(tab->hasError()) << tab->errorMessage().toStdString();
+    }
+}
+
+// Waits `ms` and answers whether `condition` held at some point meanwhile.
+bool happensWithin(int ms, const std::function<bool()>& condition) { return waitUntil(condition, ms); }
+
+TEST_F(WebPageTest, PagesReachNoAddressButTheWebs) {
+    const QString probe = QStringLiteral("qrc:/probe/frame.html");
+    ASSERT_TRUE(QFile::exists(QStringLiteral(":/probe/frame.html")));
+    // A page that loads the program's files as a script and a frame, next to a frame of its
+    // own site that reports in; a link to them, followed by script.
+    server.page("/web-frame", "<html><body><script>parent.postMessage('web frame ran', '*')</script></body></html>");
+    server.page("/hostile",
+                "<html><head><title>Hostile</title></head><body>"
+                "<script>var seen = []; window.addEventListener('message', function (e) { seen.push(e.data); });"
+                "var scriptResult = 'pending';</script>"
+                "<script src='qrc:/probe/probe.js' onload=\"scriptResult = 'loaded'\" "
+                "onerror=\"scriptResult = 'refused'\"></script>"
+                "<iframe src='qrc:/probe/frame.html'></iframe><iframe src='/web-frame'></iframe>"
+                "<a id=link href='qrc:/probe/frame.html'>files</a></body></html>");
+    auto tab = open(QStringLiteral("/hostile"));
+    EXPECT_EQ(evaluate(*tab, QStringLiteral("scriptResult")), QVariant(QStringLiteral("refused")));
+    ASSERT_TRUE(waitUntil([&] {
+        return evaluate(*tab, QStringLiteral("seen.indexOf('web frame ran') >= 0")) == QVariant(true);
+    })) << "the page's own frame never reported";
+    EXPECT_FALSE(happensWithin(1500, [&] {
+        return evaluate(*tab, QStringLiteral("seen.indexOf('qrc ran') >= 0")) == QVariant(true);
+    })) << "a frame showed the program's files";
+    EXPECT_EQ(tab->title(), QStringLiteral("Hostile")) << "the script from the program's files ran";
+
+    tab->evaluate(QStringLiteral("document.getElementById('link').click()"));
+    EXPECT_FALSE(happensWithin(1500, [&] { return tab->url() != server.url(QStringLiteral("/hostile")); }))
+        << "the link led to " << tab->currentURL().toString().toStdString();
+    tab->evaluate(QStringLiteral("location.href = 'qrc:/probe/frame.html'"));
+    EXPECT_FALSE(happensWithin(1500, [&] { return tab->title() == QStringLiteral("qrc ran"); }));
+
+    // Typed, it is no address of the program's files either.
+    tab->load(probe);
+    EXPECT_TRUE(waitUntil([&] { return !tab->isLoading(); }));
+    EXPECT_NE(tab->currentURL().scheme(), QStringLiteral("qrc"));
+    EXPECT_FALSE(happensWithin(1000, [&] { return tab->title() == QStringLiteral("qrc ran"); }));
+}
+
+TEST_F(WebPageTest, TheShownPageGetsWhatIsTypedAlsoAfterItsDialog) {
+    server.page("/typing", "<html><body><input id=field><script>document.getElementById('field').focus();"
+                           "document.addEventListener('keydown', function (e) { document.title = 'typed ' + e.key; });"
+                           "</script></body></html>");
+    int wanted = 0;
+    configuration.setKeyboardWanted([&wanted] { ++wanted; });
+    auto tab = std::make_unique<WebTab>(server.url(QStringLiteral("/typing")), configuration);
+    ASSERT_NE(tab->webView(), nullptr);
+    EXPECT_TRUE(tab->webView()->property("takesKeyboardOnPress").toBool())
+        << "a press on the page must give the overlay the keyboard";
+    // The tab's view shows it, as the tab screen does when a page is opened.
+    auto view = viewOf(*tab);
+    ASSERT_NE(view, nullptr);
+    window.requestActivate();
+    ASSERT_TRUE(waitForLoad(*tab));
+    EXPECT_TRUE(tab->webView()->hasActiveFocus()) << "the shown page has no focus";
+    // Chromium drops input until the page's view is ready for it: keys go until the page saw one.
+    const auto typedReachesThePage = [&](Qt::Key key, const char* seen) {
+        return waitUntil([&] {
+            QTest::keyClick(&window, key);
+            return tab->title() == QString::fromLatin1(seen);
+        });
+    };
+    EXPECT_TRUE(typedReachesThePage(Qt::Key_X, "typed x"));
+
+    tab->evaluate(QStringLiteral("setTimeout(function () { alert('Hello'); }, 0)"));
+    ASSERT_TRUE(waitUntil([] { return pageDialog() != nullptr; })) << "no alert shown";
+    QMessageBox* alert = pageDialog();
+    alert->activateWindow();
+    ASSERT_FALSE(alert->buttons().isEmpty());
+    alert->buttons().first()->click();
+    EXPECT_TRUE(waitUntil([&] { return wanted == 1; })) << "the overlay was not asked to take the keyboard back";
+    EXPECT_TRUE(waitUntil([&] { return tab->webView()->hasActiveFocus(); }));
+    window.requestActivate();
+    EXPECT_TRUE(typedReachesThePage(Qt::Key_Y, "typed y"));
+}
+
+TEST_F(WebPageTest, FindInPageFromTheEditMenuKeys) {
+    server.page("/fruit", "<html><body><p>apple banana apple cherry apple</p></body></html>");
+    // The page leaves Ctrl+F, Ctrl+G and Ctrl+Shift+G to the main menu's keys.
+    KeyEquivalents keys;
+    MainMenu::Application application{[] {}, [] {}};
+    for (const MainMenu::Item& item : MainMenu::items()) {
+        if (item.target == MainMenu::Target::FocusedView) {
+            for (const QKeyCombination combination : item.keys) {
+                keys.add(combination, [method = item.method] { MainMenu::sendToFocusedView(method); });
+            }
+        }
+    }
+    configuration.setKeyEquivalents([&keys](QKeyCombination combination) { return keys.perform(combination); });
+    auto tab = std::make_unique<WebTab>(server.url(QStringLiteral("/fruit")), configuration);
+    auto view = viewOf(*tab);
+    ASSERT_NE(view, nullptr);
+    window.requestActivate();
+    ASSERT_TRUE(waitForLoad(*tab));
+    auto* findBar = view->findChild<QQuickItem*>(QStringLiteral("findBar"));
+    ASSERT_NE(findBar, nullptr);
+    EXPECT_FALSE(findBar->isVisible());
+    ASSERT_TRUE(waitUntil([&] {
+        QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+        return findBar->isVisible();
+    })) << "Ctrl+F on the page showed no find bar";
+    auto* field = view->findChild<QQuickItem*>(QStringLiteral("findField"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->hasActiveFocus());
+    for (const char c : QByteArray("apple")) {
+        QTest::keyClick(&window, c);
+    }
+    EXPECT_EQ(tab->findText(), QStringLiteral("apple"));
+    EXPECT_TRUE(waitUntil([&] { return tab->findMatches() == 3 && tab->findActiveMatch() == 1; }))
+        << tab->findMatches() << " matches, at " << tab->findActiveMatch();
+    QTest::keyClick(&window, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_TRUE(waitUntil([&] { return tab->findActiveMatch() == 2; }));
+    QTest::keyClick(&window, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return tab->findActiveMatch() == 3; }));
+    QTest::keyClick(&window, Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(waitUntil([&] { return tab->findActiveMatch() == 2; }));
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(findBar->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return tab->webView()->hasActiveFocus(); })) << "the page did not get the keyboard back";
+    EXPECT_EQ(tab->findMatches(), 0);
 }
 
 TEST_F(WebPageTest, TheProfileKeepsItsDataInTheDataFolder) {

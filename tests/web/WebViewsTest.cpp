@@ -124,6 +124,19 @@ TEST_F(WebViewsTest, AddressFieldStates) {
         << "Open Location focuses the field with the whole address";
 }
 
+TEST_F(WebViewsTest, AddressFieldsKeepALongAddressWhole) {
+    QQuickItem* field = create("AddressField { width: 300; tab: testTab }");
+    ASSERT_NE(field, nullptr);
+    QQuickItem* screen = create("WebScreen { width: 440; height: 580 }");
+    ASSERT_NE(screen, nullptr);
+    const QString address = QStringLiteral("https://example.org/?q=") + QString(100 * 1024, QLatin1Char('a'));
+    for (QQuickItem* input : {findItem(field, QStringLiteral("addressInput")), findItem(screen, QStringLiteral("webScreenInput"))}) {
+        ASSERT_NE(input, nullptr);
+        input->setProperty("text", address);
+        EXPECT_EQ(read(input, "text").toString().size(), address.size()) << "cut to fit";
+    }
+}
+
 TEST_F(WebViewsTest, ToolbarFollowsTheLoad) {
     QQuickItem* toolbar = create("WebToolbar { width: 400; height: 40; tab: testTab }");
     ASSERT_NE(toolbar, nullptr);
@@ -194,6 +207,33 @@ TEST_F(WebViewsTest, StartScreenListsOpenPagesAndSites) {
     ASSERT_NE(grid, nullptr);
     settle();
     EXPECT_EQ(grid->childItems().size(), sites.sites().size() + 2) << "six tiles, the add tile, the repeater";
+}
+
+TEST_F(WebViewsTest, AddToYourSitesIsOfferedOnlyWhileTheSiteIsMissing) {
+    tab.pageURLChanged(QUrl(QStringLiteral("https://www.example.org/a/page?q=1")));
+    QQuickItem* row = create("OpenPageRow { width: 400; page: testTab; title: \"Example\" }");
+    ASSERT_NE(row, nullptr);
+    auto* menu = row->findChild<QObject*>(QStringLiteral("pageMenu"));
+    ASSERT_NE(menu, nullptr);
+    QQuickItem* adding = nullptr;
+    QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, adding), Q_ARG(int, 0));
+    ASSERT_NE(adding, nullptr);
+    const auto offered = [&] {
+        QMetaObject::invokeMethod(menu, "close");
+        QMetaObject::invokeMethod(row, "openMenu");
+        settle();
+        return adding->isVisible();
+    };
+    const qsizetype before = sites.sites().size();
+    ASSERT_TRUE(offered());
+    QMetaObject::invokeMethod(adding, "triggered");
+    EXPECT_EQ(sites.sites().size(), before + 1);
+    EXPECT_FALSE(offered()) << "offered again once the site is added";
+    QMetaObject::invokeMethod(adding, "triggered");
+    EXPECT_EQ(sites.sites().size(), before + 1) << "the same site added twice";
+
+    sites.remove(sites.sites().back().id);
+    EXPECT_TRUE(offered()) << "offered again once the site is gone";
 }
 
 TEST_F(WebViewsTest, StartScreenFocusRequestsComeAfterTheCallingTurn) {

@@ -6,6 +6,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <optional>
+
 namespace mosk {
 
 // One display. Rectangles are in global desktop pixels with y growing downwards.
@@ -31,6 +33,22 @@ public:
     virtual Qt::MouseButtons pressedMouseButtons() const = 0;
     // The desktop asks for reduced motion (animations become immediate).
     virtual bool reduceMotion() const = 0;
+
+    // The display under the pointer: the first whose frame holds it, else the first (the
+    // primary) display; none without displays. Where panels open for the user.
+    std::optional<ScreenArea> displayUnderPointer() const {
+        const QList<ScreenArea> all = screens();
+        if (all.isEmpty()) {
+            return std::nullopt;
+        }
+        const QPointF pointer = pointerPosition();
+        for (const ScreenArea& display : all) {
+            if (display.frame.contains(pointer)) {
+                return display;
+            }
+        }
+        return all.first();
+    }
 
 signals:
     void screensChanged();

@@ -1,0 +1,36 @@
+// The web profile's request guard: Qt WebEngine asks it about every request a page makes
+// (documents, frames and everything they load) and it refuses those on addresses a page may
+// not reach. Built as a module of its own, loaded at run time together with Qt WebEngine, so
+// that the program links no part of the engine and a run without web pages never loads it.
+#include "PageAddresses.h"
+
+#include <QObject>
+#include <QtWebEngineCore/QWebEngineUrlRequestInfo>
+#include <QtWebEngineCore/QWebEngineUrlRequestInterceptor>
+#include <QtWebEngineQuick/QQuickWebEngineProfile>
+
+namespace {
+
+class WebRequestGuard final : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        if (!mosk::PageAddresses::allowsRequest(info.requestUrl())) {
+            info.block(true);
+        }
+    }
+};
+
+}  // namespace
+
+// Puts the guard on `profile` (a QML WebEngineProfile), which owns it; false when `profile` is
+// no such profile.
+extern "C" Q_DECL_EXPORT bool moskGuardWebProfile(QObject* profile) {
+    auto* webProfile = qobject_cast<QQuickWebEngineProfile*>(profile);
+    if (webProfile == nullptr) {
+        return false;
+    }
+    webProfile->setUrlRequestInterceptor(new WebRequestGuard(webProfile));
+    return true;
+}
