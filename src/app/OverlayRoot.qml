@@ -5,7 +5,6 @@ import Mosk.Protection
 import Mosk.HotKeys
 import Mosk.Theme
 import Mosk.Notes
-import Mosk.ScreenContext as ScreenContext
 import Mosk.ControlMode
 
 // The overlay panel's content: the root view on the process's shared services, and around it
