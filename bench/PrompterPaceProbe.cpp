@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
     const mosk::Platform fake = fakes.platform();
     mosk::AppServices services({fake.windowSystem, fake.screens, fake.defaults, scheduler, clock, fake.hotKeyGrabber,
                                 fake.keyboardLayout, fake.noteFiles, fake.captureEvents, fake.screenGrabber,
-                                fake.textRecognizer, fake.speechRecognizer, fake.microphone},
+                                fake.textRecognizer, fake.speechRecognizer, fake.microphone, fake.windowInventory,
+                                fake.desktopApps, fake.microphoneUsers, fake.processes},
                                {});
     mosk::Teleprompter& teleprompter = services.teleprompter();
     const QString id = services.notes().createNote(longNote());

@@ -11,15 +11,21 @@
 
 #include "fake/FakeCaptureEventSource.h"
 #include "fake/FakeDefaultsStore.h"
+#include "fake/FakeDesktopApps.h"
 #include "fake/FakeHotKeyGrabber.h"
 #include "fake/FakeKeyboardLayout.h"
+#include "fake/FakeMicrophoneUsers.h"
 #include "fake/FakeScreenGrabber.h"
 #include "fake/FakeNoteFiles.h"
+#include "fake/FakeProcesses.h"
 #include "fake/FakeScreens.h"
 #include "fake/FakeTextRecognizer.h"
+#include "fake/FakeWindowInventory.h"
 #include "fake/FakeWindowSystem.h"
 #include "files/DefaultsStoreJson.h"
+#include "files/DesktopAppsXdg.h"
 #include "files/NoteFilesPosix.h"
+#include "files/ProcessesProc.h"
 #include "null/NullAudioInput.h"
 #include "null/NullCaptureEventSource.h"
 #include "null/NullHotKeyGrabber.h"
@@ -28,9 +34,11 @@
 #include "null/NullScreens.h"
 #include "null/NullSpeechRecognizer.h"
 #include "null/NullTextRecognizer.h"
+#include "null/NullWindowInventory.h"
 #include "null/NullWindowSystem.h"
 #include "ocr/TextRecognizerTesseract.h"
 #include "pulse/AudioInputPulse.h"
+#include "pulse/MicrophoneUsersPulse.h"
 #include "qt/ClockQt.h"
 #include "qt/SchedulerQt.h"
 #include "qt/TaskRunnerQt.h"
@@ -40,6 +48,7 @@
 #include "x11/KeyboardLayoutX11.h"
 #include "x11/ScreenGrabberX11.h"
 #include "x11/ScreensX11.h"
+#include "x11/WindowInventoryX11.h"
 #include "x11/WindowSystemX11.h"
 
 #include <QApplication>
@@ -85,15 +94,19 @@ struct Adapters {
     std::unique_ptr<mosk::CaptureEventSource> captureEvents;
     std::unique_ptr<mosk::SpeechRecognizer> speechRecognizer;
     std::unique_ptr<mosk::AudioInput> microphone;
+    std::unique_ptr<mosk::WindowInventory> windowInventory;
+    std::unique_ptr<mosk::DesktopApps> desktopApps;
+    std::unique_ptr<mosk::MicrophoneUsers> microphoneUsers;
+    std::unique_ptr<mosk::Processes> processes;
     // Why the program runs without a facility, for the user; empty when nothing is missing.
     QString problem;
     // The name the unreadable settings file was kept under, if it could not be read.
     QString recoveredDefaults;
 
     mosk::Platform platform() const {
-        return {*windowSystem,   *screens,          *defaults,  *scheduler,     *clock,
-                *hotKeyGrabber,  *keyboardLayout,   *noteFiles, *captureEvents, *screenGrabber,
-                *textRecognizer, *speechRecognizer, *microphone};
+        return {*windowSystem,   *screens,         *defaults,      *scheduler,       *clock,          *hotKeyGrabber,
+                *keyboardLayout, *noteFiles,       *captureEvents, *screenGrabber,   *textRecognizer, *speechRecognizer,
+                *microphone,     *windowInventory, *desktopApps,   *microphoneUsers, *processes};
     }
 };
 
@@ -112,6 +125,8 @@ Adapters realAdapters() {
         };
         adapters.screenGrabber = mosk::ScreenGrabberX11::create(grabbing);
         adapters.captureEvents = std::make_unique<mosk::CaptureEventSourceX11>();
+        // Its own connection, opened at the first look at the windows.
+        adapters.windowInventory = std::make_unique<mosk::WindowInventoryX11>();
     } else {
         adapters.problem = mosk::NullWindowSystem::problem();
         adapters.windowSystem = std::make_unique<mosk::NullWindowSystem>();
@@ -119,6 +134,7 @@ Adapters realAdapters() {
         adapters.hotKeyGrabber = std::make_unique<mosk::NullHotKeyGrabber>();
         adapters.keyboardLayout = std::make_unique<mosk::NullKeyboardLayout>();
         adapters.captureEvents = std::make_unique<mosk::NullCaptureEventSource>();
+        adapters.windowInventory = std::make_unique<mosk::NullWindowInventory>();
     }
     if (adapters.screenGrabber == nullptr) {
         adapters.screenGrabber = std::make_unique<mosk::NullScreenGrabber>();
@@ -139,6 +155,10 @@ Adapters realAdapters() {
         std::make_unique<mosk::TaskRunnerQt>(QStringLiteral("speech")));
     adapters.microphone =
         std::make_unique<mosk::AudioInputPulse>(std::make_unique<mosk::TaskRunnerQt>(QStringLiteral("microphone")));
+    adapters.desktopApps = std::make_unique<mosk::DesktopAppsXdg>();
+    adapters.microphoneUsers = std::make_unique<mosk::MicrophoneUsersPulse>(
+        [] { return std::make_unique<mosk::TaskRunnerQt>(QStringLiteral("microphone users")); });
+    adapters.processes = std::make_unique<mosk::ProcessesProc>();
     return adapters;
 }
 
@@ -171,6 +191,10 @@ Adapters fakeAdapters() {
     // that it is unavailable instead.
     adapters.speechRecognizer = std::make_unique<mosk::NullSpeechRecognizer>();
     adapters.microphone = std::make_unique<mosk::NullAudioInput>();
+    adapters.windowInventory = std::make_unique<mosk::FakeWindowInventory>();
+    adapters.desktopApps = std::make_unique<mosk::FakeDesktopApps>();
+    adapters.microphoneUsers = std::make_unique<mosk::FakeMicrophoneUsers>();
+    adapters.processes = std::make_unique<mosk::FakeProcesses>();
     return adapters;
 }
 

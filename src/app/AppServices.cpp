@@ -1,5 +1,7 @@
 #include "AppServices.h"
 
+#include "AppHider.h"
+#include "AppIdentity.h"
 #include "CaptureMonitor.h"
 #include "CaptureProtection.h"
 #include "ControlMode.h"
@@ -38,6 +40,7 @@
 #include "WebPageCommandsWeb.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -125,6 +128,11 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     m_webAddressFocus = std::make_unique<WebScreen::AddressFocus>();
     m_captureMonitor =
         std::make_unique<CaptureMonitor>(platform.captureEvents, platform.clock, platform.scheduler, *m_protection);
+    // The other apps: nothing is read from the window system or the sound server until asked.
+    m_appIdentity = std::make_unique<AppIdentity>(platform.desktopApps, platform.processes);
+    m_appHider = std::make_unique<AppHider>(platform.windowInventory, *m_appIdentity, platform.microphoneUsers,
+                                            platform.processes);
+    m_appHider->setOwnAppId(QGuiApplication::desktopFileName());
     m_notes = std::make_unique<NotesLibrary>(
         NotesLibrary::Dependencies{platform.noteFiles, platform.scheduler, platform.clock, platform.defaults});
     // A page's new window opens as a tab after the current one; a page closing its window

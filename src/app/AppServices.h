@@ -35,6 +35,8 @@
 
 namespace mosk {
 
+class AppHider;
+class AppIdentity;
 class CaptureMonitor;
 class CaptureProtection;
 class ControlMode;
@@ -100,6 +102,8 @@ public:
     Navigator& navigator() { return *m_navigator; }
     HotKeyCenter& hotKeys() { return *m_hotKeys; }
     CaptureMonitor& captureMonitor() { return *m_captureMonitor; }
+    AppIdentity& appIdentity() { return *m_appIdentity; }
+    AppHider& appHider() { return *m_appHider; }
     NotesLibrary& notes() { return *m_notes; }
     TabStore& tabs() { return *m_tabs; }
     ShareToast& shareToast() { return *m_shareToast; }
@@ -150,6 +154,8 @@ private:
     std::unique_ptr<WebConfiguration> m_web;
     std::unique_ptr<WebScreen::AddressFocus> m_webAddressFocus;
     std::unique_ptr<CaptureMonitor> m_captureMonitor;
+    std::unique_ptr<AppIdentity> m_appIdentity;
+    std::unique_ptr<AppHider> m_appHider;
     std::unique_ptr<NotesLibrary> m_notes;
     std::unique_ptr<WebTabs> m_webTabs;
     std::unique_ptr<TabStore> m_tabs;

@@ -8,37 +8,63 @@ namespace mosk::AppHiding {
 // native package's desktop entry, its lower-cased WM_CLASS class (used when no desktop
 // entry is found) and its Flatpak id. Apps without a Linux version are not listed.
 
-const std::set<std::string>& meetingApps() {
-    static const std::set<std::string> apps{
-        "Zoom",
-        "zoom",
-        "us.zoom.Zoom",  // Zoom
-        "teams",
-        "microsoft teams - preview",
-        "com.microsoft.Teams",  // Microsoft Teams (classic)
-        "webex",
-        "ciscocollabhost",  // Webex
-        "ringcentral",      // RingCentral
+namespace {
+
+using Group = std::vector<std::string>;
+
+const std::vector<Group>& meetingAppGroups() {
+    static const std::vector<Group> groups{
+        {"Zoom", "zoom", "us.zoom.Zoom"},
+        {"teams", "microsoft teams - preview", "com.microsoft.Teams"},  // Microsoft Teams (classic)
+        {"webex", "ciscocollabhost"},
+        {"ringcentral"},
     };
+    return groups;
+}
+
+const std::vector<Group>& suggestedAppGroups() {
+    static const std::vector<Group> groups{
+        {"slack", "com.slack.Slack"},
+        {"org.telegram.desktop", "telegramdesktop"},
+        {"signal-desktop", "signal", "org.signal.Signal"},
+        {"discord", "com.discordapp.Discord"},
+        {"1password"},
+        {"bitwarden", "com.bitwarden.desktop"},
+    };
+    return groups;
+}
+
+}  // namespace
+
+const std::set<std::string>& meetingApps() {
+    static const std::set<std::string> apps = [] {
+        std::set<std::string> all;
+        for (const Group& group : meetingAppGroups()) {
+            all.insert(group.begin(), group.end());
+        }
+        return all;
+    }();
     return apps;
 }
 
 const std::vector<std::string>& suggestedPrivateApps() {
-    static const std::vector<std::string> apps{
-        "slack",
-        "com.slack.Slack",  // Slack
-        "org.telegram.desktop",
-        "telegramdesktop",  // Telegram
-        "signal-desktop",
-        "signal",
-        "org.signal.Signal",  // Signal
-        "discord",
-        "com.discordapp.Discord",  // Discord
-        "1password",               // 1Password
-        "bitwarden",
-        "com.bitwarden.desktop",  // Bitwarden
-    };
+    static const std::vector<std::string> apps = [] {
+        std::vector<std::string> all;
+        for (const Group& group : suggestedAppGroups()) {
+            all.insert(all.end(), group.begin(), group.end());
+        }
+        return all;
+    }();
     return apps;
+}
+
+const std::vector<std::vector<std::string>>& knownAppIds() {
+    static const std::vector<std::vector<std::string>> groups = [] {
+        std::vector<Group> all = meetingAppGroups();
+        all.insert(all.end(), suggestedAppGroups().begin(), suggestedAppGroups().end());
+        return all;
+    }();
+    return groups;
 }
 
 std::vector<std::string> appsToHide(const std::vector<RunningApp>& running, const std::set<std::string>& hideList,

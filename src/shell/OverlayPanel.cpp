@@ -12,6 +12,18 @@
 namespace mosk {
 
 namespace {
+// Whether `item` or one of its ancestors takes the keyboard on a press: it takes text, or its
+// `takesKeyboardOnPress` property says so.
+bool takesKeyboard(QQuickItem* item) {
+    for (; item != nullptr; item = item->parentItem()) {
+        if (item->flags().testFlag(QQuickItem::ItemAcceptsInputMethod) ||
+            item->property("takesKeyboardOnPress").toBool()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The deepest visible item under `point` (in `item`'s coordinates), or `item` itself.
 QQuickItem* deepestItemAt(QQuickItem* item, QPointF point) {
     for (;;) {
@@ -101,14 +113,11 @@ bool OverlayPanel::event(QEvent* event) {
     // Delivery rewrites the event's positions into item coordinates: take the window's first.
     const QPointF position = press->scenePosition();
     const bool handled = QQuickView::event(event);
-    if (contentItem() != nullptr) {
-        for (QQuickItem* item = deepestItemAt(contentItem(), position); item != nullptr; item = item->parentItem()) {
-            if (item->flags().testFlag(QQuickItem::ItemAcceptsInputMethod) ||
-                item->property("takesKeyboardOnPress").toBool()) {
-                emit keyboardWanted();
-                break;
-            }
-        }
+    // The item that took the press, else the deepest one under it: items drawn over the whole
+    // panel (its border, its corner mask) take no presses but lie on top of everything.
+    if (takesKeyboard(mouseGrabberItem()) ||
+        (contentItem() != nullptr && takesKeyboard(deepestItemAt(contentItem(), position)))) {
+        emit keyboardWanted();
     }
     return handled;
 }

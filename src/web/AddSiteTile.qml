@@ -74,7 +74,8 @@ Item {
         id: popover
         objectName: "addSitePopover"
         y: root.height
-        x: Math.min(0, (root.width - width) / 2)
+        // Its content's width: the width itself shrinks when the popover meets the window's edge.
+        x: Math.min(0, (root.width - implicitWidth) / 2)
         padding: 0
         modal: false
         focus: true

@@ -105,7 +105,8 @@ Item {
     Controls.Popup {
         id: popover
         y: root.height
-        x: (root.width - width) / 2
+        // Its content's width: the width itself shrinks when the popover meets the window's edge.
+        x: (root.width - implicitWidth) / 2
         padding: 0
         modal: false
         focus: true

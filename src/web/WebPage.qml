@@ -59,7 +59,7 @@ WebEngineView {
     onWindowCloseRequested: tab.pageClosesWindow()
     onNavigationRequested: request => {
         if (!tab.pageMayNavigate(request.url, request.isMainFrame))
-            request.action = WebEngineNavigationRequest.IgnoreRequest
+            request.reject()
     }
     onJavaScriptDialogRequested: request => {
         request.accepted = true

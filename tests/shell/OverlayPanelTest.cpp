@@ -36,6 +36,8 @@ Item {
         property bool takesKeyboardOnPress: true
         MouseArea { anchors.fill: parent }
     }
+    // Drawn over everything, as the panel's border is; takes no presses.
+    Rectangle { anchors.fill: parent; color: "transparent"; border.width: 1 }
 }
 )");
         file.close();

@@ -12,14 +12,18 @@
 #include "fake/FakeCaptureEventSource.h"
 #include "fake/FakeClock.h"
 #include "fake/FakeDefaultsStore.h"
+#include "fake/FakeDesktopApps.h"
 #include "fake/FakeHotKeyGrabber.h"
 #include "fake/FakeKeyboardLayout.h"
+#include "fake/FakeMicrophoneUsers.h"
 #include "fake/FakeNoteFiles.h"
+#include "fake/FakeProcesses.h"
 #include "fake/FakeScheduler.h"
 #include "fake/FakeScreenGrabber.h"
 #include "fake/FakeScreens.h"
 #include "fake/FakeSpeechRecognizer.h"
 #include "fake/FakeTextRecognizer.h"
+#include "fake/FakeWindowInventory.h"
 #include "fake/FakeWindowSystem.h"
 #include "hotkeys/HotKeyCenter.h"
 
@@ -31,9 +35,9 @@ struct FakePlatform {
     FakePlatform() { scheduler.setClock(&clock); }
 
     Platform platform() {
-        return {windowSystem,   screens,          defaults,  scheduler,     clock,
-                hotKeyGrabber,  keyboardLayout,   noteFiles, captureEvents, screenGrabber,
-                textRecognizer, speechRecognizer, microphone};
+        return {windowSystem,   screens,         defaults,      scheduler,       clock,          hotKeyGrabber,
+                keyboardLayout, noteFiles,       captureEvents, screenGrabber,   textRecognizer, speechRecognizer,
+                microphone,     windowInventory, desktopApps,   microphoneUsers, processes};
     }
 
     FakeWindowSystem windowSystem;
@@ -49,6 +53,10 @@ struct FakePlatform {
     FakeCaptureEventSource captureEvents;
     FakeSpeechRecognizer speechRecognizer;
     FakeAudioInput microphone;
+    FakeWindowInventory windowInventory;
+    FakeDesktopApps desktopApps;
+    FakeMicrophoneUsers microphoneUsers;
+    FakeProcesses processes;
 };
 
 // The program's composition root on the fakes, as main builds it on the real platform; by

@@ -9,6 +9,10 @@
 #include "Preferences.h"
 #include "fake/FakeAudioInput.h"
 #include "fake/FakeDefaultsStore.h"
+#include "fake/FakeDesktopApps.h"
+#include "fake/FakeMicrophoneUsers.h"
+#include "fake/FakeProcesses.h"
+#include "fake/FakeWindowInventory.h"
 #include "fake/FakeScreenGrabber.h"
 #include "fake/FakeTextRecognizer.h"
 #include "fake/FakeNoteFiles.h"
@@ -55,9 +59,9 @@ struct X11Platform {
     }
 
     Platform platform() {
-        return {*windowSystem,  *screens,         defaults,  *scheduler,    clock,
-                *hotKeyGrabber, keyboardLayout,   noteFiles, captureEvents, screenGrabber,
-                textRecognizer, speechRecognizer, microphone};
+        return {*windowSystem,  *screens,        defaults,      *scheduler,      clock,          *hotKeyGrabber,
+                keyboardLayout, noteFiles,       captureEvents, screenGrabber,   textRecognizer, speechRecognizer,
+                microphone,     windowInventory, desktopApps,   microphoneUsers, processes};
     }
 
     bool isOnX11 = false;
@@ -74,6 +78,10 @@ struct X11Platform {
     CaptureEventSourceX11 captureEvents;
     FakeSpeechRecognizer speechRecognizer;
     FakeAudioInput microphone;
+    FakeWindowInventory windowInventory;
+    FakeDesktopApps desktopApps;
+    FakeMicrophoneUsers microphoneUsers;
+    FakeProcesses processes;
 };
 
 // The program's composition root on X11, as main builds it.

@@ -6,14 +6,18 @@ class AudioInput;
 class CaptureEventSource;
 class Clock;
 class DefaultsStore;
+class DesktopApps;
 class HotKeyGrabber;
 class KeyboardLayout;
+class MicrophoneUsers;
 class NoteFiles;
+class Processes;
 class Scheduler;
 class ScreenGrabber;
 class Screens;
 class SpeechRecognizer;
 class TextRecognizer;
+class WindowInventory;
 class WindowSystem;
 
 // The adapters the application's services run on, one per platform facility: the real ones
@@ -33,6 +37,10 @@ struct Platform {
     TextRecognizer& textRecognizer;
     SpeechRecognizer& speechRecognizer;
     AudioInput& microphone;
+    WindowInventory& windowInventory;
+    DesktopApps& desktopApps;
+    MicrophoneUsers& microphoneUsers;
+    Processes& processes;
 };
 
 }  // namespace mosk

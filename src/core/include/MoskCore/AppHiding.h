@@ -30,6 +30,10 @@ const std::set<std::string>& meetingApps();
 // offered and seeded.
 const std::vector<std::string>& suggestedPrivateApps();
 
+// The apps of the two tables above, each as the list of every id it has (the first one
+// that of its native desktop entry): ids in one list name one app.
+const std::vector<std::vector<std::string>>& knownAppIds();
+
 // The app ids to hide, in the order of `running` (an app listed twice comes out twice).
 // Apps already hidden and apps in `protectedApps` are never listed. With `hideAllOthers`
 // every app that has windows on screen and is not active is listed and `hideList` is not
