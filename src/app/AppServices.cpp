@@ -14,6 +14,10 @@
 #include "QuickNote.h"
 #include "ShownNotes.h"
 #include "ShareToast.h"
+#include "OpenWindow.h"
+#include "PrivateWindowWatch.h"
+#include "PrivacyCurtain.h"
+#include "ShareSettings.h"
 #include "ShortcutRecording.h"
 #include "SharedInstance.h"
 #include "TabStore.h"
@@ -60,6 +64,9 @@ Q_IMPORT_QML_PLUGIN(Mosk_NoteEditorPlugin)
 
 // Control Mode's guide and the shortcut recorder (module Mosk.ControlMode).
 Q_IMPORT_QML_PLUGIN(Mosk_ControlModePlugin)
+
+// The privacy curtain's view and the share settings (module Mosk.Share).
+Q_IMPORT_QML_PLUGIN(Mosk_SharePlugin)
 
 namespace mosk {
 
@@ -172,6 +179,25 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     });
     m_shareToast = std::make_unique<ShareToast>(ShareToast::Dependencies{
         platform.scheduler, platform.screens, platform.windowSystem, *m_protection, options.toastView});
+    auto installedApp = options.installedApp;
+    if (!installedApp) {
+        // Every id of an app folds into the one it is known by here.
+        installedApp = [this](const std::string& candidate) -> std::optional<std::string> {
+            const QString id = m_appIdentity->canonical(QString::fromStdString(candidate));
+            if (!m_appIdentity->isInstalled(id)) {
+                return std::nullopt;
+            }
+            return id.toStdString();
+        };
+    }
+    m_shareSettings = std::make_unique<ShareSettings>(ShareSettings::Dependencies{platform.defaults, installedApp});
+    m_curtain = std::make_unique<PrivacyCurtain>(PrivacyCurtain::Dependencies{
+        *m_shareSettings, platform.screens, platform.windowSystem, *m_protection, options.curtainView});
+    m_actions.add(A::PrivacyCurtain, [this] { m_curtain->toggle(); });
+    m_windowWatch = std::make_unique<PrivateWindowWatch>(PrivateWindowWatch::Dependencies{
+        *m_shareSettings, platform.scheduler, [this, &inventory = platform.windowInventory] {
+            return OpenWindow::allWindows(inventory.snapshot(), *m_appIdentity);
+        }});
     m_shownNotes = std::make_unique<ShownNotes>(*m_notes, *m_tabs, *m_preferences);
     m_screenContext = std::make_unique<ScreenContext>(
         ScreenContext::Dependencies{platform.screenGrabber, platform.textRecognizer, *m_overlay, platform.screens,
@@ -249,6 +275,17 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     QObject::connect(m_updates.get(), &Updates::userCheckStarted, m_updates.get(), [this] { showUpdateWindow(); });
     QObject::connect(m_updates.get(), &Updates::newerVersionFound, m_updates.get(), [this] { showUpdateWindow(); });
     StatusItemController::Features statusFeatures;
+    statusFeatures.shareState = [this] {
+        ShareMenuState share;
+        share.runsAlways = m_shareSettings->runMode() == ShareSettings::QuibModeRun::Always;
+        for (const ShareSetup& setup : m_shareSettings->setups().setups()) {
+            share.setups.push_back({QString::fromStdString(setup.id.toString()), QString::fromStdString(setup.name)});
+        }
+        share.activeID = QString::fromStdString(m_shareSettings->setups().activeID().toString());
+        share.curtainUp = m_curtain->isUp();
+        return share;
+    };
+    statusFeatures.activateSetup = [this](const QString& id) { m_shareSettings->activateSetup(id); };
     statusFeatures.togglePrivacyCurtain = [this] { perform(HotKeyAction::PrivacyCurtain); };
     statusFeatures.showQuickNote = [this] { m_quickNote->show(); };
     statusFeatures.copyText = [this] { m_screenContext->captureText(); };
@@ -284,6 +321,7 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     SharedInstance<TabStore>::set(m_tabs.get());
     SharedInstance<ScreenContext>::set(m_screenContext.get());
     SharedInstance<QuickNote>::set(m_quickNote.get());
+    SharedInstance<ShareSettings>::set(m_shareSettings.get());
     SharedInstance<NoteAccess>::set(m_shownNotes.get());
     SharedInstance<Teleprompter>::set(m_teleprompter.get());
     SharedInstance<MenuActions>::set(m_menuActions.get());
@@ -305,6 +343,7 @@ AppServices::~AppServices() {
     SharedInstance<ControlMode>::set(nullptr);
     SharedInstance<NoteAccess>::set(nullptr);
     SharedInstance<QuickNote>::set(nullptr);
+    SharedInstance<ShareSettings>::set(nullptr);
     SharedInstance<ScreenContext>::set(nullptr);
     SharedInstance<Teleprompter>::set(nullptr);
     SharedInstance<TabStore>::set(nullptr);
