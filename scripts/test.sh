@@ -52,8 +52,11 @@ export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$sc
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 # Every test runs once: tests wait for the effects they check, and the X11 tests count as two
-# processors each (see tests/x11/CMakeLists.txt), which keeps the number of X stacks sane.
-stage ci-tests ctest --preset ci -j "$jobs" --timeout 300
+# processors each (see tests/x11/CMakeLists.txt), which keeps the number of X stacks sane. The
+# plain tests wait on X servers and window managers more than they compute, so even a machine
+# with 2 processors runs two X stacks at once here (ctest -j 4).
+test_jobs=$((jobs < 4 ? 4 : jobs))
+stage ci-tests ctest --preset ci -j "$test_jobs" --timeout 300
 
 # The same suite under AddressSanitizer, LeakSanitizer and UBSan: a test fails at its first
 # report (halt_on_error, UBSan stack traces; see the asan test preset). The window tests'

@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 #include "AppServices.h"
+#include "PrivacyCurtain.h"
 #include "web/WebConfiguration.h"
 #include "OverlayController.h"
 #include "QuickNote.h"
@@ -261,8 +262,8 @@ int main(int argc, char* argv[]) {
                      qPrintable(QGuiApplication::platformName()));
     }
     mosk::AppServices services(adapters.platform(),
-                               {mosk::OverlayController::kRootView, qgetenv("MOSK_ALLOW_CAPTURE") == "1",
-                                mosk::ShareToast::kView, mosk::QuickNote::kView});
+                               {mosk::AppServices::kRootView, qgetenv("MOSK_ALLOW_CAPTURE") == "1",
+                                mosk::ShareToast::kView, mosk::QuickNote::kView, mosk::PrivacyCurtain::kView});
     mosk::AppDelegate delegate(services);
     // The QML loader thread compiles the overlay's views while this thread reads the fonts.
     delegate.applicationWillFinishLaunching();

@@ -14,6 +14,10 @@
 #include "QuickNote.h"
 #include "ShownNotes.h"
 #include "ShareToast.h"
+#include "OpenWindow.h"
+#include "PrivateWindowWatch.h"
+#include "PrivacyCurtain.h"
+#include "ShareSettings.h"
 #include "ShortcutRecording.h"
 #include "TabStore.h"
 #include "Theme.h"
@@ -49,6 +53,9 @@
 #include <algorithm>
 #include <QtQml/qqmlextensionplugin.h>
 
+// The overlay's root view, which puts the features' views together (module Mosk.App).
+Q_IMPORT_QML_PLUGIN(Mosk_AppPlugin)
+
 // The web start screen and web tab view (module Mosk.Web).
 Q_IMPORT_QML_PLUGIN(Mosk_WebPlugin)
 
@@ -59,7 +66,12 @@ Q_IMPORT_QML_PLUGIN(Mosk_NoteEditorPlugin)
 // Control Mode's guide and the shortcut recorder (module Mosk.ControlMode).
 Q_IMPORT_QML_PLUGIN(Mosk_ControlModePlugin)
 
+// The privacy curtain's view and the share settings (module Mosk.Share).
+Q_IMPORT_QML_PLUGIN(Mosk_SharePlugin)
+
 namespace mosk {
+
+const QUrl AppServices::kRootView(QStringLiteral("qrc:/qt/qml/Mosk/App/OverlayRoot.qml"));
 
 AppServices::AppServices(const Platform& platform, Options options) : m_platform(platform) {
     using A = HotKeyAction;
@@ -169,6 +181,25 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     });
     m_shareToast = std::make_unique<ShareToast>(ShareToast::Dependencies{
         platform.scheduler, platform.screens, platform.windowSystem, *m_protection, m_qml, options.toastView});
+    auto installedApp = options.installedApp;
+    if (!installedApp) {
+        // Every id of an app folds into the one it is known by here.
+        installedApp = [this](const std::string& candidate) -> std::optional<std::string> {
+            const QString id = m_appIdentity->canonical(QString::fromStdString(candidate));
+            if (!m_appIdentity->isInstalled(id)) {
+                return std::nullopt;
+            }
+            return id.toStdString();
+        };
+    }
+    m_shareSettings = std::make_unique<ShareSettings>(ShareSettings::Dependencies{platform.defaults, installedApp});
+    m_curtain = std::make_unique<PrivacyCurtain>(PrivacyCurtain::Dependencies{
+        *m_shareSettings, platform.screens, platform.windowSystem, *m_protection, m_qml, options.curtainView});
+    m_actions.add(A::PrivacyCurtain, [this] { m_curtain->toggle(); });
+    m_windowWatch = std::make_unique<PrivateWindowWatch>(PrivateWindowWatch::Dependencies{
+        *m_shareSettings, platform.scheduler, [this, &inventory = platform.windowInventory] {
+            return OpenWindow::allWindows(inventory.snapshot(), *m_appIdentity);
+        }});
     m_shownNotes = std::make_unique<ShownNotes>(*m_notes, *m_tabs, *m_preferences);
     m_screenContext = std::make_unique<ScreenContext>(
         ScreenContext::Dependencies{platform.screenGrabber, platform.textRecognizer, *m_overlay, platform.screens,
@@ -246,6 +277,17 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     QObject::connect(m_updates.get(), &Updates::userCheckStarted, m_updates.get(), [this] { showUpdateWindow(); });
     QObject::connect(m_updates.get(), &Updates::newerVersionFound, m_updates.get(), [this] { showUpdateWindow(); });
     StatusItemController::Features statusFeatures;
+    statusFeatures.shareState = [this] {
+        ShareMenuState share;
+        share.runsAlways = m_shareSettings->runMode() == ShareSettings::QuibModeRun::Always;
+        for (const ShareSetup& setup : m_shareSettings->setups().setups()) {
+            share.setups.push_back({QString::fromStdString(setup.id.toString()), QString::fromStdString(setup.name)});
+        }
+        share.activeID = QString::fromStdString(m_shareSettings->setups().activeID().toString());
+        share.curtainUp = m_curtain->isUp();
+        return share;
+    };
+    statusFeatures.activateSetup = [this](const QString& id) { m_shareSettings->activateSetup(id); };
     statusFeatures.togglePrivacyCurtain = [this] { perform(HotKeyAction::PrivacyCurtain); };
     statusFeatures.showQuickNote = [this] { m_quickNote->show(); };
     statusFeatures.copyText = [this] { m_screenContext->captureText(); };
@@ -282,6 +324,7 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     m_qml.add(*m_tabs);
     m_qml.add<NoteAccess>(*m_shownNotes);
     m_qml.add(*m_screenContext);
+    m_qml.add(*m_shareSettings);
     m_qml.add(*m_teleprompter);
     m_qml.add(*m_controlMode);
     m_qml.add(*m_shortcutRecording);

@@ -33,8 +33,10 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace mosk {
 
@@ -52,6 +54,9 @@ class Preferences;
 class QuickNote;
 class ScreenContext;
 class ShareToast;
+class ShareSettings;
+class PrivacyCurtain;
+class PrivateWindowWatch;
 class ShortcutRecording;
 class ShownNotes;
 class TabStore;
@@ -76,16 +81,25 @@ class UpdateWindow;
 class AppServices {
 public:
     struct Options {
-        // The overlay panel's root view; empty hosts nothing (tests of window behaviour).
+        // The overlay panel's root view (kRootView); empty hosts nothing (tests of window
+        // behaviour).
         QUrl rootView;
         // MOSK_ALLOW_CAPTURE is exactly "1": capture protection starts off for this run.
         bool environmentAllowsCapture = false;
         // The toast panel's and the Quick Note panel's views; empty shows none.
         QUrl toastView = {};
         QUrl quickNoteView = {};
+        // The privacy curtain's view; empty draws plain windows.
+        QUrl curtainView = {};
+        // The app id of the installed app a candidate id names (see ShareSettings); none asks
+        // the app identities.
+        std::function<std::optional<std::string>(const std::string&)> installedApp = {};
         // The update feed's address; none takes the build's default or MOSK_UPDATE_FEED.
         std::optional<QString> updateFeed = {};
     };
+
+    // The overlay panel's root view: the app's composition of the features' views (Mosk.App).
+    static const QUrl kRootView;
 
     // The adapters are not owned and must outlive the services. Main thread only. Several
     // may live at once (tests): each gives its own services to the QML engines it makes.
@@ -111,6 +125,8 @@ public:
     NotesLibrary& notes() { return *m_notes; }
     TabStore& tabs() { return *m_tabs; }
     ShareToast& shareToast() { return *m_shareToast; }
+    ShareSettings& shareSettings() { return *m_shareSettings; }
+    PrivacyCurtain& curtain() { return *m_curtain; }
     ScreenContext& screenContext() { return *m_screenContext; }
     QuickNote& quickNote() { return *m_quickNote; }
     Teleprompter& teleprompter() { return *m_teleprompter; }
@@ -167,6 +183,9 @@ private:
     std::unique_ptr<WebTabs> m_webTabs;
     std::unique_ptr<TabStore> m_tabs;
     std::unique_ptr<ShareToast> m_shareToast;
+    std::unique_ptr<ShareSettings> m_shareSettings;
+    std::unique_ptr<PrivacyCurtain> m_curtain;
+    std::unique_ptr<PrivateWindowWatch> m_windowWatch;
     std::unique_ptr<ShownNotes> m_shownNotes;
     std::unique_ptr<ScreenContext> m_screenContext;
     std::unique_ptr<QuickNote> m_quickNote;

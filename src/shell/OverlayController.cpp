@@ -52,8 +52,6 @@ QRect toPixels(const QRectF& frame) {
 }
 }  // namespace
 
-const QUrl OverlayController::kRootView(QStringLiteral("qrc:/qt/qml/Mosk/Shell/OverlayRoot.qml"));
-
 OverlayController::OverlayController(Dependencies dependencies, QObject* parent)
     : QObject(parent), m_deps(std::move(dependencies)) {
     connect(&m_deps.windowSystem, &WindowSystem::keyboardChanged, this, [this] {

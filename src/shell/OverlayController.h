@@ -82,7 +82,6 @@ public:
     static constexpr int kPlacementSettleMs = 500;
     // ... and at the latest this long after it was mapped.
     static constexpr int kPlacementLimitMs = 3000;
-    static const QUrl kRootView;
 
     explicit OverlayController(Dependencies dependencies, QObject* parent = nullptr);
     ~OverlayController() override;

@@ -91,7 +91,8 @@ struct X11Platform {
 
 // The program's composition root on X11, as main builds it.
 struct AppOnX11 : X11Platform {
-    explicit AppOnX11(Choices choices = {}) : X11Platform(std::move(choices)), services(platform(), {}) {}
+    explicit AppOnX11(Choices choices = {}, AppServices::Options options = {})
+        : X11Platform(std::move(choices)), services(platform(), std::move(options)) {}
 
     AppServices services;
     Preferences& preferences = services.preferences();

@@ -1,5 +1,6 @@
 #include "x11/WindowInventoryX11.h"
 
+#include "qt/RuntimeLibrary.h"
 #include "x11/XcbConnection.h"
 
 #include <xcb/res.h>
@@ -70,7 +71,7 @@ std::vector<std::uint32_t> cardinals(const xcb_get_property_reply_t* reply) {
     return {values, values + count};
 }
 
-QString text(const xcb_get_property_reply_t* reply, xcb_atom_t utf8) {
+QString text(const xcb_get_property_reply_t* reply) {
     if (reply == nullptr || reply->format != 8) {
         return {};
     }
@@ -78,6 +79,41 @@ QString text(const xcb_get_property_reply_t* reply, xcb_atom_t utf8) {
     const int length = xcb_get_property_value_length(reply);
     return reply->type == XCB_ATOM_STRING ? QString::fromLatin1(data, length) : QString::fromUtf8(data, length);
 }
+
+// The X-Resource functions, from libxcb-res loaded at the first connection rather than linked:
+// the program would load it at every start for windows it lists only later.
+struct Resources {
+    decltype(&::xcb_res_query_version) query_version = nullptr;
+    decltype(&::xcb_res_query_version_reply) query_version_reply = nullptr;
+    decltype(&::xcb_res_query_client_ids) query_client_ids = nullptr;
+    decltype(&::xcb_res_query_client_ids_reply) query_client_ids_reply = nullptr;
+    decltype(&::xcb_res_query_client_ids_ids_iterator) ids_iterator = nullptr;
+    decltype(&::xcb_res_client_id_value_next) value_next = nullptr;
+    decltype(&::xcb_res_client_id_value_value) value = nullptr;
+    decltype(&::xcb_res_client_id_value_value_length) value_length = nullptr;
+
+    // Null when the library cannot be used. Main thread.
+    static const Resources* get() {
+        static const Resources* const loaded = [] {
+            auto* functions = new Resources;
+            RuntimeLibrary library(QStringLiteral("xcb-res"), 0);
+            library.resolve(functions->query_version, "xcb_res_query_version");
+            library.resolve(functions->query_version_reply, "xcb_res_query_version_reply");
+            library.resolve(functions->query_client_ids, "xcb_res_query_client_ids");
+            library.resolve(functions->query_client_ids_reply, "xcb_res_query_client_ids_reply");
+            library.resolve(functions->ids_iterator, "xcb_res_query_client_ids_ids_iterator");
+            library.resolve(functions->value_next, "xcb_res_client_id_value_next");
+            library.resolve(functions->value, "xcb_res_client_id_value_value");
+            library.resolve(functions->value_length, "xcb_res_client_id_value_value_length");
+            if (!library.problem().isEmpty()) {
+                delete functions;
+                return static_cast<const Resources*>(nullptr);
+            }
+            return static_cast<const Resources*>(functions);
+        }();
+        return loaded;
+    }
+};
 
 }  // namespace
 
@@ -109,11 +145,9 @@ bool WindowInventoryX11::ensureConnected(QString& problem) {
         cookies[index] =
             xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(kAtomNames[index])), kAtomNames[index]);
     }
-    const xcb_query_extension_reply_t* resources = xcb_get_extension_data(c, &xcb_res_id);
-    xcb_res_query_version_cookie_t version{};
-    if (resources != nullptr && resources->present != 0) {
-        version = xcb_res_query_version(c, 1, 2);
-    }
+    // Asked by name first: xcb closes the connection on a request of a missing extension.
+    static constexpr char kResources[] = "X-Resource";
+    const auto extension = xcb_query_extension(c, sizeof kResources - 1, kResources);
     const uint32_t rootEvents = kRootEvents;
     const auto selection = xcb_change_window_attributes_checked(c, connection->root(), XCB_CW_EVENT_MASK, &rootEvents);
     for (int index = 0; index < AtomCount; ++index) {
@@ -125,8 +159,10 @@ bool WindowInventoryX11::ensureConnected(QString& problem) {
         m_atoms[index] = atom->atom;
     }
     m_hasResources = false;
-    if (resources != nullptr && resources->present != 0) {
-        auto versionReply = xcbReply(xcb_res_query_version_reply, c, version);
+    const Resources* resources = Resources::get();
+    if (auto present = xcbReply(xcb_query_extension_reply, c, extension);
+        resources != nullptr && present && present->present != 0) {
+        auto versionReply = xcbReply(resources->query_version_reply, c, resources->query_version(c, 1, 2));
         // Client ids (with their pids) came with X-Resource 1.2.
         m_hasResources = versionReply && (versionReply->server_major > 1 ||
                                           (versionReply->server_major == 1 && versionReply->server_minor >= 2));
@@ -663,9 +699,9 @@ void WindowInventoryX11::readClients() {
             auto transient = reply(xcb_get_property_reply, read.transient);
             info.id = read.client;
             info.frame = read.frame;
-            info.title = text(netName.get(), m_atoms[Utf8String]);
+            info.title = text(netName.get());
             if (info.title.isEmpty()) {
-                info.title = text(name.get(), m_atoms[Utf8String]);
+                info.title = text(name.get());
             }
             const auto wmState = cardinals(state.get());
             top.wmState = wmState.empty() ? 0 : wmState.front();
@@ -728,7 +764,8 @@ void WindowInventoryX11::readClients() {
 // X-Resource 1.2 tells the pid of the local client that created a window: it covers clients
 // that do not set _NET_WM_PID, override-redirect menus and tooltips among them.
 void WindowInventoryX11::readPidsFromResources(const std::vector<xcb_window_t>& frames) {
-    if (!m_hasResources || frames.empty()) {
+    const Resources* resources = Resources::get();
+    if (!m_hasResources || resources == nullptr || frames.empty()) {
         return;
     }
     xcb_connection_t* c = m_connection->get();
@@ -736,18 +773,17 @@ void WindowInventoryX11::readPidsFromResources(const std::vector<xcb_window_t>& 
     cookies.reserve(frames.size());
     for (xcb_window_t frame : frames) {
         xcb_res_client_id_spec_t spec{m_topLevels[frame].client, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-        cookies.push_back(xcb_res_query_client_ids(c, 1, &spec));
+        cookies.push_back(resources->query_client_ids(c, 1, &spec));
     }
     for (std::size_t index = 0; index < frames.size(); ++index) {
-        auto ids = reply(xcb_res_query_client_ids_reply, cookies[index]);
+        auto ids = reply(resources->query_client_ids_reply, cookies[index]);
         if (!ids) {
             continue;
         }
-        for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem > 0;
-             xcb_res_client_id_value_next(&it)) {
+        for (auto it = resources->ids_iterator(ids.get()); it.rem > 0; resources->value_next(&it)) {
             if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0 &&
-                xcb_res_client_id_value_value_length(it.data) >= 1) {
-                m_topLevels[frames[index]].info.pid = *xcb_res_client_id_value_value(it.data);
+                resources->value_length(it.data) >= 1) {
+                m_topLevels[frames[index]].info.pid = *resources->value(it.data);
                 break;
             }
         }

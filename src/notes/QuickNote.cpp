@@ -27,7 +27,7 @@ QString idText(const Uuid& id) { return QString::fromStdString(id.toString()); }
 
 }  // namespace
 
-const QUrl QuickNote::kView(QStringLiteral("qrc:/qt/qml/Mosk/ScreenContext/QuickNoteView.qml"));
+const QUrl QuickNote::kView(QStringLiteral("qrc:/qt/qml/Mosk/Notes/QuickNoteView.qml"));
 
 QuickNote::QuickNote(Dependencies dependencies, QObject* parent) : QObject(parent), m_deps(std::move(dependencies)) {
     connect(&m_deps.notes, &NoteAccess::notesChanged, this, &QuickNote::targetChanged);

@@ -5,13 +5,13 @@ import Mosk.Protection
 import Mosk.HotKeys
 import Mosk.Theme
 import Mosk.Notes
-import Mosk.ScreenContext
-import Mosk.ScreenContext as ScreenContext
 import Mosk.ControlMode
 
 // The overlay panel's content: the root view on the process's shared services, and around it
 // the panel's shadow where the window has a margin for it. The palette follows the panel's
-// appearance (the "appearance" preference, or the desktop).
+// appearance (the "appearance" preference, or the desktop). Here the features' views meet the
+// shell's: the shell's views take them as components and addresses, and what one asks of
+// another comes up as a signal wired here.
 Item {
     id: root
     // Null when the content is shown in another window (a test's view).
@@ -38,14 +38,16 @@ Item {
         compactShortcutText: root.shortcutTexts["toggleCompact"] ?? ""
         hideShortcutText: root.shortcutTexts["toggleOverlay"] ?? ""
         protection: CaptureProtection
-        tabStore: TabStore
+        selectedTab: TabStore.selectedTab
+        onNewNoteWanted: TabStore.newNote()
         problem: NotesLibrary.problem
+        tabIcon: tabIconComponent
         noteTabView: noteTab
         notesScreen: notesScreenComponent
         notesTile: notesTileComponent
-        // Qualified: the bare name is the module's import qualifier, not its singleton.
-        screenContext: ScreenContext.ScreenContext
-        controlMode: ControlMode
+        webScreenPage: Qt.resolvedUrl("WebScreenPage.qml")
+        webTabPage: Qt.resolvedUrl("WebTabPage.qml")
+        controlModeActive: ControlMode.isActive
         controlModeGuide: guideComponent
     }
 
@@ -58,8 +60,13 @@ Item {
     }
 
     Component {
+        id: tabIconComponent
+        TabIcon {}
+    }
+
+    Component {
         id: notesTileComponent
-        ScreenContext.NotesTile {
+        NotesTile {
             onClicked: Navigator.pushScreen(Navigator.Kind.Notes)
         }
     }

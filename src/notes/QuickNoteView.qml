@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Mosk.Theme
-import Mosk.ScreenContext
+import Mosk.Notes
 
 // The Quick Note panel's content: the status symbol and the field, then "Add to" with the
 // target menu and the key hints (or "Saved"), on a `Theme.panel` card with a hairline edge.

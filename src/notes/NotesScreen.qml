@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Mosk.Theme
-import Mosk.ScreenContext
+import Mosk.Notes
 
 // The notes list: a search field over the notes that have text, newest first; a row opens its
 // note, its context menu presents or deletes it (after a confirmation).

@@ -15,10 +15,18 @@ NoteEditor.NotesView {
     preferences: Preferences
     library: NotesLibrary
     active: TabStore.selectedNoteID.toUpperCase() === noteTabView.noteID.toUpperCase()
-    teleprompter: Presenting.Teleprompter
-    voiceFollower: Presenting.Teleprompter.voiceFollower
-    screenContext: ScreenContext.ScreenContext
+    copyTextAvailable: true
+    capturingText: ScreenContext.ScreenContext.isCapturing
+    onCopyTextWanted: ScreenContext.ScreenContext.captureText()
     onTextPressed: OverlayController.focus(false)
+    // Back to editing: the teleprompter pauses, and Follow My Voice stops while it prepares
+    // or listens (a failed follower keeps its message).
+    onPresentingLeft: {
+        Presenting.Teleprompter.pause()
+        const follower = Presenting.Teleprompter.voiceFollower
+        if (follower && follower.active)
+            follower.stop()
+    }
 
     // The present view of a note tab; the note tab view's loader holds the note.
     presentView: Component {

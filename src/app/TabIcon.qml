@@ -9,7 +9,7 @@ Item {
     id: root
     property var tab: null
     readonly property bool isWeb: tab !== null && tab !== undefined && tab.kind === "web"
-    readonly property var page: isWeb && tab.webTab ? tab.webTab : null
+    readonly property Web.WebTab page: isWeb && tab.webTab ? tab.webTab : null
 
     implicitWidth: 16
     implicitHeight: 16

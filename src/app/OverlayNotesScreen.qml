@@ -1,10 +1,10 @@
 import QtQuick
 import Mosk.Shell
-import Mosk.ScreenContext as ScreenContext
+import Mosk.Notes as Notes
 
 // The notes list on the overlay. OverlayRoot loads this file by its address when the list is
 // first shown, so that its types load then and not with the overlay.
-ScreenContext.NotesScreen {
+Notes.NotesScreen {
     objectName: "notesScreen"
     onOverlayFocusWanted: OverlayController.focus(false)
 }

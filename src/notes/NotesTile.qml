@@ -1,6 +1,6 @@
 import QtQuick
 import Mosk.Theme
-import Mosk.ScreenContext
+import Mosk.Notes
 
 // The home screen's Notes tile: how many notes have text, the newest one's title and preview;
 // a click opens the notes list (`opened`).
@@ -134,7 +134,7 @@ PlainButton {
         required property string preview
         visible: false
     }
-    property var newest: null
+    property NoteTexts newest: null
     Repeater {
         model: notes
         delegate: NoteTexts {}
