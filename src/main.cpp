@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 #include "AppServices.h"
+#include "PrivacyCurtain.h"
 #include "web/WebConfiguration.h"
 #include "OverlayController.h"
 #include "QuickNote.h"
@@ -10,6 +11,7 @@
 #include "TerminationSignals.h"
 
 #include "fake/FakeCaptureEventSource.h"
+#include "fake/FakeClipboard.h"
 #include "fake/FakeDefaultsStore.h"
 #include "fake/FakeDesktopApps.h"
 #include "fake/FakeHotKeyGrabber.h"
@@ -39,6 +41,8 @@
 #include "ocr/TextRecognizerTesseract.h"
 #include "pulse/AudioInputPulse.h"
 #include "pulse/MicrophoneUsersPulse.h"
+#include "qt/ApplicationEventsQt.h"
+#include "qt/ClipboardQt.h"
 #include "qt/ClockQt.h"
 #include "qt/SchedulerQt.h"
 #include "qt/TaskRunnerQt.h"
@@ -98,15 +102,18 @@ struct Adapters {
     std::unique_ptr<mosk::DesktopApps> desktopApps;
     std::unique_ptr<mosk::MicrophoneUsers> microphoneUsers;
     std::unique_ptr<mosk::Processes> processes;
+    std::unique_ptr<mosk::ApplicationEvents> applicationEvents;
+    std::unique_ptr<mosk::Clipboard> clipboard;
     // Why the program runs without a facility, for the user; empty when nothing is missing.
     QString problem;
     // The name the unreadable settings file was kept under, if it could not be read.
     QString recoveredDefaults;
 
     mosk::Platform platform() const {
-        return {*windowSystem,   *screens,         *defaults,      *scheduler,       *clock,          *hotKeyGrabber,
-                *keyboardLayout, *noteFiles,       *captureEvents, *screenGrabber,   *textRecognizer, *speechRecognizer,
-                *microphone,     *windowInventory, *desktopApps,   *microphoneUsers, *processes};
+        return {*windowSystem,    *screens,          *defaults,          *scheduler,       *clock,
+                *hotKeyGrabber,   *keyboardLayout,   *noteFiles,         *captureEvents,   *screenGrabber,
+                *textRecognizer,  *speechRecognizer, *microphone,        *windowInventory, *desktopApps,
+                *microphoneUsers, *processes,        *applicationEvents, *clipboard};
     }
 };
 
@@ -159,6 +166,8 @@ Adapters realAdapters() {
     adapters.microphoneUsers = std::make_unique<mosk::MicrophoneUsersPulse>(
         [] { return std::make_unique<mosk::TaskRunnerQt>(QStringLiteral("microphone users")); });
     adapters.processes = std::make_unique<mosk::ProcessesProc>();
+    adapters.applicationEvents = std::make_unique<mosk::ApplicationEventsQt>();
+    adapters.clipboard = std::make_unique<mosk::ClipboardQt>();
     return adapters;
 }
 
@@ -195,6 +204,9 @@ Adapters fakeAdapters() {
     adapters.desktopApps = std::make_unique<mosk::FakeDesktopApps>();
     adapters.microphoneUsers = std::make_unique<mosk::FakeMicrophoneUsers>();
     adapters.processes = std::make_unique<mosk::FakeProcesses>();
+    // The application's own events are Qt's: the windows shown and the palette are real.
+    adapters.applicationEvents = std::make_unique<mosk::ApplicationEventsQt>();
+    adapters.clipboard = std::make_unique<mosk::FakeClipboard>();
     return adapters;
 }
 
@@ -250,8 +262,8 @@ int main(int argc, char* argv[]) {
                      qPrintable(QGuiApplication::platformName()));
     }
     mosk::AppServices services(adapters.platform(),
-                               {mosk::OverlayController::kRootView, qgetenv("MOSK_ALLOW_CAPTURE") == "1",
-                                mosk::ShareToast::kView, mosk::QuickNote::kView});
+                               {mosk::AppServices::kRootView, qgetenv("MOSK_ALLOW_CAPTURE") == "1",
+                                mosk::ShareToast::kView, mosk::QuickNote::kView, mosk::PrivacyCurtain::kView});
     mosk::AppDelegate delegate(services);
     // The QML loader thread compiles the overlay's views while this thread reads the fonts.
     delegate.applicationWillFinishLaunching();

@@ -73,10 +73,10 @@ TEST_F(ControlModeInApp, StartingARecordingEndsControlMode) {
     EXPECT_FALSE(hotKeyGrabber.grabs().isEmpty());
 }
 
-TEST_F(ControlModeInApp, ActionsWithoutTheirFeatureTakeNoKeys) {
+TEST_F(ControlModeInApp, EveryActionWithAShortcutTakesItsKeys) {
     hotKeys.start();
-    EXPECT_EQ(hotKeys.unavailableNames(), QStringList({"privacyCurtain"}));
-    EXPECT_FALSE(hotKeyGrabber.grabs().contains(A::PrivacyCurtain));
+    EXPECT_TRUE(hotKeys.unavailableNames().isEmpty());
+    EXPECT_TRUE(hotKeyGrabber.grabs().contains(A::PrivacyCurtain));
     EXPECT_TRUE(hotKeyGrabber.grabs().contains(A::ControlMode));
     EXPECT_TRUE(hotKeys.conflicts().isEmpty());
 }

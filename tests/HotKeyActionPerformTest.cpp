@@ -150,16 +150,13 @@ TEST_F(HotKeyActionPerform, ShareCheckTogglesTheShareScreen) {
     EXPECT_FALSE(controller.isVisible());
 }
 
-// Each action the program carries out is registered by exactly one feature; the privacy
-// curtain, whose feature is not part of the program, by none, and its keys are not grabbed.
-TEST_F(HotKeyActionPerform, EveryActionOfTheProgramIsRegisteredOnce) {
+// Each action is registered by exactly one feature, and every one is available to grab.
+TEST_F(HotKeyActionPerform, EveryActionIsRegisteredOnce) {
     for (HotKeyAction action : HotKeyAction::allCases()) {
-        const bool partOfTheProgram = action != A::PrivacyCurtain;
-        EXPECT_EQ(services.actions().registrations(action), partOfTheProgram ? 1 : 0)
-            << action.rawValue().toStdString();
-        EXPECT_EQ(hotKeys.isAvailable(action), partOfTheProgram) << action.rawValue().toStdString();
+        EXPECT_EQ(services.actions().registrations(action), 1) << action.rawValue().toStdString();
+        EXPECT_TRUE(hotKeys.isAvailable(action)) << action.rawValue().toStdString();
     }
-    EXPECT_EQ(hotKeys.unavailableNames(), QStringList{QStringLiteral("privacyCurtain")});
+    EXPECT_TRUE(hotKeys.unavailableNames().isEmpty());
 }
 
 // The hot-key center of the root performs what its grabber reports.

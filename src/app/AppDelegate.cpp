@@ -5,6 +5,7 @@
 #include "CaptureProtection.h"
 #include "NotesLibrary.h"
 #include "OverlayController.h"
+#include "PrivacyCurtain.h"
 #include "Preferences.h"
 #include "StatusItemController.h"
 #include "TabStore.h"
@@ -40,13 +41,14 @@ void AppDelegate::applicationDidFinishLaunching() {
     }
 }
 
-// Termination order: notes saved, tabs saved; the capture monitor stops; last, pending user
-// defaults reach the disk before the process ends.
+// Termination order: the privacy curtain removed, notes saved, tabs saved; the capture monitor stops; last, pending
+// user defaults reach the disk before the process ends.
 void AppDelegate::applicationWillTerminate() {
     if (m_terminated) {
         return;
     }
     m_terminated = true;
+    m_services.curtain().hide();
     m_services.notes().saveAll();
     m_services.tabs().saveSession();
     // The capture source stops looking at the windows before they go.

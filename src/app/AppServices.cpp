@@ -14,10 +14,15 @@
 #include "QuickNote.h"
 #include "ShownNotes.h"
 #include "ShareToast.h"
+#include "OpenWindow.h"
+#include "PrivateWindowWatch.h"
+#include "PrivacyCurtain.h"
+#include "ShareSettings.h"
 #include "ShortcutRecording.h"
-#include "SharedInstance.h"
 #include "TabStore.h"
+#include "Theme.h"
 #include "WebTabBase.h"
+#include "api/Clipboard.h"
 #include "Teleprompter.h"
 #include "VoiceFollower.h"
 #include "TeleprompterVoicePrompter.h"
@@ -50,6 +55,9 @@
 #include <algorithm>
 #include <QtQml/qqmlextensionplugin.h>
 
+// The overlay's root view, which puts the features' views together (module Mosk.App).
+Q_IMPORT_QML_PLUGIN(Mosk_AppPlugin)
+
 // The web start screen and web tab view (module Mosk.Web).
 Q_IMPORT_QML_PLUGIN(Mosk_WebPlugin)
 
@@ -60,17 +68,23 @@ Q_IMPORT_QML_PLUGIN(Mosk_NoteEditorPlugin)
 // Control Mode's guide and the shortcut recorder (module Mosk.ControlMode).
 Q_IMPORT_QML_PLUGIN(Mosk_ControlModePlugin)
 
+// The privacy curtain's view and the share settings (module Mosk.Share).
+Q_IMPORT_QML_PLUGIN(Mosk_SharePlugin)
+
 namespace mosk {
+
+const QUrl AppServices::kRootView(QStringLiteral("qrc:/qt/qml/Mosk/App/OverlayRoot.qml"));
 
 AppServices::AppServices(const Platform& platform, Options options) : m_platform(platform) {
     using A = HotKeyAction;
+    m_theme = std::make_unique<Theme>(platform.applicationEvents);
     m_preferences = std::make_unique<Preferences>(platform.defaults);
-    m_protection =
-        std::make_unique<CaptureProtection>(platform.defaults, platform.windowSystem, options.environmentAllowsCapture);
+    m_protection = std::make_unique<CaptureProtection>(platform.defaults, platform.windowSystem,
+                                                       platform.applicationEvents, options.environmentAllowsCapture);
     m_keyEquivalents = std::make_unique<KeyEquivalents>();
-    m_overlay = std::make_unique<OverlayController>(
-        OverlayController::Dependencies{*m_preferences, *m_protection, platform.windowSystem, platform.screens,
-                                        platform.defaults, platform.scheduler, *m_keyEquivalents, options.rootView});
+    m_overlay = std::make_unique<OverlayController>(OverlayController::Dependencies{
+        *m_preferences, *m_protection, platform.windowSystem, platform.screens, platform.defaults, platform.scheduler,
+        *m_keyEquivalents, m_qml, options.rootView});
     m_actions.add(A::ToggleOverlay, [this] {
         if (m_overlay->isVisible()) {
             m_overlay->hide();
@@ -144,8 +158,8 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
         const QString title = id ? m_tabs->title(OverlayTab{Uuid::random(), *id}) : QString();
         m_overlay->flashWhenShown(
             QStringLiteral("doc.on.doc"),
-            QCoreApplication::translate("AppServices",
-                                        "“%1” was also changed by another program: both are kept, its version as a new note")
+            QCoreApplication::translate(
+                "AppServices", "“%1” was also changed by another program: both are kept, its version as a new note")
                 .arg(title));
     });
     m_navigator->setTabTitle(m_tabs->selectedTitle());
@@ -177,16 +191,35 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
         }
     });
     m_shareToast = std::make_unique<ShareToast>(ShareToast::Dependencies{
-        platform.scheduler, platform.screens, platform.windowSystem, *m_protection, options.toastView});
+        platform.scheduler, platform.screens, platform.windowSystem, *m_protection, m_qml, options.toastView});
+    auto installedApp = options.installedApp;
+    if (!installedApp) {
+        // Every id of an app folds into the one it is known by here.
+        installedApp = [this](const std::string& candidate) -> std::optional<std::string> {
+            const QString id = m_appIdentity->canonical(QString::fromStdString(candidate));
+            if (!m_appIdentity->isInstalled(id)) {
+                return std::nullopt;
+            }
+            return id.toStdString();
+        };
+    }
+    m_shareSettings = std::make_unique<ShareSettings>(ShareSettings::Dependencies{platform.defaults, installedApp});
+    m_curtain = std::make_unique<PrivacyCurtain>(PrivacyCurtain::Dependencies{
+        *m_shareSettings, platform.screens, platform.windowSystem, *m_protection, m_qml, options.curtainView});
+    m_actions.add(A::PrivacyCurtain, [this] { m_curtain->toggle(); });
+    m_windowWatch = std::make_unique<PrivateWindowWatch>(PrivateWindowWatch::Dependencies{
+        *m_shareSettings, platform.scheduler, [this, &inventory = platform.windowInventory] {
+            return OpenWindow::allWindows(inventory.snapshot(), *m_appIdentity);
+        }});
     m_shownNotes = std::make_unique<ShownNotes>(*m_notes, *m_tabs, *m_preferences);
-    m_screenContext = std::make_unique<ScreenContext>(
-        ScreenContext::Dependencies{platform.screenGrabber, platform.textRecognizer, *m_overlay, platform.screens, platform.windowSystem,
-                                    *m_protection, *m_shownNotes, *m_shareToast, QString()});
+    m_screenContext = std::make_unique<ScreenContext>(ScreenContext::Dependencies{
+        platform.screenGrabber, platform.textRecognizer, *m_overlay, platform.screens, platform.windowSystem,
+        *m_protection, *m_shownNotes, *m_shareToast, platform.clipboard, QString()});
     m_actions.add(A::AddScreenshot, [this] { m_screenContext->capture(ScreenContext::Mode::Screen); });
     m_actions.add(A::CopyText, [this] { m_screenContext->captureText(); });
     m_quickNote = std::make_unique<QuickNote>(QuickNote::Dependencies{
         *m_shownNotes, platform.defaults, platform.scheduler, platform.screens, platform.windowSystem, *m_protection,
-        [] { return QDateTime::currentDateTime(); }, options.quickNoteView, QString()});
+        [] { return QDateTime::currentDateTime(); }, m_qml, options.quickNoteView, QString()});
     m_actions.add(A::QuickNote, [this] {
         if (m_quickNote->isPanelVisible()) {
             m_quickNote->hide();
@@ -255,6 +288,17 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     QObject::connect(m_updates.get(), &Updates::userCheckStarted, m_updates.get(), [this] { showUpdateWindow(); });
     QObject::connect(m_updates.get(), &Updates::newerVersionFound, m_updates.get(), [this] { tellOfNewerVersion(); });
     StatusItemController::Features statusFeatures;
+    statusFeatures.shareState = [this] {
+        ShareMenuState share;
+        share.runsAlways = m_shareSettings->runMode() == ShareSettings::QuibModeRun::Always;
+        for (const ShareSetup& setup : m_shareSettings->setups().setups()) {
+            share.setups.push_back({QString::fromStdString(setup.id.toString()), QString::fromStdString(setup.name)});
+        }
+        share.activeID = QString::fromStdString(m_shareSettings->setups().activeID().toString());
+        share.curtainUp = m_curtain->isUp();
+        return share;
+    };
+    statusFeatures.activateSetup = [this](const QString& id) { m_shareSettings->activateSetup(id); };
     statusFeatures.togglePrivacyCurtain = [this] { perform(HotKeyAction::PrivacyCurtain); };
     statusFeatures.showQuickNote = [this] { m_quickNote->show(); };
     statusFeatures.copyText = [this] { m_screenContext->captureText(); };
@@ -276,27 +320,26 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
                          m_overlay->flashWhenShown(QStringLiteral("exclamationmark.triangle"), message);
                      });
 
-    SharedInstance<Preferences>::set(m_preferences.get());
-    SharedInstance<CaptureProtection>::set(m_protection.get());
-    SharedInstance<OverlayController>::set(m_overlay.get());
-    SharedInstance<Navigator>::set(m_navigator.get());
-    SharedInstance<HotKeyCenter>::set(m_hotKeys.get());
-    SharedInstance<SitesStore>::set(m_sites.get());
-    SharedInstance<FaviconStore>::set(m_favicons.get());
-    SharedInstance<WebConfiguration>::set(m_web.get());
-    SharedInstance<WebScreen::AddressFocus>::set(m_webAddressFocus.get());
-    SharedInstance<CaptureMonitor>::set(m_captureMonitor.get());
-    SharedInstance<NotesLibrary>::set(m_notes.get());
-    SharedInstance<TabStore>::set(m_tabs.get());
-    SharedInstance<ScreenContext>::set(m_screenContext.get());
-    SharedInstance<QuickNote>::set(m_quickNote.get());
-    SharedInstance<NoteAccess>::set(m_shownNotes.get());
-    SharedInstance<Teleprompter>::set(m_teleprompter.get());
-    SharedInstance<MenuActions>::set(m_menuActions.get());
-    SharedInstance<Updates>::set(m_updates.get());
-    SharedInstance<StatusItemController>::set(m_statusItem.get());
-    SharedInstance<ControlMode>::set(m_controlMode.get());
-    SharedInstance<ShortcutRecording>::set(m_shortcutRecording.get());
+    // What the views read: the registered QML singletons, and the C++ types QML makes.
+    m_qml.add(*m_theme);
+    m_qml.add(*m_preferences);
+    m_qml.add(*m_protection);
+    m_qml.add(*m_overlay);
+    m_qml.add(*m_navigator);
+    m_qml.add(*m_hotKeys);
+    m_qml.add(*m_sites);
+    m_qml.add(*m_favicons);
+    m_qml.add(*m_web);
+    m_qml.add(*m_webAddressFocus);
+    m_qml.add(*m_notes);
+    m_qml.add(*m_tabs);
+    m_qml.add<NoteAccess>(*m_shownNotes);
+    m_qml.add(*m_screenContext);
+    m_qml.add(*m_shareSettings);
+    m_qml.add(*m_teleprompter);
+    m_qml.add(*m_controlMode);
+    m_qml.add(*m_shortcutRecording);
+    m_qml.add(platform.clipboard);
 }
 
 AppServices::~AppServices() {
@@ -305,27 +348,6 @@ AppServices::~AppServices() {
     delete m_aboutWindow.data();
     delete m_updateWindow.data();
     delete m_unsavedNotesWindow.data();
-    SharedInstance<StatusItemController>::set(nullptr);
-    SharedInstance<Updates>::set(nullptr);
-    SharedInstance<MenuActions>::set(nullptr);
-    SharedInstance<ShortcutRecording>::set(nullptr);
-    SharedInstance<ControlMode>::set(nullptr);
-    SharedInstance<NoteAccess>::set(nullptr);
-    SharedInstance<QuickNote>::set(nullptr);
-    SharedInstance<ScreenContext>::set(nullptr);
-    SharedInstance<Teleprompter>::set(nullptr);
-    SharedInstance<TabStore>::set(nullptr);
-    SharedInstance<NotesLibrary>::set(nullptr);
-    SharedInstance<WebScreen::AddressFocus>::set(nullptr);
-    SharedInstance<WebConfiguration>::set(nullptr);
-    SharedInstance<FaviconStore>::set(nullptr);
-    SharedInstance<SitesStore>::set(nullptr);
-    SharedInstance<CaptureMonitor>::set(nullptr);
-    SharedInstance<HotKeyCenter>::set(nullptr);
-    SharedInstance<Navigator>::set(nullptr);
-    SharedInstance<OverlayController>::set(nullptr);
-    SharedInstance<CaptureProtection>::set(nullptr);
-    SharedInstance<Preferences>::set(nullptr);
     // The members go in reverse order of their making.
 }
 

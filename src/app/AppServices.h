@@ -8,11 +8,13 @@
 //
 // Adding a service:
 //  1. The service takes its collaborators (other services, adapters) through its constructor;
-//     it never reaches another service through X::shared().
+//     nothing reaches a service through a process-wide instance.
 //  2. Add it as a member below, after every service it uses (members are built in declaration
 //     order and destroyed in reverse), with an accessor.
-//  3. If views or X::shared() reach it, set its SharedInstance in the constructor and clear it
-//     in the destructor, like the others.
+//  3. If views read it, add it to m_qml in the constructor, like the others, and declare its
+//     singleton in the subsystem's registration header with MOSK_QML_SINGLETON (see
+//     settings/QmlServices.h); a C++ type that QML makes reads it with QmlServices::of. A
+//     service that makes a QML engine takes m_qml and gives it to that engine (exposeTo).
 //  4. Its launch or termination step goes into AppDelegate, at its place in the order written
 //     there. What its global actions do is registered in m_actions right after it is built;
 //     perform() looks them up.
@@ -22,6 +24,7 @@
 // Features reach each other here. A cycle (A needs B, B needs A) breaks with a signal of one
 // connected to the other in the constructor.
 
+#include "QmlServices.h"
 #include "api/Platform.h"
 #include "hotkeys/GlobalActions.h"
 #include "hotkeys/HotKeyAction.h"
@@ -33,6 +36,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace mosk {
 
@@ -50,9 +54,13 @@ class Preferences;
 class QuickNote;
 class ScreenContext;
 class ShareToast;
+class ShareSettings;
+class PrivacyCurtain;
+class PrivateWindowWatch;
 class ShortcutRecording;
 class ShownNotes;
 class TabStore;
+class Theme;
 class WebTabs;
 class Teleprompter;
 class SitesStore;
@@ -74,25 +82,38 @@ class UnsavedNotesWindow;
 class AppServices {
 public:
     struct Options {
-        // The overlay panel's root view; empty hosts nothing (tests of window behaviour).
+        // The overlay panel's root view (kRootView); empty hosts nothing (tests of window
+        // behaviour).
         QUrl rootView;
         // MOSK_ALLOW_CAPTURE is exactly "1": capture protection starts off for this run.
         bool environmentAllowsCapture = false;
         // The toast panel's and the Quick Note panel's views; empty shows none.
         QUrl toastView = {};
         QUrl quickNoteView = {};
+        // The privacy curtain's view; empty draws plain windows.
+        QUrl curtainView = {};
+        // The app id of the installed app a candidate id names (see ShareSettings); none asks
+        // the app identities.
+        std::function<std::optional<std::string>(const std::string&)> installedApp = {};
         // The update feed's address; none takes the build's default or MOSK_UPDATE_FEED.
         std::optional<QString> updateFeed = {};
     };
 
-    // The adapters are not owned and must outlive the services. Main thread only; one
-    // AppServices at a time (it is what X::shared() returns).
+    // The overlay panel's root view: the app's composition of the features' views (Mosk.App).
+    static const QUrl kRootView;
+
+    // The adapters are not owned and must outlive the services. Main thread only. Several
+    // may live at once (tests): each gives its own services to the QML engines it makes.
     AppServices(const Platform& platform, Options options);
     ~AppServices();
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
 
     const Platform& platform() const { return m_platform; }
+    // What QML sees of the services: give it to a QML engine made outside the services
+    // (tests) with exposeTo().
+    const QmlServices& qml() const { return m_qml; }
+    Theme& theme() { return *m_theme; }
     Preferences& preferences() { return *m_preferences; }
     CaptureProtection& protection() { return *m_protection; }
     KeyEquivalents& keyEquivalents() { return *m_keyEquivalents; }
@@ -105,6 +126,8 @@ public:
     NotesLibrary& notes() { return *m_notes; }
     TabStore& tabs() { return *m_tabs; }
     ShareToast& shareToast() { return *m_shareToast; }
+    ShareSettings& shareSettings() { return *m_shareSettings; }
+    PrivacyCurtain& curtain() { return *m_curtain; }
     ScreenContext& screenContext() { return *m_screenContext; }
     QuickNote& quickNote() { return *m_quickNote; }
     Teleprompter& teleprompter() { return *m_teleprompter; }
@@ -151,6 +174,9 @@ private:
 
     Platform m_platform;
     GlobalActions m_actions;
+    // Filled as the services are made; read by the views once the root is complete.
+    QmlServices m_qml;
+    std::unique_ptr<Theme> m_theme;
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<CaptureProtection> m_protection;
     std::unique_ptr<KeyEquivalents> m_keyEquivalents;
@@ -168,6 +194,9 @@ private:
     std::unique_ptr<WebTabs> m_webTabs;
     std::unique_ptr<TabStore> m_tabs;
     std::unique_ptr<ShareToast> m_shareToast;
+    std::unique_ptr<ShareSettings> m_shareSettings;
+    std::unique_ptr<PrivacyCurtain> m_curtain;
+    std::unique_ptr<PrivateWindowWatch> m_windowWatch;
     std::unique_ptr<ShownNotes> m_shownNotes;
     std::unique_ptr<ScreenContext> m_screenContext;
     std::unique_ptr<QuickNote> m_quickNote;

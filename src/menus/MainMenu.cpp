@@ -85,7 +85,9 @@ bool offer(KeyEquivalents* keys, QKeyEvent& event) {
     return true;
 }
 
-bool sendToFocusedView(const char* method) {
+// Qt WebEngine's item that shows a page comes from code built without run-time type
+// information, so the undefined-behaviour sanitizer cannot check calls on it and reports them.
+__attribute__((no_sanitize("vptr"))) bool sendToFocusedView(const char* method) {
     auto* window = qobject_cast<QQuickWindow*>(QGuiApplication::focusWindow());
     if (window == nullptr) {
         return false;

@@ -6,8 +6,6 @@
 #include <MoskCore/Uuid.h>
 #endif
 
-#include "SharedInstance.h"
-
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -91,8 +89,6 @@ public:
     // Makes the notes folder, loads the notes and imports the legacy file.
     explicit NotesLibrary(Dependencies dependencies, QObject* parent = nullptr);
     ~NotesLibrary() override;
-    // The composition root's library (views and their QML shims only).
-    static NotesLibrary& shared() { return SharedInstance<NotesLibrary>::get(); }
 
     const std::unordered_map<Uuid, Note>& notes() const { return m_notes; }
     // Every note, newest `modified` first; equal dates in id order.

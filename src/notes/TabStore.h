@@ -4,7 +4,6 @@
 #include <MoskCore/Uuid.h>
 #endif
 
-#include "SharedInstance.h"
 #include "WebTabBase.h"
 
 #include <QAbstractListModel>
@@ -92,8 +91,6 @@ public:
     // its first tab when the saved selection names none.
     explicit TabStore(Dependencies dependencies, QObject* parent = nullptr);
     ~TabStore() override;
-    // The composition root's store (views and their QML shims only).
-    static TabStore& shared() { return SharedInstance<TabStore>::get(); }
 
     const std::vector<OverlayTab>& tabs() const { return m_tabs; }
     int count() const { return int(m_tabs.size()); }

@@ -6,12 +6,10 @@
 #include "OverlayPanel.h"
 #include "ScreenContextTargets.h"
 #include "ShareToast.h"
-#include "SharedInstance.h"
 #include "api/Screens.h"
 
 #include <MoskCore/TextLayout.h>
 
-#include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QWindow>
@@ -69,8 +67,6 @@ ScreenContext::ScreenContext(Dependencies dependencies, QObject* parent)
 }
 
 ScreenContext::~ScreenContext() = default;
-
-ScreenContext& ScreenContext::shared() { return SharedInstance<ScreenContext>::get(); }
 
 void ScreenContext::setNeedsPermission(bool needsPermission) {
     if (m_needsPermission != needsPermission) {
@@ -202,7 +198,7 @@ void ScreenContext::onSelected(const QRect& area) {
 void ScreenContext::recognize(const QImage& image) { m_recognitionID = m_deps.recognizer.recognize(image); }
 
 void ScreenContext::deliverScreenshot(const QImage& image) {
-    QGuiApplication::clipboard()->setImage(image);
+    m_deps.clipboard.setImage(image);
     deliver(tr("Screenshot"));
 }
 
@@ -220,16 +216,16 @@ void ScreenContext::deliverText(const QString& text) {
                 finish();
                 return;
             }
-            QGuiApplication::clipboard()->setText(text);
+            m_deps.clipboard.setText(text);
             flash(kClipboardSymbol, tr("Text copied — paste with Ctrl+V"));
             finish();
             return;
         }
-        QGuiApplication::clipboard()->setText(text);
+        m_deps.clipboard.setText(text);
         deliver(tr("Text"));
         return;
     }
-    QGuiApplication::clipboard()->setText(text);
+    m_deps.clipboard.setText(text);
     m_deps.toast.show(kClipboardSymbol, tr("Text copied"), tr("Paste it with Ctrl+V"));
     finish();
 }

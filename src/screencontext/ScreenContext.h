@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/Clipboard.h"
 #include "api/ScreenGrabber.h"
 #include "api/TextRecognizer.h"
 
@@ -46,14 +47,13 @@ public:
         CaptureProtection& protection;
         ScreenContextTargets& targets;
         ShareToast& toast;
+        Clipboard& clipboard;
         // The message-box script run in the visible page.
         QString messageBoxScript;
     };
 
     explicit ScreenContext(Dependencies dependencies, QObject* parent = nullptr);
     ~ScreenContext() override;
-    // The composition root's instance.
-    static ScreenContext& shared();
 
     bool isCapturing() const { return m_isCapturing; }
     bool needsPermission() const { return m_needsPermission; }

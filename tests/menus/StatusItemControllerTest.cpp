@@ -1,4 +1,6 @@
 #include "AppOnFakes.h"
+#include "PrivacyCurtain.h"
+#include "ShareSettings.h"
 #include "StatusGlyph.h"
 #include "StatusItemController.h"
 #include "Updates.h"
@@ -130,6 +132,52 @@ TEST_F(StatusItem, WithoutATrayTheUserIsToldOnceOnTheOverlay) {
 TEST_F(StatusItem, CheckForUpdatesIsDisabledWithoutAFeed) {
     ASSERT_FALSE(services.updates().canCheckForUpdates());
     EXPECT_FALSE(item(QStringLiteral("Check for Updates…"))->enabled);
+}
+
+TEST_F(StatusItem, TheProfileSubmenuListsTheRealSetupsAndSwitchesThem) {
+    ShareSettings& settings = services.shareSettings();
+    // One setup: no Profile item.
+    for (const StatusMenuItem& entry : status.menuItems()) {
+        EXPECT_FALSE(entry.title.startsWith(QStringLiteral("Profile"))) << entry.title.toStdString();
+    }
+    const Uuid first = settings.setups().activeID();
+    settings.setHidesDock(false);
+    settings.addSetup(QStringLiteral("Demo"));
+    settings.setHidesDock(true);
+    const StatusMenuItem* profile = item(QStringLiteral("Profile: Demo"));
+    ASSERT_NE(profile, nullptr);
+    ASSERT_EQ(profile->children.size(), 2U);
+    EXPECT_EQ(profile->children[0].title, QStringLiteral("Default"));
+    EXPECT_FALSE(profile->children[0].checked);
+    EXPECT_TRUE(profile->children[1].checked);
+
+    status.trigger(Command::SwitchSetup, profile->children[0].value);
+    EXPECT_EQ(settings.setups().activeID(), first);
+    EXPECT_FALSE(settings.hidesDock());
+    EXPECT_NE(item(QStringLiteral("Profile: Default")), nullptr);
+    EXPECT_TRUE(item(QStringLiteral("Default"))->checked);
+    // A value of the wrong kind switches nothing.
+    status.trigger(Command::SwitchSetup, 3);
+    EXPECT_EQ(settings.setups().activeID(), first);
+}
+
+TEST_F(StatusItem, TheCurtainItemShowsItsStateAndTogglesItWithoutTheOverlay) {
+    EXPECT_FALSE(item(QStringLiteral("Privacy Curtain"))->checked);
+    status.trigger(Command::PrivacyCurtain);
+    EXPECT_TRUE(services.curtain().isUp());
+    EXPECT_FALSE(controller.isVisible());
+    EXPECT_TRUE(item(QStringLiteral("Privacy Curtain"))->checked);
+    status.trigger(Command::PrivacyCurtain);
+    EXPECT_FALSE(services.curtain().isUp());
+    EXPECT_FALSE(item(QStringLiteral("Privacy Curtain"))->checked);
+}
+
+TEST_F(StatusItem, ShareStatusFollowsTheRunMode) {
+    ShareSettings& settings = services.shareSettings();
+    EXPECT_EQ(item(QStringLiteral("Share…"))->statusText,
+              QStringLiteral("The “Quib” window opens with your next call"));
+    settings.setRunMode(ShareSettings::QuibModeRun::Always);
+    EXPECT_EQ(item(QStringLiteral("Share…"))->statusText, QStringLiteral("The “Quib” window isn't available"));
 }
 
 TEST(StatusGlyph, EyesAreHolesAndThePeekingFaceStandsBesideAPost) {

@@ -3,6 +3,7 @@
 #include "AppOnX11.h"
 #include "ControlMode.h"
 #include "OverlayGeometry.h"
+#include "PrivacyCurtain.h"
 #include "ShortcutRecording.h"
 #include "x11/HotKeyGrabberX11.h"
 
@@ -120,12 +121,22 @@ TEST_F(ControlModeX11, ARecordedCombinationFiresGloballyAndTheOldOneGoesSilent) 
     EXPECT_EQ(visibility.count(), 1) << "the old combination still fires";
 }
 
-// Privacy Curtain is not part of the program: its default combination stays free for others.
-TEST_F(ControlModeX11, AnUnavailableActionLeavesItsCombinationToOtherPrograms) {
-    EXPECT_FALSE(xcbCheck(observer->get(), xcb_grab_key_checked(observer->get(), 1, observer->root(), kCtrlAlt, 60,
-                                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)))
-        << "Ctrl+Alt+period is taken";
-    EXPECT_TRUE(hotKeys.conflicts().isEmpty());
+// The curtain's shortcut is held by the program and reaches it from another window and from
+// Control Mode, which stays on.
+TEST_F(ControlModeX11, TheCurtainsShortcutTogglesItFromAnotherWindowAndInControlMode) {
+    EXPECT_TRUE(xcbCheck(observer->get(), xcb_grab_key_checked(observer->get(), 1, observer->root(), kCtrlAlt, 60,
+                                                               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)))
+        << "Ctrl+Alt+period is free for others";
+    press("ctrl+alt+period");
+    ASSERT_TRUE(MOSK_WAIT_FOR(services.curtain().isUp()));
+    EXPECT_FALSE(controller.isVisible());
+    press("ctrl+alt+slash");
+    ASSERT_TRUE(MOSK_WAIT_FOR(mode.isActive()));
+    press("ctrl+alt+period");
+    ASSERT_TRUE(MOSK_WAIT_FOR(!services.curtain().isUp()));
+    EXPECT_TRUE(mode.isActive());
+    press("ctrl+alt+period");
+    EXPECT_TRUE(MOSK_WAIT_FOR(services.curtain().isUp()));
 }
 
 }  // namespace

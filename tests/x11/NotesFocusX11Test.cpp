@@ -45,7 +45,7 @@ protected:
 
     static AppServices::Options options() {
         AppServices::Options chosen;
-        chosen.rootView = OverlayController::kRootView;
+        chosen.rootView = AppServices::kRootView;
         chosen.quickNoteView = QuickNote::kView;
         return chosen;
     }

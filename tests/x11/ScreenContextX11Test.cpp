@@ -19,7 +19,7 @@
 #include <optional>
 
 Q_IMPORT_QML_PLUGIN(Mosk_ThemePlugin)
-Q_IMPORT_QML_PLUGIN(Mosk_ScreenContextPlugin)
+Q_IMPORT_QML_PLUGIN(Mosk_NotesPlugin)
 
 namespace mosk::test {
 bool wantsCompositor() { return false; }
@@ -37,7 +37,7 @@ struct AppWithViewsOnX11 : test::X11Platform {
 
     static AppServices::Options options() {
         AppServices::Options chosen;
-        chosen.quickNoteView = QUrl(QStringLiteral("qrc:/qt/qml/Mosk/ScreenContext/QuickNoteView.qml"));
+        chosen.quickNoteView = QUrl(QStringLiteral("qrc:/qt/qml/Mosk/Notes/QuickNoteView.qml"));
         return chosen;
     }
 };

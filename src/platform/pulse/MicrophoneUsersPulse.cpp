@@ -96,12 +96,21 @@ struct Listing {
     bool failed = false;
 };
 
+// The end of one of the two lists (eol 1, or negative on failure): counted, and the waiting
+// thread woken. False while entries still come.
+bool endOfList(Listing& listing, int eol) {
+    if (eol == 0) {
+        return false;
+    }
+    listing.failed = listing.failed || eol < 0;
+    --listing.pending;
+    listing.pa->pa_threaded_mainloop_signal(listing.loop, 0);
+    return true;
+}
+
 void sourceOutput(pa_context*, const pa_source_output_info* info, int eol, void* data) {
     auto* listing = static_cast<Listing*>(data);
-    if (eol != 0) {
-        listing->failed = listing->failed || eol < 0;
-        --listing->pending;
-        listing->pa->pa_threaded_mainloop_signal(listing->loop, 0);
+    if (endOfList(*listing, eol)) {
         return;
     }
     if (info == nullptr || info->corked != 0) {
@@ -122,10 +131,7 @@ void sourceOutput(pa_context*, const pa_source_output_info* info, int eol, void*
 
 void source(pa_context*, const pa_source_info* info, int eol, void* data) {
     auto* listing = static_cast<Listing*>(data);
-    if (eol != 0) {
-        listing->failed = listing->failed || eol < 0;
-        --listing->pending;
-        listing->pa->pa_threaded_mainloop_signal(listing->loop, 0);
+    if (endOfList(*listing, eol)) {
         return;
     }
     if (info != nullptr && info->monitor_of_sink != PA_INVALID_INDEX) {

@@ -71,7 +71,7 @@ std::vector<std::uint32_t> cardinals(const xcb_get_property_reply_t* reply) {
     return {values, values + count};
 }
 
-QString text(const xcb_get_property_reply_t* reply, xcb_atom_t utf8) {
+QString text(const xcb_get_property_reply_t* reply) {
     if (reply == nullptr || reply->format != 8) {
         return {};
     }
@@ -699,9 +699,9 @@ void WindowInventoryX11::readClients() {
             auto transient = reply(xcb_get_property_reply, read.transient);
             info.id = read.client;
             info.frame = read.frame;
-            info.title = text(netName.get(), m_atoms[Utf8String]);
+            info.title = text(netName.get());
             if (info.title.isEmpty()) {
-                info.title = text(name.get(), m_atoms[Utf8String]);
+                info.title = text(name.get());
             }
             const auto wmState = cardinals(state.get());
             top.wmState = wmState.empty() ? 0 : wmState.front();
