@@ -126,6 +126,7 @@ void BM_TickAtWord(benchmark::State& state) {
     const QString id = app.services.notes().createNote(tenThousandWords());
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    app.services.qml().exposeTo(engine);
     QQmlComponent component(&engine);
     component.setData("import QtQuick\nimport Mosk.Presenting\nPresentView { width: 400; height: 500 }",
                       QUrl(QStringLiteral("qrc:/bench.qml")));

@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
     mosk::AppServices services({fake.windowSystem, fake.screens, fake.defaults, scheduler, clock, fake.hotKeyGrabber,
                                 fake.keyboardLayout, fake.noteFiles, fake.captureEvents, fake.screenGrabber,
                                 fake.textRecognizer, fake.speechRecognizer, fake.microphone, fake.windowInventory,
-                                fake.desktopApps, fake.microphoneUsers, fake.processes},
+                                fake.desktopApps, fake.microphoneUsers, fake.processes, fake.applicationEvents,
+                                fake.clipboard},
                                {});
     mosk::Teleprompter& teleprompter = services.teleprompter();
     const QString id = services.notes().createNote(longNote());
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
     window.setColor(QColor(30, 30, 34));
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    services.qml().exposeTo(engine);
     QQmlComponent component(&engine);
     component.setData("import QtQuick\nimport Mosk.Presenting\nPresentView { width: 420; height: 600 }",
                       QUrl(QStringLiteral("qrc:/pace.qml")));

@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 #include "AppServices.h"
+#include "NotesLibrary.h"
 #include "PrivacyCurtain.h"
 #include "web/WebConfiguration.h"
 #include "OverlayController.h"
@@ -11,6 +12,7 @@
 #include "TerminationSignals.h"
 
 #include "fake/FakeCaptureEventSource.h"
+#include "fake/FakeClipboard.h"
 #include "fake/FakeDefaultsStore.h"
 #include "fake/FakeDesktopApps.h"
 #include "fake/FakeHotKeyGrabber.h"
@@ -40,6 +42,8 @@
 #include "ocr/TextRecognizerTesseract.h"
 #include "pulse/AudioInputPulse.h"
 #include "pulse/MicrophoneUsersPulse.h"
+#include "qt/ApplicationEventsQt.h"
+#include "qt/ClipboardQt.h"
 #include "qt/ClockQt.h"
 #include "qt/SchedulerQt.h"
 #include "qt/TaskRunnerQt.h"
@@ -99,15 +103,18 @@ struct Adapters {
     std::unique_ptr<mosk::DesktopApps> desktopApps;
     std::unique_ptr<mosk::MicrophoneUsers> microphoneUsers;
     std::unique_ptr<mosk::Processes> processes;
+    std::unique_ptr<mosk::ApplicationEvents> applicationEvents;
+    std::unique_ptr<mosk::Clipboard> clipboard;
     // Why the program runs without a facility, for the user; empty when nothing is missing.
     QString problem;
     // The name the unreadable settings file was kept under, if it could not be read.
     QString recoveredDefaults;
 
     mosk::Platform platform() const {
-        return {*windowSystem,   *screens,         *defaults,      *scheduler,       *clock,          *hotKeyGrabber,
-                *keyboardLayout, *noteFiles,       *captureEvents, *screenGrabber,   *textRecognizer, *speechRecognizer,
-                *microphone,     *windowInventory, *desktopApps,   *microphoneUsers, *processes};
+        return {*windowSystem,    *screens,          *defaults,          *scheduler,       *clock,
+                *hotKeyGrabber,   *keyboardLayout,   *noteFiles,         *captureEvents,   *screenGrabber,
+                *textRecognizer,  *speechRecognizer, *microphone,        *windowInventory, *desktopApps,
+                *microphoneUsers, *processes,        *applicationEvents, *clipboard};
     }
 };
 
@@ -160,6 +167,8 @@ Adapters realAdapters() {
     adapters.microphoneUsers = std::make_unique<mosk::MicrophoneUsersPulse>(
         [] { return std::make_unique<mosk::TaskRunnerQt>(QStringLiteral("microphone users")); });
     adapters.processes = std::make_unique<mosk::ProcessesProc>();
+    adapters.applicationEvents = std::make_unique<mosk::ApplicationEventsQt>();
+    adapters.clipboard = std::make_unique<mosk::ClipboardQt>();
     return adapters;
 }
 
@@ -196,6 +205,9 @@ Adapters fakeAdapters() {
     adapters.desktopApps = std::make_unique<mosk::FakeDesktopApps>();
     adapters.microphoneUsers = std::make_unique<mosk::FakeMicrophoneUsers>();
     adapters.processes = std::make_unique<mosk::FakeProcesses>();
+    // The application's own events are Qt's: the windows shown and the palette are real.
+    adapters.applicationEvents = std::make_unique<mosk::ApplicationEventsQt>();
+    adapters.clipboard = std::make_unique<mosk::FakeClipboard>();
     return adapters;
 }
 
@@ -251,7 +263,7 @@ int main(int argc, char* argv[]) {
                      qPrintable(QGuiApplication::platformName()));
     }
     mosk::AppServices services(adapters.platform(),
-                               {mosk::OverlayController::kRootView, qgetenv("MOSK_ALLOW_CAPTURE") == "1",
+                               {mosk::AppServices::kRootView, qgetenv("MOSK_ALLOW_CAPTURE") == "1",
                                 mosk::ShareToast::kView, mosk::QuickNote::kView, mosk::PrivacyCurtain::kView});
     mosk::AppDelegate delegate(services);
     // The QML loader thread compiles the overlay's views while this thread reads the fonts.
@@ -263,6 +275,14 @@ int main(int argc, char* argv[]) {
     QObject::connect(&terminationSignals, &mosk::TerminationSignals::terminationRequested, &app,
                      &QCoreApplication::quit);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &mosk::AppDelegate::applicationWillTerminate);
+    // A signal ends the program within 2 s whatever the main thread is doing (laying out a
+    // huge note, a hung call): when it has not saved the notes within a second, the signal's
+    // thread saves them itself.
+    terminationSignals.armDeadline([&services] { services.notes().saveUnsavedFromAnyThread(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &terminationSignals, [&terminationSignals, &instance] {
+        instance.stopListening();
+        terminationSignals.terminationStepsDone();
+    });
     QObject::connect(&instance, &mosk::SingleInstance::reopenRequested, &delegate,
                      &mosk::AppDelegate::applicationShouldHandleReopen);
     // Qt's xcb platform ends the process with exit() from inside the event loop when the X

@@ -1,4 +1,5 @@
 #include "AppOnFakes.h"
+#include "AreaSelection.h"
 #include "ControlMode.h"
 #include "NotesLibrary.h"
 #include "ScreenContext.h"
@@ -32,7 +33,7 @@ QVariant propertyOf(QQuickItem* root, const char* objectName, const char* proper
 // The overlay's root view on the composition root's services, over the platform fakes.
 class OverlayRoot : public testing::Test, protected test::AppOnFakes {
 protected:
-    OverlayRoot() : AppOnFakes({OverlayController::kRootView}) {
+    OverlayRoot() : AppOnFakes({AppServices::kRootView}) {
         screens.setScreens({{QStringLiteral("Display"), QRectF(0, 0, 1600, 1000), QRectF(0, 0, 1600, 1000)}});
         screens.setPointerPosition({800, 500});
     }
@@ -79,23 +80,40 @@ TEST_P(PreparedRoot, IsTheOneShown) {
 INSTANTIATE_TEST_SUITE_P(Cases, PreparedRoot, testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "afterAWhile" : "atOnce"); });
 
-// The web tab's screenshot button and the note tab's copy-text button reach the screen context.
-TEST_F(OverlayRoot, ScreensGetTheScreenContext) {
+// The note tab's copy-text button reaches the screen context: a click starts a text capture,
+// and the button waits while it runs.
+TEST_F(OverlayRoot, TheNoteTabsCopyTextButtonCapturesText) {
+    services.tabs().openNote(services.notes().create(QStringLiteral("Standup")), true);
+    preferences.setNotesMode(Preferences::NotesMode::Edit);
     controller.show();
     ASSERT_NE(controller.panel(), nullptr);
     QQuickItem* root = controller.panel()->rootObject();
     ASSERT_NE(root, nullptr) << "the root view did not load";
-    EXPECT_EQ(propertyOf(root, "screenHost", "screenContext").value<QObject*>(), &ScreenContext::shared());
+    QQuickItem* button = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        button = root->findChild<QQuickItem*>(QStringLiteral("copyTextButton"));
+        return button != nullptr;
+    })) << "the note tab's copy-text button was not shown";
+    EXPECT_TRUE(button->isEnabled());
+    QMetaObject::invokeMethod(button, "clicked");
+    EXPECT_TRUE(services.screenContext().isCapturing());
+    EXPECT_FALSE(button->isEnabled()) << "the button waits while the capture runs";
+    ASSERT_TRUE(screenGrabber.finishNext());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return services.screenContext().areaSelection().isActive(); }))
+        << "the area selection did not open";
+    services.screenContext().areaSelection().cancel();
+    EXPECT_FALSE(services.screenContext().isCapturing());
+    EXPECT_TRUE(button->isEnabled());
 }
 
 TEST_F(OverlayRoot, PaletteFollowsTheAppearancePreference) {
     controller.show();
     ASSERT_NE(controller.panel(), nullptr);
-    Theme::shared().setSystemDark(false);
+    services.theme().setSystemDark(false);
     preferences.setAppearance(Preferences::OverlayAppearance::Dark);
-    EXPECT_TRUE(Theme::shared().isDark());
+    EXPECT_TRUE(services.theme().isDark());
     preferences.setAppearance(Preferences::OverlayAppearance::System);
-    EXPECT_FALSE(Theme::shared().isDark());
+    EXPECT_FALSE(services.theme().isDark());
 }
 
 // The header's tooltips and the click-through badge name the hot-key center's shortcuts and

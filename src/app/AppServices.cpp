@@ -19,9 +19,10 @@
 #include "PrivacyCurtain.h"
 #include "ShareSettings.h"
 #include "ShortcutRecording.h"
-#include "SharedInstance.h"
 #include "TabStore.h"
+#include "Theme.h"
 #include "WebTabBase.h"
+#include "api/Clipboard.h"
 #include "Teleprompter.h"
 #include "VoiceFollower.h"
 #include "TeleprompterVoicePrompter.h"
@@ -39,18 +40,23 @@
 #include "MenuActions.h"
 #include "Relaunch.h"
 #include "StatusItemController.h"
+#include "UnsavedNotesWindow.h"
 #include "UpdateWindow.h"
 #include "Updates.h"
 #include "WebPageCommandsWeb.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QSystemTrayIcon>
 #include <QCoreApplication>
 
 #include <cstdio>
 
 #include <algorithm>
 #include <QtQml/qqmlextensionplugin.h>
+
+// The overlay's root view, which puts the features' views together (module Mosk.App).
+Q_IMPORT_QML_PLUGIN(Mosk_AppPlugin)
 
 // The web start screen and web tab view (module Mosk.Web).
 Q_IMPORT_QML_PLUGIN(Mosk_WebPlugin)
@@ -67,15 +73,18 @@ Q_IMPORT_QML_PLUGIN(Mosk_SharePlugin)
 
 namespace mosk {
 
+const QUrl AppServices::kRootView(QStringLiteral("qrc:/qt/qml/Mosk/App/OverlayRoot.qml"));
+
 AppServices::AppServices(const Platform& platform, Options options) : m_platform(platform) {
     using A = HotKeyAction;
+    m_theme = std::make_unique<Theme>(platform.applicationEvents);
     m_preferences = std::make_unique<Preferences>(platform.defaults);
-    m_protection =
-        std::make_unique<CaptureProtection>(platform.defaults, platform.windowSystem, options.environmentAllowsCapture);
+    m_protection = std::make_unique<CaptureProtection>(platform.defaults, platform.windowSystem,
+                                                       platform.applicationEvents, options.environmentAllowsCapture);
     m_keyEquivalents = std::make_unique<KeyEquivalents>();
-    m_overlay = std::make_unique<OverlayController>(
-        OverlayController::Dependencies{*m_preferences, *m_protection, platform.windowSystem, platform.screens,
-                                        platform.defaults, platform.scheduler, *m_keyEquivalents, options.rootView});
+    m_overlay = std::make_unique<OverlayController>(OverlayController::Dependencies{
+        *m_preferences, *m_protection, platform.windowSystem, platform.screens, platform.defaults, platform.scheduler,
+        *m_keyEquivalents, m_qml, options.rootView});
     m_actions.add(A::ToggleOverlay, [this] {
         if (m_overlay->isVisible()) {
             m_overlay->hide();
@@ -144,6 +153,15 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
                                   [this](WebTabBase* page) { m_tabs->close(page); }});
     m_tabs = std::make_unique<TabStore>(
         TabStore::Dependencies{*m_notes, *m_navigator, *m_preferences, platform.defaults, *m_webTabs});
+    QObject::connect(m_notes.get(), &NotesLibrary::outsideVersionKept, m_overlay.get(), [this](const QString& noteID) {
+        const auto id = NotesLibrary::parseID(noteID);
+        const QString title = id ? m_tabs->title(OverlayTab{Uuid::random(), *id}) : QString();
+        m_overlay->flashWhenShown(
+            QStringLiteral("doc.on.doc"),
+            QCoreApplication::translate(
+                "AppServices", "“%1” was also changed by another program: both are kept, its version as a new note")
+                .arg(title));
+    });
     m_navigator->setTabTitle(m_tabs->selectedTitle());
     QObject::connect(m_tabs.get(), &TabStore::selectedTitleChanged, m_navigator.get(),
                      [this] { m_navigator->setTabTitle(m_tabs->selectedTitle()); });
@@ -173,7 +191,7 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
         }
     });
     m_shareToast = std::make_unique<ShareToast>(ShareToast::Dependencies{
-        platform.scheduler, platform.screens, platform.windowSystem, *m_protection, options.toastView});
+        platform.scheduler, platform.screens, platform.windowSystem, *m_protection, m_qml, options.toastView});
     auto installedApp = options.installedApp;
     if (!installedApp) {
         // Every id of an app folds into the one it is known by here.
@@ -187,21 +205,21 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     }
     m_shareSettings = std::make_unique<ShareSettings>(ShareSettings::Dependencies{platform.defaults, installedApp});
     m_curtain = std::make_unique<PrivacyCurtain>(PrivacyCurtain::Dependencies{
-        *m_shareSettings, platform.screens, platform.windowSystem, *m_protection, options.curtainView});
+        *m_shareSettings, platform.screens, platform.windowSystem, *m_protection, m_qml, options.curtainView});
     m_actions.add(A::PrivacyCurtain, [this] { m_curtain->toggle(); });
     m_windowWatch = std::make_unique<PrivateWindowWatch>(PrivateWindowWatch::Dependencies{
         *m_shareSettings, platform.scheduler, [this, &inventory = platform.windowInventory] {
             return OpenWindow::allWindows(inventory.snapshot(), *m_appIdentity);
         }});
     m_shownNotes = std::make_unique<ShownNotes>(*m_notes, *m_tabs, *m_preferences);
-    m_screenContext = std::make_unique<ScreenContext>(
-        ScreenContext::Dependencies{platform.screenGrabber, platform.textRecognizer, *m_overlay, platform.screens,
-                                    *m_protection, *m_shownNotes, *m_shareToast, QString()});
+    m_screenContext = std::make_unique<ScreenContext>(ScreenContext::Dependencies{
+        platform.screenGrabber, platform.textRecognizer, *m_overlay, platform.screens, platform.windowSystem,
+        *m_protection, *m_shownNotes, *m_shareToast, platform.clipboard, QString()});
     m_actions.add(A::AddScreenshot, [this] { m_screenContext->capture(ScreenContext::Mode::Screen); });
     m_actions.add(A::CopyText, [this] { m_screenContext->captureText(); });
     m_quickNote = std::make_unique<QuickNote>(QuickNote::Dependencies{
         *m_shownNotes, platform.defaults, platform.scheduler, platform.screens, platform.windowSystem, *m_protection,
-        [] { return QDateTime::currentDateTime(); }, options.quickNoteView, QString()});
+        [] { return QDateTime::currentDateTime(); }, m_qml, options.quickNoteView, QString()});
     m_actions.add(A::QuickNote, [this] {
         if (m_quickNote->isPanelVisible()) {
             m_quickNote->hide();
@@ -268,7 +286,7 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
                                                                 options.updateFeed.value_or(Updates::feedAddress()),
                                                                 Updates::programVersion()});
     QObject::connect(m_updates.get(), &Updates::userCheckStarted, m_updates.get(), [this] { showUpdateWindow(); });
-    QObject::connect(m_updates.get(), &Updates::newerVersionFound, m_updates.get(), [this] { showUpdateWindow(); });
+    QObject::connect(m_updates.get(), &Updates::newerVersionFound, m_updates.get(), [this] { tellOfNewerVersion(); });
     StatusItemController::Features statusFeatures;
     statusFeatures.shareState = [this] {
         ShareMenuState share;
@@ -302,28 +320,26 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
                          m_overlay->flashWhenShown(QStringLiteral("exclamationmark.triangle"), message);
                      });
 
-    SharedInstance<Preferences>::set(m_preferences.get());
-    SharedInstance<CaptureProtection>::set(m_protection.get());
-    SharedInstance<OverlayController>::set(m_overlay.get());
-    SharedInstance<Navigator>::set(m_navigator.get());
-    SharedInstance<HotKeyCenter>::set(m_hotKeys.get());
-    SharedInstance<SitesStore>::set(m_sites.get());
-    SharedInstance<FaviconStore>::set(m_favicons.get());
-    SharedInstance<WebConfiguration>::set(m_web.get());
-    SharedInstance<WebScreen::AddressFocus>::set(m_webAddressFocus.get());
-    SharedInstance<CaptureMonitor>::set(m_captureMonitor.get());
-    SharedInstance<NotesLibrary>::set(m_notes.get());
-    SharedInstance<TabStore>::set(m_tabs.get());
-    SharedInstance<ScreenContext>::set(m_screenContext.get());
-    SharedInstance<QuickNote>::set(m_quickNote.get());
-    SharedInstance<ShareSettings>::set(m_shareSettings.get());
-    SharedInstance<NoteAccess>::set(m_shownNotes.get());
-    SharedInstance<Teleprompter>::set(m_teleprompter.get());
-    SharedInstance<MenuActions>::set(m_menuActions.get());
-    SharedInstance<Updates>::set(m_updates.get());
-    SharedInstance<StatusItemController>::set(m_statusItem.get());
-    SharedInstance<ControlMode>::set(m_controlMode.get());
-    SharedInstance<ShortcutRecording>::set(m_shortcutRecording.get());
+    // What the views read: the registered QML singletons, and the C++ types QML makes.
+    m_qml.add(*m_theme);
+    m_qml.add(*m_preferences);
+    m_qml.add(*m_protection);
+    m_qml.add(*m_overlay);
+    m_qml.add(*m_navigator);
+    m_qml.add(*m_hotKeys);
+    m_qml.add(*m_sites);
+    m_qml.add(*m_favicons);
+    m_qml.add(*m_web);
+    m_qml.add(*m_webAddressFocus);
+    m_qml.add(*m_notes);
+    m_qml.add(*m_tabs);
+    m_qml.add<NoteAccess>(*m_shownNotes);
+    m_qml.add(*m_screenContext);
+    m_qml.add(*m_shareSettings);
+    m_qml.add(*m_teleprompter);
+    m_qml.add(*m_controlMode);
+    m_qml.add(*m_shortcutRecording);
+    m_qml.add(platform.clipboard);
 }
 
 AppServices::~AppServices() {
@@ -331,37 +347,37 @@ AppServices::~AppServices() {
     m_overlay->closePanel();
     delete m_aboutWindow.data();
     delete m_updateWindow.data();
-    SharedInstance<StatusItemController>::set(nullptr);
-    SharedInstance<Updates>::set(nullptr);
-    SharedInstance<MenuActions>::set(nullptr);
-    SharedInstance<ShortcutRecording>::set(nullptr);
-    SharedInstance<ControlMode>::set(nullptr);
-    SharedInstance<NoteAccess>::set(nullptr);
-    SharedInstance<QuickNote>::set(nullptr);
-    SharedInstance<ShareSettings>::set(nullptr);
-    SharedInstance<ScreenContext>::set(nullptr);
-    SharedInstance<Teleprompter>::set(nullptr);
-    SharedInstance<TabStore>::set(nullptr);
-    SharedInstance<NotesLibrary>::set(nullptr);
-    SharedInstance<WebScreen::AddressFocus>::set(nullptr);
-    SharedInstance<WebConfiguration>::set(nullptr);
-    SharedInstance<FaviconStore>::set(nullptr);
-    SharedInstance<SitesStore>::set(nullptr);
-    SharedInstance<CaptureMonitor>::set(nullptr);
-    SharedInstance<HotKeyCenter>::set(nullptr);
-    SharedInstance<Navigator>::set(nullptr);
-    SharedInstance<OverlayController>::set(nullptr);
-    SharedInstance<CaptureProtection>::set(nullptr);
-    SharedInstance<Preferences>::set(nullptr);
+    delete m_unsavedNotesWindow.data();
     // The members go in reverse order of their making.
 }
 
 void AppServices::zoom(int step) { m_menuActions->zoom(step); }
 
-void AppServices::quit() { QCoreApplication::quit(); }
+void AppServices::quit() {
+    terminateWhenNotesAreSaved([] { QCoreApplication::quit(); });
+}
 
 void AppServices::relaunch() {
-    Relaunch::now([this] { quit(); });
+    terminateWhenNotesAreSaved([] { Relaunch::now([] { QCoreApplication::quit(); }); });
+}
+
+void AppServices::terminateWhenNotesAreSaved(const std::function<void()>& terminate) {
+    m_notes->saveAll();
+    // Without Qt Widgets there is no one to ask (the termination steps save once more).
+    if (!m_notes->hasUnsavedChanges() || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        terminate();
+        return;
+    }
+    if (!m_unsavedNotesWindow) {
+        m_unsavedNotesWindow = new UnsavedNotesWindow(*m_notes);
+        m_unsavedNotesWindow->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    // The latest request decides what quitting anyway does.
+    QObject::disconnect(m_unsavedNotesWindow, &UnsavedNotesWindow::quitAnyway, nullptr, nullptr);
+    QObject::connect(m_unsavedNotesWindow, &UnsavedNotesWindow::quitAnyway, m_unsavedNotesWindow, terminate);
+    m_unsavedNotesWindow->show();
+    m_unsavedNotesWindow->raise();
+    m_unsavedNotesWindow->activateWindow();
 }
 
 void AppServices::showAbout() {
@@ -388,6 +404,24 @@ void AppServices::showUpdateWindow() {
     m_updateWindow->show();
     m_updateWindow->raise();
     m_updateWindow->activateWindow();
+}
+
+void AppServices::tellOfNewerVersion() {
+    // A check the user asked for shows its result in its window.
+    if (m_updateWindow && m_updateWindow->isVisible()) {
+        return;
+    }
+    const QString text = QCoreApplication::translate("AppServices", "Quib %1 is available: choose Check for Updates… "
+                                                                    "in Quib's menu to get it")
+                             .arg(m_updates->newestVersionText());
+    QSystemTrayIcon* tray = m_statusItem->trayIcon();
+    if (tray != nullptr && tray->isVisible() && QSystemTrayIcon::supportsMessages()) {
+        tray->showMessage(QStringLiteral("Quib"), text, QSystemTrayIcon::Information, 15000);
+        QObject::disconnect(tray, &QSystemTrayIcon::messageClicked, m_updates.get(), nullptr);
+        QObject::connect(tray, &QSystemTrayIcon::messageClicked, m_updates.get(), [this] { showUpdateWindow(); });
+    } else {
+        m_overlay->flashWhenShown(QStringLiteral("arrow.down.circle"), text);
+    }
 }
 
 void AppServices::perform(HotKeyAction action) {

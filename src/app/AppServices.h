@@ -8,11 +8,13 @@
 //
 // Adding a service:
 //  1. The service takes its collaborators (other services, adapters) through its constructor;
-//     it never reaches another service through X::shared().
+//     nothing reaches a service through a process-wide instance.
 //  2. Add it as a member below, after every service it uses (members are built in declaration
 //     order and destroyed in reverse), with an accessor.
-//  3. If views or X::shared() reach it, set its SharedInstance in the constructor and clear it
-//     in the destructor, like the others.
+//  3. If views read it, add it to m_qml in the constructor, like the others, and declare its
+//     singleton in the subsystem's registration header with MOSK_QML_SINGLETON (see
+//     settings/QmlServices.h); a C++ type that QML makes reads it with QmlServices::of. A
+//     service that makes a QML engine takes m_qml and gives it to that engine (exposeTo).
 //  4. Its launch or termination step goes into AppDelegate, at its place in the order written
 //     there. What its global actions do is registered in m_actions right after it is built;
 //     perform() looks them up.
@@ -22,6 +24,7 @@
 // Features reach each other here. A cycle (A needs B, B needs A) breaks with a signal of one
 // connected to the other in the constructor.
 
+#include "QmlServices.h"
 #include "api/Platform.h"
 #include "hotkeys/GlobalActions.h"
 #include "hotkeys/HotKeyAction.h"
@@ -57,6 +60,7 @@ class PrivateWindowWatch;
 class ShortcutRecording;
 class ShownNotes;
 class TabStore;
+class Theme;
 class WebTabs;
 class Teleprompter;
 class SitesStore;
@@ -73,11 +77,13 @@ class Updates;
 class StatusItemController;
 class AboutWindow;
 class UpdateWindow;
+class UnsavedNotesWindow;
 
 class AppServices {
 public:
     struct Options {
-        // The overlay panel's root view; empty hosts nothing (tests of window behaviour).
+        // The overlay panel's root view (kRootView); empty hosts nothing (tests of window
+        // behaviour).
         QUrl rootView;
         // MOSK_ALLOW_CAPTURE is exactly "1": capture protection starts off for this run.
         bool environmentAllowsCapture = false;
@@ -93,14 +99,21 @@ public:
         std::optional<QString> updateFeed = {};
     };
 
-    // The adapters are not owned and must outlive the services. Main thread only; one
-    // AppServices at a time (it is what X::shared() returns).
+    // The overlay panel's root view: the app's composition of the features' views (Mosk.App).
+    static const QUrl kRootView;
+
+    // The adapters are not owned and must outlive the services. Main thread only. Several
+    // may live at once (tests): each gives its own services to the QML engines it makes.
     AppServices(const Platform& platform, Options options);
     ~AppServices();
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
 
     const Platform& platform() const { return m_platform; }
+    // What QML sees of the services: give it to a QML engine made outside the services
+    // (tests) with exposeTo().
+    const QmlServices& qml() const { return m_qml; }
+    Theme& theme() { return *m_theme; }
     Preferences& preferences() { return *m_preferences; }
     CaptureProtection& protection() { return *m_protection; }
     KeyEquivalents& keyEquivalents() { return *m_keyEquivalents; }
@@ -138,9 +151,15 @@ public:
     // The main menu's About and the update check's windows (with a QApplication only).
     void showAbout();
     void showUpdateWindow();
-    // Quits through the normal termination steps.
+    // A background check found a newer version: a tray notification, or a notice on the
+    // overlay without a tray; neither takes the keyboard (the window is for checks the user
+    // asked for, or a click on the notification).
+    void tellOfNewerVersion();
+    // Quits through the normal termination steps. Every note is written first; when some
+    // note's changes cannot be written, the user is told why and chooses between keeping the
+    // program running (nothing is lost) and quitting anyway.
     void quit();
-    // Quits, and a new instance starts once this one has gone (Relaunch::now()).
+    // Quits as quit() does, and a new instance starts once this one has gone (Relaunch::now()).
     void relaunch();
 
     // Carries a global action out: shows the overlay first when the action needs it, then runs
@@ -149,8 +168,15 @@ public:
     void perform(HotKeyAction action);
 
 private:
+    // Runs `terminate` once every note is on disk, or once the user has chosen to quit with
+    // changes that could not be written.
+    void terminateWhenNotesAreSaved(const std::function<void()>& terminate);
+
     Platform m_platform;
     GlobalActions m_actions;
+    // Filled as the services are made; read by the views once the root is complete.
+    QmlServices m_qml;
+    std::unique_ptr<Theme> m_theme;
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<CaptureProtection> m_protection;
     std::unique_ptr<KeyEquivalents> m_keyEquivalents;
@@ -183,6 +209,7 @@ private:
     std::unique_ptr<StatusItemController> m_statusItem;
     QPointer<AboutWindow> m_aboutWindow;
     QPointer<UpdateWindow> m_updateWindow;
+    QPointer<UnsavedNotesWindow> m_unsavedNotesWindow;
     std::unique_ptr<ControlMode> m_controlMode;
     std::unique_ptr<ShortcutRecording> m_shortcutRecording;
 };

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "SharedInstance.h"
 #include "hotkeys/HotKeyAction.h"
 
 #include <QMetaObject>
@@ -49,8 +48,6 @@ public:
     ControlMode(OverlayController& overlay, Features features, QObject* parent = nullptr);
     ~ControlMode() override;
 
-    // The composition root's instance.
-    static ControlMode& shared() { return SharedInstance<ControlMode>::get(); }
     // The desktop's warning sound (the X server's bell); nothing on platforms without one.
     static void systemBeep();
 

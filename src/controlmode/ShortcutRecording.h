@@ -1,6 +1,5 @@
 #pragma once
 
-#include "SharedInstance.h"
 #include "hotkeys/HotKeyAction.h"
 
 #include "MoskCore/ShortcutRules.h"
@@ -61,9 +60,6 @@ public:
     // The collaborators are not owned and must outlive the recording.
     explicit ShortcutRecording(Dependencies dependencies, QObject* parent = nullptr);
     ~ShortcutRecording() override;
-
-    // The composition root's instance.
-    static ShortcutRecording& shared() { return SharedInstance<ShortcutRecording>::get(); }
 
     const std::optional<HotKeyAction>& action() const { return m_action; }
     const std::optional<Note>& note() const { return m_note; }

@@ -3,8 +3,6 @@
 #include "hotkeys/HotKeyAction.h"
 #include "hotkeys/Shortcut.h"
 
-#include "SharedInstance.h"
-
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
@@ -51,9 +49,6 @@ public:
     // owned and must outlive the center.
     HotKeyCenter(HotKeyGrabber& grabber, DefaultsStore& defaults, const KeyboardLayout* layout, Perform perform = {},
                  IsAvailable isAvailable = {}, QObject* parent = nullptr);
-
-    // The composition root's instance.
-    static HotKeyCenter& shared() { return SharedInstance<HotKeyCenter>::get(); }
 
     // Listens to the grabber and grabs every shortcut. Called once at launch.
     void start();

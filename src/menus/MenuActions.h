@@ -1,7 +1,5 @@
 #pragma once
 
-#include "SharedInstance.h"
-
 #include <QObject>
 #include <QGuiApplication>
 #include <QWindow>
@@ -79,8 +77,6 @@ public:
     };
 
     explicit MenuActions(Dependencies dependencies, QObject* parent = nullptr);
-    // The composition root's instance.
-    static MenuActions& shared() { return SharedInstance<MenuActions>::get(); }
 
     // Carries the command out; `tab` is the position Select Tab chooses (0 to 8).
     void perform(Command command, int tab = 0);

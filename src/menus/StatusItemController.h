@@ -1,6 +1,5 @@
 #pragma once
 
-#include "SharedInstance.h"
 #include "StatusMenu.h"
 
 #include <QObject>
@@ -61,7 +60,6 @@ public:
 
     explicit StatusItemController(Dependencies dependencies, QObject* parent = nullptr);
     ~StatusItemController() override;
-    static StatusItemController& shared() { return SharedInstance<StatusItemController>::get(); }
 
     // Makes the tray icon and follows capture protection; once.
     void install();

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "SharedInstance.h"
-
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
@@ -69,7 +67,6 @@ public:
 
     explicit Updates(Dependencies dependencies, QObject* parent = nullptr);
     ~Updates() override;
-    static Updates& shared() { return SharedInstance<Updates>::get(); }
 
     // MOSK_UPDATE_FEED when set and not empty (read on the first call only), else the build's
     // default address.

@@ -1,6 +1,7 @@
 #include "NoteEditor.h"
 
 #include "NotesLibrary.h"
+#include "QmlServices.h"
 #include "Theme.h"
 
 #include <QFontDatabase>
@@ -11,10 +12,7 @@
 
 namespace mosk {
 
-NoteEditor::NoteEditor(QObject* parent) : QObject(parent) {
-    updateFont();
-    connect(&Theme::shared(), &Theme::darkChanged, this, &NoteEditor::updatePalette);
-}
+NoteEditor::NoteEditor(QObject* parent) : QObject(parent) { updateFont(); }
 
 NoteEditor::~NoteEditor() = default;
 
@@ -85,6 +83,11 @@ void NoteEditor::setFindText(const QString& text) {
     m_findText = text;
     emit findTextChanged();
     updateMatches();
+}
+
+void NoteEditor::classBegin() {
+    m_theme = &QmlServices::of<Theme>(this);
+    connect(m_theme, &Theme::darkChanged, this, &NoteEditor::updatePalette);
 }
 
 void NoteEditor::componentComplete() {
@@ -282,9 +285,9 @@ void NoteEditor::updateFont() {
 }
 
 void NoteEditor::updatePalette() {
-    if (!m_styler)
+    if (!m_styler || m_theme == nullptr)
         return;
-    const Theme& theme = Theme::shared();
+    const Theme& theme = *m_theme;
     QColor highlight = theme.noteYellow();
     highlight.setAlphaF(0.3f);
     m_styler->setPalette({theme.text(), theme.tertiaryText(), theme.secondaryText(), highlight});

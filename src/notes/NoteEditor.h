@@ -15,6 +15,8 @@
 
 namespace mosk {
 
+class Theme;
+
 // The note editor's model: binds the text document of the editor's text view to one note of
 // the library. Every user edit (typing, paste, cut, undo, redo) goes to the library at once, as
 // the same edit of the note's text (a key costs the same in a long note); a change of the note
@@ -25,9 +27,9 @@ namespace mosk {
 // The document separates lines with line feeds. A note whose text separates them with "\r\n"
 // (or "\r") keeps that line break: the editor writes its whole text back with it.
 //
-// The base font follows `fontSize` (logical pixels, rounded) and `monospaced`; the colours follow the
-// theme's appearance. A focus request of the library is honoured once, on the next turn of
-// the event loop (`focusRequested`).
+// The base font follows `fontSize` (logical pixels, rounded) and `monospaced`; the colours follow
+// the appearance of the Theme of the QML engine that made the editor (QmlServices). A focus
+// request of the library is honoured once, on the next turn of the event loop (`focusRequested`).
 //
 // When the note behind the editor is deleted (or never existed), the editor does not let the
 // user type into nothing: `noteMissing` turns true, the view becomes read-only and says why;
@@ -84,7 +86,7 @@ public:
     // False when there is no match.
     Q_INVOKABLE bool findNext(int selectionStart, int selectionEnd, bool backward);
 
-    void classBegin() override {}
+    void classBegin() override;
     void componentComplete() override;
 
 signals:
@@ -142,6 +144,8 @@ private:
     QString m_findText;
     int m_matchCount = 0;
     bool m_complete = false;
+    // The palette of the engine that made the editor (none when C++ made it: the styler keeps its colours).
+    Theme* m_theme = nullptr;
     // True while this editor changes the document itself (load, merge): such changes are
     // not user edits.
     bool m_applying = false;

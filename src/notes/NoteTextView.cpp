@@ -1,8 +1,9 @@
 #include "NoteTextView.h"
 
 #include "NoteLayout.h"
+#include "QmlServices.h"
+#include "api/Clipboard.h"
 
-#include <QClipboard>
 #include <QCursor>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -27,15 +28,21 @@ QString plainLines(QString text) {
     return text;
 }
 
-// The clipboard's text (or the primary selection's) with its line breaks as line feeds.
-QString clipboardLines(QClipboard::Mode mode) {
-    QString text = QGuiApplication::clipboard()->text(mode);
+}  // namespace
+
+Clipboard& NoteTextView::clipboard() const {
+    if (m_clipboard == nullptr) {
+        m_clipboard = &QmlServices::of<Clipboard>(this);
+    }
+    return *m_clipboard;
+}
+
+QString NoteTextView::clipboardLines(bool selection) const {
+    QString text = clipboard().text(selection ? Clipboard::Mode::Selection : Clipboard::Mode::Clipboard);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     return plainLines(text);
 }
-
-}  // namespace
 
 NoteTextView::NoteTextView(QQuickItem* parent) : QQuickPaintedItem(parent), m_document(new QTextDocument(this)) {
     m_document->setDocumentMargin(0);
@@ -277,11 +284,11 @@ void NoteTextView::insert(const QString& text) {
 
 void NoteTextView::copy() const {
     if (m_cursor.hasSelection())
-        QGuiApplication::clipboard()->setText(selectedText());
+        clipboard().setText(selectedText());
 }
 
 void NoteTextView::paste() {
-    const QString text = clipboardLines(QClipboard::Clipboard);
+    const QString text = clipboardLines(false);
     if (!text.isEmpty())
         insert(text);
 }
@@ -543,18 +550,17 @@ void NoteTextView::commitPreedit() {
 }
 
 void NoteTextView::updatePrimarySelection() {
-    QClipboard* clipboard = QGuiApplication::clipboard();
     const std::pair<int, int> selection{m_cursor.anchor(), m_cursor.position()};
-    if (!m_cursor.hasSelection() || selection == m_primarySelection || !clipboard->supportsSelection())
+    if (!m_cursor.hasSelection() || selection == m_primarySelection || !clipboard().supportsSelection())
         return;
     m_primarySelection = selection;
-    clipboard->setText(selectedText(), QClipboard::Selection);
+    clipboard().setText(selectedText(), Clipboard::Mode::Selection);
 }
 
 void NoteTextView::pastePrimarySelection(QPointF point) {
     if (m_readOnly)
         return;
-    const QString text = clipboardLines(QClipboard::Selection);
+    const QString text = clipboardLines(true);
     m_cursor.setPosition(positionAt(point));
     if (!text.isEmpty())
         insert(text);
@@ -563,7 +569,7 @@ void NoteTextView::pastePrimarySelection(QPointF point) {
 
 void NoteTextView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::MiddleButton) {
-        if (!QGuiApplication::clipboard()->supportsSelection()) {
+        if (!clipboard().supportsSelection()) {
             event->ignore();
             return;
         }

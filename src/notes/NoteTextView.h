@@ -21,6 +21,7 @@ struct TextDocumentForeign {
     QML_ANONYMOUS
 };
 
+class Clipboard;
 class NoteLayout;
 
 // The note editor's text field: a plain-text editor over its own QTextDocument (`document`)
@@ -37,6 +38,8 @@ class NoteLayout;
 // (or as the input method formats it) and styled like the line around it, but it is no part
 // of the document until the input method commits it. Where the system has a primary
 // selection (X11), selected text becomes it and a middle click pastes it where it clicks.
+// The clipboard is the one given by setClipboard(), else the Clipboard of the QML engine that
+// made the view (QmlServices).
 //
 // Main thread only.
 class NoteTextView : public QQuickPaintedItem {
@@ -63,6 +66,9 @@ class NoteTextView : public QQuickPaintedItem {
 public:
     explicit NoteTextView(QQuickItem* parent = nullptr);
     ~NoteTextView() override;
+
+    // `clipboard` is not owned and must outlive the view.
+    void setClipboard(Clipboard* clipboard) { m_clipboard = clipboard; }
 
     QTextDocument* document() const { return m_document; }
     NoteLayout* layout() const { return m_layout; }
@@ -125,6 +131,9 @@ protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
+    Clipboard& clipboard() const;
+    // The clipboard's text (or the primary selection's) with its line breaks as line feeds.
+    QString clipboardLines(bool selection) const;
     bool handleKey(QKeyEvent* event);
     void moveCursor(QTextCursor::MoveOperation operation, bool select);
     void insert(const QString& text);
@@ -147,6 +156,7 @@ private:
     QPointF documentOrigin() const;
 
     QTextDocument* m_document = nullptr;
+    mutable Clipboard* m_clipboard = nullptr;
     NoteLayout* m_layout = nullptr;
     QTextCursor m_cursor;
     QFont m_font;

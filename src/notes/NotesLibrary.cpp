@@ -5,6 +5,7 @@
 #include "api/NoteFiles.h"
 #include "api/Scheduler.h"
 
+#include <QHash>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -33,9 +34,10 @@ NotesLibrary::NotesLibrary(Dependencies dependencies, QObject* parent)
     m_deps.files.makeFolder(kFolder);  // a failure shows as an empty listing and failed writes
     load();
     migrateSingleNote();
+    m_deps.files.watch(kFolder, [this] { takeOutsideChanges(); });
 }
 
-NotesLibrary::~NotesLibrary() = default;
+NotesLibrary::~NotesLibrary() { m_deps.files.watch(kFolder, nullptr); }
 
 std::optional<Uuid> NotesLibrary::parseID(const QString& text) {
     if (text.size() != 36) {
@@ -87,7 +89,13 @@ void NotesLibrary::load() {
             }
         }
         winners[*id] = {entry.name, modified};
-        m_notes[*id] = Note{*id, std::move(*text), modified};
+        {
+            const std::lock_guard lock(m_shared);
+            m_notes[*id] = Note{*id, std::move(*text), modified};
+        }
+        if (canonical) {
+            remember(*id, *bytes, entry.modified);
+        }
     }
     for (const auto& [id, found] : winners) {
         if (found.name != fileName(id)) {
@@ -134,7 +142,10 @@ void NotesLibrary::migrateSingleNote() {
     }
     const Uuid id = Uuid::random();
     m_legacyImport = id;
-    m_notes[id] = Note{id, *text, m_deps.now()};
+    {
+        const std::lock_guard lock(m_shared);
+        m_notes[id] = Note{id, *text, m_deps.now()};
+    }
     emit notesChanged();
     m_deps.defaults.setValue(kMigratedNoteIDKey, idText(id));
     save(id);
@@ -170,7 +181,10 @@ void NotesLibrary::setText(const QString& text, const Uuid& id) {
     if (found == m_notes.end() || found->second.text == text) {
         return;
     }
-    found->second.text = text;
+    {
+        const std::lock_guard lock(m_shared);
+        found->second.text = text;
+    }
     textChanged(found->second);
 }
 
@@ -186,7 +200,10 @@ bool NotesLibrary::editText(const Uuid& id, qsizetype position, qsizetype remove
     if (removed == inserted.size() && QStringView(text).sliced(position, removed) == inserted) {
         return true;
     }
-    text.replace(position, removed, inserted.data(), inserted.size());
+    {
+        const std::lock_guard lock(m_shared);
+        text.replace(position, removed, inserted.data(), inserted.size());
+    }
     textChanged(found->second);
     return true;
 }
@@ -217,7 +234,10 @@ void NotesLibrary::textChanged(Note& note) {
 
 Uuid NotesLibrary::create(const QString& text) {
     const Uuid id = Uuid::random();
-    m_notes[id] = Note{id, text, m_deps.now()};
+    {
+        const std::lock_guard lock(m_shared);
+        m_notes[id] = Note{id, text, m_deps.now()};
+    }
     emit notesChanged();
     markUnsaved(id, true);
     save(id);
@@ -237,7 +257,11 @@ void NotesLibrary::deleteNote(const Uuid& id) {
         names += other->second;
         m_otherNames.erase(other);
     }
-    m_notes.erase(id);
+    {
+        const std::lock_guard lock(m_shared);
+        m_notes.erase(id);
+        m_onDisk.erase(id);
+    }
     m_revisions.erase(id);
     emit notesChanged();
     markUnsaved(id, false);
@@ -251,6 +275,40 @@ void NotesLibrary::saveAll() {
         save(id);
     }
     retryRemovals();
+}
+
+void NotesLibrary::saveUnsavedFromAnyThread() const {
+    struct Pending {
+        Uuid id;
+        QString text;
+        std::optional<OnDisk> onDisk;
+    };
+    std::vector<Pending> pending;
+    {
+        const std::lock_guard lock(m_shared);
+        for (const Uuid& id : m_unsaved) {
+            const auto note = m_notes.find(id);
+            if (note == m_notes.end()) {
+                continue;
+            }
+            const auto onDisk = m_onDisk.find(id);
+            pending.push_back({id, note->second.text,
+                               onDisk == m_onDisk.end() ? std::nullopt : std::optional<OnDisk>(onDisk->second)});
+        }
+    }
+    std::sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) { return a.id < b.id; });
+    for (const Pending& note : pending) {
+        const QByteArray bytes = note.text.toUtf8();
+        QString name = fileName(note.id);
+        if (note.onDisk) {
+            const auto current = m_deps.files.read(path(name));
+            const bool known = current && current->size() == note.onDisk->size && qHash(*current) == note.onDisk->hash;
+            if (current && !known && *current != bytes) {
+                name = fileName(Uuid::random());  // another program's version stays as it is
+            }
+        }
+        m_deps.files.write(path(name), bytes, std::nullopt);
+    }
 }
 
 QString NotesLibrary::text(const QString& id) const {
@@ -322,6 +380,7 @@ void NotesLibrary::save(const Uuid& id) {
     if (m_keepDate.contains(id)) {
         date = found->second.modified;
     }
+    keepOutsideVersion(id);
     const QString error = m_deps.files.write(path(fileName(id)), bytes, date);
     if (!error.isEmpty()) {
         m_saveError = error;
@@ -331,6 +390,7 @@ void NotesLibrary::save(const Uuid& id) {
         updateProblem();
         return;
     }
+    remember(id, bytes, date);
     m_saveFailures.erase(id);
     m_keepDate.erase(id);
     markUnsaved(id, false);
@@ -343,6 +403,123 @@ void NotesLibrary::save(const Uuid& id) {
         finishLegacyImport(id, bytes);
     }
     updateProblem();
+}
+
+void NotesLibrary::remember(const Uuid& id, const QByteArray& bytes, std::optional<QDateTime> modified) {
+    const OnDisk onDisk{modified, qHash(bytes), bytes.size()};
+    const std::lock_guard lock(m_shared);
+    m_onDisk[id] = onDisk;
+}
+
+bool NotesLibrary::matches(const Uuid& id, const QByteArray& bytes) const {
+    const auto known = m_onDisk.find(id);
+    return known != m_onDisk.end() && known->second.size == bytes.size() && known->second.hash == qHash(bytes);
+}
+
+void NotesLibrary::takeOutsideChanges() {
+    const auto entries = m_deps.files.list(kFolder);
+    if (!entries) {
+        return;
+    }
+    std::vector<Uuid> known;
+    known.reserve(m_onDisk.size());
+    for (const auto& [id, onDisk] : m_onDisk) {
+        known.push_back(id);
+    }
+    std::unordered_set<Uuid> present;
+    bool changed = false;
+    for (const NoteFiles::Entry& entry : *entries) {
+        if (!entry.name.endsWith(QLatin1String(".txt"))) {
+            continue;
+        }
+        const auto id = parseID(entry.name.chopped(4));
+        // Files under another name than the note's own are looked at the next start.
+        if (!id || entry.name != fileName(*id)) {
+            continue;
+        }
+        present.insert(*id);
+        // A note deleted here whose file could not be removed yet stays deleted.
+        if (m_pendingRemovals.contains(*id)) {
+            continue;
+        }
+        const auto onDisk = m_onDisk.find(*id);
+        if (onDisk != m_onDisk.end() && onDisk->second.modified && entry.modified &&
+            *onDisk->second.modified == *entry.modified) {
+            continue;
+        }
+        const auto bytes = m_deps.files.read(path(entry.name));
+        if (!bytes) {
+            continue;
+        }
+        if (matches(*id, *bytes)) {
+            const std::lock_guard lock(m_shared);
+            onDisk->second.modified = entry.modified;
+            continue;
+        }
+        const auto text = decodeUtf8(*bytes);
+        if (!text) {
+            continue;  // not UTF-8 (or caught half written): the note stays as it is
+        }
+        remember(*id, *bytes, entry.modified);
+        const auto note = m_notes.find(*id);
+        if (note != m_notes.end() && note->second.text == *text) {
+            continue;
+        }
+        if (note != m_notes.end() && m_unsaved.contains(*id)) {
+            keepAsNewNote(*id, *text);
+            continue;
+        }
+        const QDateTime modified = entry.modified.value_or(m_deps.now());
+        {
+            const std::lock_guard lock(m_shared);
+            if (note == m_notes.end()) {
+                m_notes[*id] = Note{*id, *text, modified};
+            } else {
+                note->second.text = *text;
+                note->second.modified = modified;
+            }
+        }
+        m_revisions[*id] = ++m_lastRevision;
+        changed = true;
+    }
+    // A file removed by another program takes its note along, unless the note has an edit
+    // here that is not on disk yet (its save writes the file again).
+    for (const Uuid& id : known) {
+        if (present.contains(id)) {
+            continue;
+        }
+        const std::lock_guard lock(m_shared);
+        m_onDisk.erase(id);
+        if (m_unsaved.contains(id) || !m_notes.contains(id)) {
+            continue;
+        }
+        m_notes.erase(id);
+        m_revisions.erase(id);
+        changed = true;
+    }
+    if (changed) {
+        emit notesChanged();
+    }
+}
+
+void NotesLibrary::keepOutsideVersion(const Uuid& id) {
+    if (!m_onDisk.contains(id)) {
+        return;  // a file this program never had: nothing of another program's to keep
+    }
+    const auto bytes = m_deps.files.read(path(fileName(id)));
+    if (!bytes || matches(id, *bytes)) {
+        return;
+    }
+    remember(id, *bytes, std::nullopt);
+    if (const auto outside = decodeUtf8(*bytes); outside && *outside != text(id)) {
+        keepAsNewNote(id, *outside);
+    }
+}
+
+Uuid NotesLibrary::keepAsNewNote(const Uuid& id, const QString& text) {
+    const Uuid copy = create(text);
+    emit outsideVersionKept(idText(id), idText(copy));
+    return copy;
 }
 
 void NotesLibrary::finishLegacyImport(const Uuid& id, const QByteArray& written) {
@@ -414,10 +591,13 @@ std::chrono::milliseconds NotesLibrary::retryDelay(int failures) const {
 
 void NotesLibrary::markUnsaved(const Uuid& id, bool unsaved) {
     const bool before = !m_unsaved.empty();
-    if (unsaved) {
-        m_unsaved.insert(id);
-    } else {
-        m_unsaved.erase(id);
+    {
+        const std::lock_guard lock(m_shared);
+        if (unsaved) {
+            m_unsaved.insert(id);
+        } else {
+            m_unsaved.erase(id);
+        }
     }
     if (before != !m_unsaved.empty()) {
         emit unsavedChangesChanged();

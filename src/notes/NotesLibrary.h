@@ -6,14 +6,13 @@
 #include <MoskCore/Uuid.h>
 #endif
 
-#include "SharedInstance.h"
-
 #include <QDateTime>
 #include <QObject>
 #include <QString>
 
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -47,7 +46,17 @@ class Scheduler;
 // beside the folder is imported once and removed only after the new note's file has been
 // written and read back intact.
 //
-// Not owned: the collaborators must outlive the library. Main thread only.
+// Notes are plain files that other programs may change while this one runs. The library
+// watches the folder: a note whose file another program changed, made or removed follows
+// the file when it has no unsaved edit here. With an unsaved edit here, neither version is
+// lost: the other program's text becomes a new note of its own and the edit here goes on to
+// the file (`outsideVersionKept` says so). Every write first looks whether the file still
+// holds what this program last read or wrote, so a change the watcher has not reported yet
+// is kept the same way and never overwritten silently.
+//
+// Not owned: the collaborators must outlive the library. Main thread only, but for
+// saveUnsavedFromAnyThread(), which the termination signal's thread calls when the main thread
+// does not answer.
 class NotesLibrary : public QObject {
     Q_OBJECT
     Q_PROPERTY(int focusRequest READ focusRequest WRITE setFocusRequest NOTIFY focusRequestChanged)
@@ -83,8 +92,6 @@ public:
     // Makes the notes folder, loads the notes and imports the legacy file.
     explicit NotesLibrary(Dependencies dependencies, QObject* parent = nullptr);
     ~NotesLibrary() override;
-    // The composition root's library (views and their QML shims only).
-    static NotesLibrary& shared() { return SharedInstance<NotesLibrary>::get(); }
 
     const std::unordered_map<Uuid, Note>& notes() const { return m_notes; }
     // Every note, newest `modified` first; equal dates in id order.
@@ -114,6 +121,12 @@ public:
     // Writes now every note whose changes are not on disk yet (and retries failed removals).
     // Notes already saved are not rewritten, so their files keep their dates.
     void saveAll();
+    // The last resort at termination while the main thread is busy: writes the current text of
+    // every note with unsaved changes, from any thread, touching nothing else of the library
+    // (the process ends right after). The texts are taken as they stand between two edits. A
+    // file that another program changed since this program last read or wrote it is left as it
+    // is, and the text goes to a new note file beside it.
+    void saveUnsavedFromAnyThread() const;
 
     // The same operations for views, by the id's text (either case).
     Q_INVOKABLE QString text(const QString& id) const;
@@ -148,9 +161,26 @@ signals:
     void pendingFocusChanged();
     void problemChanged();
     void unsavedChangesChanged();
+    // Another program changed the file of the note `noteID` while it had an unsaved edit
+    // here: that program's text is kept as the new note `copyID` (ids as text).
+    void outsideVersionKept(const QString& noteID, const QString& copyID);
 
 private:
+    // What the file of a note held when this program last read or wrote it.
+    struct OnDisk {
+        std::optional<QDateTime> modified;  // unknown after a write without a given date
+        size_t hash = 0;
+        qsizetype size = 0;
+    };
+
     void load();
+    void remember(const Uuid& id, const QByteArray& bytes, std::optional<QDateTime> modified);
+    bool matches(const Uuid& id, const QByteArray& bytes) const;
+    // Looks at the notes folder for changes made by other programs (the watcher's call).
+    void takeOutsideChanges();
+    // Before a write of the note: keeps another program's change of its file as a new note.
+    void keepOutsideVersion(const Uuid& id);
+    Uuid keepAsNewNote(const Uuid& id, const QString& text);
     void migrateSingleNote();
     void scheduleSave(const Uuid& id, std::chrono::milliseconds delay);
     void cancelSave(const Uuid& id);
@@ -170,6 +200,10 @@ private:
     QString path(const QString& name) const { return kFolder + QLatin1Char('/') + name; }
 
     Dependencies m_deps;
+    // Held by the main thread while it changes m_notes (the map or a text), m_unsaved or
+    // m_onDisk, and by saveUnsavedFromAnyThread() while it copies them; reads on the main
+    // thread need no lock.
+    mutable std::mutex m_shared;
     std::unordered_map<Uuid, Note> m_notes;
     // The pending delayed save (or retry) of each note, by its token; a task that fires with
     // another token than the one stored was cancelled.
@@ -193,6 +227,7 @@ private:
     std::optional<Uuid> m_legacyImport;
     // Ids whose write keeps the note's date (a write-back under the canonical name).
     std::unordered_set<Uuid> m_keepDate;
+    std::unordered_map<Uuid, OnDisk> m_onDisk;
     // The revision of each note's text (see textRevision), from one counter.
     std::unordered_map<Uuid, quint64> m_revisions;
     quint64 m_lastRevision = 0;

@@ -6,9 +6,13 @@ import Mosk.Theme
 Item {
     id: root
     required property bool editing
-    property var screenContext: null
+    // Copy Text from Area: offered, and a capture runs (see CopyTextButton).
+    property bool copyTextAvailable: false
+    property bool capturingText: false
     // The user chose a mode.
     signal modeChosen(bool present)
+    // The user asked to copy text from an area of the screen.
+    signal copyTextWanted()
 
     implicitHeight: 40
     height: 40
@@ -39,7 +43,9 @@ Item {
 
         CopyTextButton {
             objectName: "copyTextButton"
-            screenContext: root.screenContext
+            available: root.copyTextAvailable
+            capturing: root.capturingText
+            onClicked: root.copyTextWanted()
         }
         FormatHelpButton {
             objectName: "formatHelpButton"

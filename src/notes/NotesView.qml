@@ -1,23 +1,21 @@
 import QtQuick
+import Mosk.Settings
 import Mosk.Notes
 
 // A note tab's content: the mode bar over the note editor (edit mode) or the present view
-// (present mode). Switching to edit pauses the teleprompter and stops Follow My Voice while
-// it prepares or listens; a failed follower keeps its message.
+// (present mode). Switching to edit sends `presentingLeft`: the program pauses the
+// teleprompter and stops Follow My Voice.
 Item {
     id: root
     // The note of the tab, and whether that tab is the selected one.
     property string noteID
     property bool active: true
-    // The shared preferences: notesMode, notesFontSize, notesFont (the tests give a stand-in).
-    required property var preferences
+    // The shared preferences: notesMode, notesFontSize, notesFont.
+    required property Preferences preferences
     required property NotesLibrary library
-    // The teleprompter (pause()), the voice follower (active, stop()) and the screen context
-    // (isCapturing, captureText()); each may be absent. Untyped, so that this
-    // module needs none of theirs.
-    property var teleprompter: null
-    property var voiceFollower: null
-    property var screenContext: null
+    // Copy Text from Area: offered (the program can capture), and a capture runs.
+    property bool copyTextAvailable: false
+    property bool capturingText: false
     // The present view of a note: a component whose item reads `noteID` from its parent (the
     // loader that shows it). Absent, present mode shows an empty page.
     property Component presentView: null
@@ -30,16 +28,16 @@ Item {
 
     // The user clicked into the note's text: the overlay should take the keyboard.
     signal textPressed()
+    // The notes mode changed from present to edit.
+    signal presentingLeft()
+    // The user asked to copy text from an area of the screen into the note.
+    signal copyTextWanted()
 
     Connections {
         target: root.preferences
         function onNotesModeChanged() {
-            if (!root.editing)
-                return
-            if (root.teleprompter)
-                root.teleprompter.pause()
-            if (root.voiceFollower && root.voiceFollower.active)
-                root.voiceFollower.stop()
+            if (root.editing)
+                root.presentingLeft()
         }
     }
 
@@ -50,7 +48,9 @@ Item {
         anchors.right: parent.right
         anchors.top: parent.top
         editing: root.editing
-        screenContext: root.screenContext
+        copyTextAvailable: root.copyTextAvailable
+        capturingText: root.capturingText
+        onCopyTextWanted: root.copyTextWanted()
         onModeChosen: present => {
             root.preferences.notesMode = present ? root.presentMode : root.editMode
         }

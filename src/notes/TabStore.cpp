@@ -107,7 +107,6 @@ void TabStore::newNote() {
     const Uuid noteID = m_deps.notes.create(QString());
     m_deps.preferences.setNotesMode(Preferences::NotesMode::Edit);
     insert(OverlayTab{Uuid::random(), noteID});
-    m_deps.notes.requestFocus();
 }
 
 void TabStore::openNote(const Uuid& noteID, bool inNewTab) {
@@ -115,7 +114,7 @@ void TabStore::openNote(const Uuid& noteID, bool inNewTab) {
         for (const OverlayTab& tab : m_tabs) {
             if (tab.noteID() == noteID) {
                 setSelectedID(tab.id);
-                showTabScreen();
+                showSelectedTab();
                 return;
             }
         }
@@ -153,7 +152,7 @@ void TabStore::insert(OverlayTab tab) {
     endInsertRows();
     emit tabsChanged();
     setSelectedID(tab.id);
-    showTabScreen();
+    showSelectedTab();
 }
 
 void TabStore::insert(std::unique_ptr<WebTabBase> page) {
@@ -167,7 +166,7 @@ void TabStore::select(int index) {
         return;
     }
     setSelectedID(m_tabs[size_t(index)].id);
-    showTabScreen();
+    showSelectedTab();
 }
 
 void TabStore::selectNext(int offset) {
@@ -181,7 +180,7 @@ void TabStore::selectNext(int offset) {
     } else if (!m_selectedID) {
         setSelectedID(m_tabs.front().id);
     }
-    showTabScreen();
+    showSelectedTab();
 }
 
 bool TabStore::selectANote() {
@@ -379,6 +378,13 @@ bool TabStore::isTabScreenOnTop() const {
 void TabStore::showTabScreen() {
     if (!isTabScreenOnTop()) {
         m_deps.navigator.push(Screen{Screen::Kind::Tab});
+    }
+}
+
+void TabStore::showSelectedTab() {
+    showTabScreen();
+    if (const auto tab = selectedTab(); tab && tab->isNote()) {
+        m_deps.notes.requestFocus();
     }
 }
 

@@ -4,7 +4,6 @@
 #include <MoskCore/Uuid.h>
 #endif
 
-#include "SharedInstance.h"
 #include "WebTabBase.h"
 
 #include <QAbstractListModel>
@@ -92,8 +91,6 @@ public:
     // its first tab when the saved selection names none.
     explicit TabStore(Dependencies dependencies, QObject* parent = nullptr);
     ~TabStore() override;
-    // The composition root's store (views and their QML shims only).
-    static TabStore& shared() { return SharedInstance<TabStore>::get(); }
 
     const std::vector<OverlayTab>& tabs() const { return m_tabs; }
     int count() const { return int(m_tabs.size()); }
@@ -119,6 +116,8 @@ public:
     void insert(OverlayTab tab);
     // A new tab for a page made elsewhere (a page's new window, the start screen).
     void insert(std::unique_ptr<WebTabBase> page);
+    // Selecting a tab (these two, openNote, insert) shows it; a note tab's editor takes the
+    // keyboard.
     Q_INVOKABLE void select(int index);
     Q_INVOKABLE void selectNext(int offset);
     // Makes a note tab the one shown; false (changing nothing) when there is no note with
@@ -161,6 +160,9 @@ private:
     std::optional<int> indexOf(const Uuid& tabID) const;
     bool isTabScreenOnTop() const;
     void showTabScreen();
+    // Shows the selected tab on the tab screen; a note tab's editor takes the keyboard (the
+    // editor of the tab shown before goes away with its view).
+    void showSelectedTab();
     QString selectedIDText() const;
     QString selectedNoteIDText() const;
     WebTabBase* selectedWebTab() const;

@@ -2,7 +2,6 @@
 
 #include "OverlayController.h"
 #include "Preferences.h"
-#include "SharedInstance.h"
 #include "ScrollSurface.h"
 #include "TextSurface.h"
 #include "VoiceFollowing.h"
@@ -49,8 +48,6 @@ Teleprompter::Teleprompter(Dependencies dependencies, QObject* parent)
 }
 
 Teleprompter::~Teleprompter() = default;
-
-Teleprompter& Teleprompter::shared() { return SharedInstance<Teleprompter>::get(); }
 
 void Teleprompter::setSpeed(int speed) {
     const bool changed = speed != m_speed;

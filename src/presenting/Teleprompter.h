@@ -77,9 +77,6 @@ public:
     explicit Teleprompter(Dependencies dependencies, QObject* parent = nullptr);
     ~Teleprompter() override;
 
-    // The composition root's instance (for the QML shim).
-    static Teleprompter& shared();
-
     const RenderedScript& rendered() const { return m_rendered; }
     double progress() const { return m_progress; }
     bool isPlaying() const { return m_isPlaying; }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "SharedInstance.h"
 #include "api/CaptureEventSource.h"
 #include "api/Clock.h"
 
@@ -55,8 +54,6 @@ public:
     CaptureMonitor(CaptureEventSource& source, Clock& clock, Scheduler& scheduler, CaptureProtection& protection,
                    QObject* parent = nullptr);
     ~CaptureMonitor() override;
-
-    static CaptureMonitor& shared() { return SharedInstance<CaptureMonitor>::get(); }
 
     // Starts the source once; when the source cannot observe anything, stays unstarted and a
     // later call tries again. With a sentinel source, places the sentinels and replaces them

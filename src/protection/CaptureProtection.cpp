@@ -1,8 +1,8 @@
 #include "CaptureProtection.h"
 
-#include "api/DefaultsStore.h"
 #include "DefaultsKeys.h"
-#include "qt/ApplicationEvents.h"
+#include "api/ApplicationEvents.h"
+#include "api/DefaultsStore.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -15,9 +15,9 @@ namespace {
 WindowId nativeId(const QWindow* window) { return static_cast<WindowId>(window->winId()); }
 }  // namespace
 
-CaptureProtection::CaptureProtection(DefaultsStore& defaults, WindowSystem& windowSystem, bool environmentAllowsCapture,
-                                     QObject* parent)
-    : QObject(parent), m_defaults(defaults), m_windowSystem(windowSystem) {
+CaptureProtection::CaptureProtection(DefaultsStore& defaults, WindowSystem& windowSystem, ApplicationEvents& events,
+                                     bool environmentAllowsCapture, QObject* parent)
+    : QObject(parent), m_defaults(defaults), m_windowSystem(windowSystem), m_events(events) {
     const QJsonValue stored = defaults.value(defaults::kProtectionEnabled);
     if (environmentAllowsCapture) {
         m_isEnabled = false;
@@ -48,7 +48,7 @@ void CaptureProtection::start() {
         m_started = true;
         // Showing a window, or Qt making its native window, brings it to the wanted type
         // before its first frame.
-        connect(ApplicationEvents::instance(), &ApplicationEvents::windowReady, this, [this](QWindow* window) {
+        connect(&m_events, &ApplicationEvents::windowReady, this, [this](QWindow* window) {
             if (window->handle() != nullptr) {
                 apply(window);
             }

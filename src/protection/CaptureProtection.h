@@ -1,6 +1,5 @@
 #pragma once
 
-#include "SharedInstance.h"
 #include "api/WindowSystem.h"
 
 #include <QHash>
@@ -12,6 +11,7 @@ class QWindow;
 
 namespace mosk {
 
+class ApplicationEvents;
 class DefaultsStore;
 
 // Whether the program's windows may appear in what the program itself captures.
@@ -32,12 +32,10 @@ public:
     enum class SharingType { None, ReadOnly };
     Q_ENUM(SharingType)
 
-    // `environmentAllowsCapture`: the value of MOSK_ALLOW_CAPTURE is exactly "1".
-    CaptureProtection(DefaultsStore& defaults, WindowSystem& windowSystem, bool environmentAllowsCapture,
-                      QObject* parent = nullptr);
-
-    // The composition root's instance.
-    static CaptureProtection& shared() { return SharedInstance<CaptureProtection>::get(); }
+    // `environmentAllowsCapture`: the value of MOSK_ALLOW_CAPTURE is exactly "1". The adapters
+    // are not owned and must outlive the service.
+    CaptureProtection(DefaultsStore& defaults, WindowSystem& windowSystem, ApplicationEvents& events,
+                      bool environmentAllowsCapture, QObject* parent = nullptr);
 
     bool isEnabled() const { return m_isEnabled; }
     // Stores "protectionEnabled" and applies the rule to every window before returning;
@@ -73,6 +71,7 @@ private:
 
     DefaultsStore& m_defaults;
     WindowSystem& m_windowSystem;
+    ApplicationEvents& m_events;
     bool m_isEnabled = true;
     bool m_started = false;
     QSet<WindowId> m_exempt;

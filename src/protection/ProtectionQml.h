@@ -1,29 +1,12 @@
 #pragma once
 
 #include "CaptureProtection.h"
-
-#include <QJSEngine>
-#include <QtQml/qqml.h>
-#include <QtQml/qqmlregistration.h>
-
-class QQmlEngine;
+#include "QmlServices.h"
 
 // QML sees the capture-protection switch as the singleton CaptureProtection (module
-// Mosk.Protection); the instance stays owned by C++.
+// Mosk.Protection).
 namespace mosk::qml {
 
-struct CaptureProtectionForeign {
-    Q_GADGET
-    QML_FOREIGN(mosk::CaptureProtection)
-    QML_NAMED_ELEMENT(CaptureProtection)
-    QML_SINGLETON
-
-public:
-    static mosk::CaptureProtection* create(QQmlEngine*, QJSEngine*) {
-        mosk::CaptureProtection& protection = mosk::CaptureProtection::shared();
-        QJSEngine::setObjectOwnership(&protection, QJSEngine::CppOwnership);
-        return &protection;
-    }
-};
+MOSK_QML_SINGLETON(mosk::CaptureProtection, CaptureProtection)
 
 }  // namespace mosk::qml

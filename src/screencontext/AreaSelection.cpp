@@ -108,12 +108,16 @@ void AreaSelectionWindow::exposeEvent(QExposeEvent* event) {
     }
 }
 
+AreaSelection::AreaSelection(WindowSystem& windowSystem, QObject* parent)
+    : QObject(parent), m_windowSystem(windowSystem) {}
+
 AreaSelection::~AreaSelection() { closeWindows(); }
 
 void AreaSelection::start(const QImage& desktop, const QRect& desktopArea, const QList<ScreenArea>& screens) {
     if (isActive()) {
         cancel();
     }
+    m_previous = m_windowSystem.activeWindow();
     for (const ScreenArea& screen : screens) {
         const QRect part = screen.frame.toRect().translated(-desktopArea.topLeft());
         auto window = std::make_unique<AreaSelectionWindow>(*this, screen, desktop.copy(part));
@@ -141,6 +145,11 @@ void AreaSelection::closeWindows() {
         window->setKeyboardGrabEnabled(false);
         window->setMouseGrabEnabled(false);
         window->hide();
+    }
+    if (!m_windows.empty()) {
+        m_windowSystem.giveKeyboardBack(m_windows.front().get(), m_previous);
+    }
+    for (auto& window : m_windows) {
         window.release()->deleteLater();
     }
     m_windows.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/Screens.h"
+#include "api/WindowSystem.h"
 
 #include <QImage>
 #include <QObject>
@@ -45,12 +46,13 @@ private:
 
 // Lets the user drag out an area of a frozen frame of the desktop: one full-screen window per
 // display above every other window, holding the keyboard and the pointer. Escape (or a click
-// without a drag) cancels. Main thread only.
+// without a drag) cancels. However it ends, the keyboard goes back to the window that had it
+// before. Main thread only; `windowSystem` must outlive it.
 class AreaSelection : public QObject {
     Q_OBJECT
 
 public:
-    using QObject::QObject;
+    explicit AreaSelection(WindowSystem& windowSystem, QObject* parent = nullptr);
     ~AreaSelection() override;
 
     // Shows the windows over `screens` with `desktop` (the frame of `desktopArea`) in them.
@@ -72,7 +74,10 @@ private:
     void finish(const QRect& area);
     void closeWindows();
 
+    WindowSystem& m_windowSystem;
     std::vector<std::unique_ptr<AreaSelectionWindow>> m_windows;
+    // The window that had the keyboard when the selection started.
+    WindowId m_previous = 0;
 };
 
 }  // namespace mosk

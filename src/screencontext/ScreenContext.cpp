@@ -6,12 +6,10 @@
 #include "OverlayPanel.h"
 #include "ScreenContextTargets.h"
 #include "ShareToast.h"
-#include "SharedInstance.h"
 #include "api/Screens.h"
 
 #include <MoskCore/TextLayout.h>
 
-#include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QWindow>
@@ -35,7 +33,7 @@ QString joinLines(const QList<RecognizedText>& lines) {
 }  // namespace
 
 ScreenContext::ScreenContext(Dependencies dependencies, QObject* parent)
-    : QObject(parent), m_deps(std::move(dependencies)), m_selection(std::make_unique<AreaSelection>()) {
+    : QObject(parent), m_deps(std::move(dependencies)), m_selection(std::make_unique<AreaSelection>(m_deps.windowSystem)) {
     connect(&m_deps.grabber, &ScreenGrabber::grabbed, this, [this](ScreenGrabber::RequestId id, const QImage& frame) {
         if (id != m_grabID || !m_afterGrab) {
             return;
@@ -69,8 +67,6 @@ ScreenContext::ScreenContext(Dependencies dependencies, QObject* parent)
 }
 
 ScreenContext::~ScreenContext() = default;
-
-ScreenContext& ScreenContext::shared() { return SharedInstance<ScreenContext>::get(); }
 
 void ScreenContext::setNeedsPermission(bool needsPermission) {
     if (m_needsPermission != needsPermission) {
@@ -202,7 +198,7 @@ void ScreenContext::onSelected(const QRect& area) {
 void ScreenContext::recognize(const QImage& image) { m_recognitionID = m_deps.recognizer.recognize(image); }
 
 void ScreenContext::deliverScreenshot(const QImage& image) {
-    QGuiApplication::clipboard()->setImage(image);
+    m_deps.clipboard.setImage(image);
     deliver(tr("Screenshot"));
 }
 
@@ -220,16 +216,16 @@ void ScreenContext::deliverText(const QString& text) {
                 finish();
                 return;
             }
-            QGuiApplication::clipboard()->setText(text);
+            m_deps.clipboard.setText(text);
             flash(kClipboardSymbol, tr("Text copied — paste with Ctrl+V"));
             finish();
             return;
         }
-        QGuiApplication::clipboard()->setText(text);
+        m_deps.clipboard.setText(text);
         deliver(tr("Text"));
         return;
     }
-    QGuiApplication::clipboard()->setText(text);
+    m_deps.clipboard.setText(text);
     m_deps.toast.show(kClipboardSymbol, tr("Text copied"), tr("Paste it with Ctrl+V"));
     finish();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/Clipboard.h"
 #include "api/ScreenGrabber.h"
 #include "api/TextRecognizer.h"
 
@@ -18,6 +19,7 @@ class OverlayController;
 class ScreenContextTargets;
 class Screens;
 class ShareToast;
+class WindowSystem;
 
 // "Add Screenshot to Chat" and "Copy Text from Area": a frozen frame of the screen without the
 // program's protected windows, an area the user drags out of it, the image or its recognised
@@ -41,17 +43,17 @@ public:
         TextRecognizer& recognizer;
         OverlayController& overlay;
         Screens& screens;
+        WindowSystem& windowSystem;
         CaptureProtection& protection;
         ScreenContextTargets& targets;
         ShareToast& toast;
+        Clipboard& clipboard;
         // The message-box script run in the visible page.
         QString messageBoxScript;
     };
 
     explicit ScreenContext(Dependencies dependencies, QObject* parent = nullptr);
     ~ScreenContext() override;
-    // The composition root's instance.
-    static ScreenContext& shared();
 
     bool isCapturing() const { return m_isCapturing; }
     bool needsPermission() const { return m_needsPermission; }

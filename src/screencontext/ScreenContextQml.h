@@ -1,26 +1,11 @@
 #pragma once
 
+#include "QmlServices.h"
 #include "ScreenContext.h"
 
-#include <QJSEngine>
-#include <QtQml/qqml.h>
-#include <QtQml/qqmlregistration.h>
-
-// QML sees the screen context as the singleton ScreenContext (module Mosk.ScreenContext); the
-// instance stays owned by the composition root.
+// QML sees the screen context as the singleton ScreenContext (module Mosk.ScreenContext).
 namespace mosk::qml {
 
-struct ScreenContextForeign {
-    Q_GADGET
-    QML_FOREIGN(mosk::ScreenContext)
-    QML_NAMED_ELEMENT(ScreenContext)
-    QML_SINGLETON
-
-public:
-    static mosk::ScreenContext* create(QQmlEngine*, QJSEngine*) {
-        QJSEngine::setObjectOwnership(&mosk::ScreenContext::shared(), QJSEngine::CppOwnership);
-        return &mosk::ScreenContext::shared();
-    }
-};
+MOSK_QML_SINGLETON(mosk::ScreenContext, ScreenContext)
 
 }  // namespace mosk::qml

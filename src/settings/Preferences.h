@@ -1,7 +1,6 @@
 #pragma once
 
 #include "DefaultsKeys.h"
-#include "SharedInstance.h"
 
 #include <QObject>
 #include <QString>
@@ -50,9 +49,6 @@ public:
 
     // Loads every setting from `defaults` (not owned; must outlive this object).
     explicit Preferences(DefaultsStore& defaults, QObject* parent = nullptr);
-
-    // The composition root's instance.
-    static Preferences& shared() { return SharedInstance<Preferences>::get(); }
 
     NotesMode notesMode() const { return m_notesMode; }
     double presentFontSize() const { return m_presentFontSize; }

@@ -81,7 +81,7 @@ void PrivacyCurtain::cover(const ScreenArea& display) {
     };
     // Focus stays with whatever the user works in; the curtain only takes the clicks on it.
     std::unique_ptr<QQuickView> window =
-        floating::makeView(m_deps.view, properties, Qt::WindowDoesNotAcceptFocus, QQuickView::SizeRootObjectToView);
+        floating::makeView(m_deps.qml, m_deps.view, properties, Qt::WindowDoesNotAcceptFocus, QQuickView::SizeRootObjectToView);
     window->setColor(ShareSettings::color(m_background));
     window->setTitle(tr("Privacy Curtain"));
     const QRect frame = display.frame.toAlignedRect();

@@ -16,6 +16,7 @@ class QWindow;
 namespace mosk {
 
 class CaptureProtection;
+class QmlServices;
 class Screens;
 struct ScreenArea;
 
@@ -39,6 +40,8 @@ public:
         Screens& screens;
         WindowSystem& windowSystem;
         CaptureProtection& protection;
+        // What the curtain's view reads (not owned; must outlive the curtain).
+        const QmlServices& qml;
         // Each curtain window's view; empty draws nothing (tests of the windows).
         QUrl view;
     };

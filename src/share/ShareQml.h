@@ -1,32 +1,17 @@
 #pragma once
 
 #include "PrivacyCurtain.h"
+#include "QmlServices.h"
 #include "ShareSettings.h"
-#include "SharedInstance.h"
 
-#include <QJSEngine>
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
-
-class QQmlEngine;
 
 // QML sees the share settings as the singleton ShareSettings and the curtain's type as
 // PrivacyCurtain (module Mosk.Share); the instances stay owned by C++.
 namespace mosk::qml {
 
-struct ShareSettingsForeign {
-    Q_GADGET
-    QML_FOREIGN(mosk::ShareSettings)
-    QML_NAMED_ELEMENT(ShareSettings)
-    QML_SINGLETON
-
-public:
-    static mosk::ShareSettings* create(QQmlEngine*, QJSEngine*) {
-        mosk::ShareSettings& settings = mosk::SharedInstance<mosk::ShareSettings>::get();
-        QJSEngine::setObjectOwnership(&settings, QJSEngine::CppOwnership);
-        return &settings;
-    }
-};
+MOSK_QML_SINGLETON(mosk::ShareSettings, ShareSettings)
 
 struct PrivacyCurtainForeign {
     Q_GADGET

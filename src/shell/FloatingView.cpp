@@ -1,5 +1,7 @@
 #include "FloatingView.h"
 
+#include "QmlServices.h"
+
 #include <QQmlEngine>
 #include <QSurfaceFormat>
 
@@ -15,7 +17,8 @@ void prepare(QQuickView& view, Qt::WindowFlags flags, QQuickView::ResizeMode res
     view.setResizeMode(resizeMode);
 }
 
-std::unique_ptr<QQuickView> makeView(const QUrl& source, const QVariantMap& initialProperties, Qt::WindowFlags flags,
+std::unique_ptr<QQuickView> makeView(const QmlServices& services, const QUrl& source,
+                                     const QVariantMap& initialProperties, Qt::WindowFlags flags,
                                      QQuickView::ResizeMode resizeMode, QSize size) {
     auto view = std::make_unique<QQuickView>();
     prepare(*view, flags, resizeMode);
@@ -25,6 +28,7 @@ std::unique_ptr<QQuickView> makeView(const QUrl& source, const QVariantMap& init
     if (!source.isEmpty()) {
         // Static QML modules live under this prefix (Qt 6.4 does not look there by itself).
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        services.exposeTo(*view->engine());
         view->setInitialProperties(initialProperties);
         view->setSource(source);
     }

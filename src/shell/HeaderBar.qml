@@ -11,18 +11,22 @@ Item {
     id: root
     required property Navigator navigator
     required property OverlayController controller
-    // The tab store (`selectedTab`, `newNote()`) when there is one.
-    property var tabStore: null
+    // The selected tab, as the tab store hands it to views ({id, kind, webTab, ...}); null for none.
+    property var selectedTab: null
+    // The selected tab's icon before the title on the tab screen: a component whose item has
+    // `tab`; none when absent.
+    property Component tabIcon: null
     // Keeps the bottom hairline inside the panel's rounded corners when the bar is the whole panel.
     property real hairlineInset: 0
     // The compact and hide shortcuts as text for the buttons' tooltips; empty for none.
     property string compactShortcutText
     property string hideShortcutText
+    // New Note was clicked: a new note should open in a tab.
+    signal newNoteWanted()
 
     readonly property int topKind: navigator.topKind
     readonly property bool deep: navigator.depth >= 2
     readonly property bool showsSettings: topKind !== Navigator.Kind.Settings && topKind !== Navigator.Kind.Page
-    readonly property var selectedTab: tabStore ? tabStore.selectedTab : null
 
     implicitHeight: 44
     height: 44
@@ -58,14 +62,16 @@ Item {
             Accessible.role: Accessible.Heading
             Accessible.name: titleText.text
 
-            TabIcon {
+            Loader {
                 id: tabIcon
                 objectName: "headerTabIcon"
                 anchors.verticalCenter: parent.verticalCenter
-                visible: root.topKind === Navigator.Kind.Tab && root.selectedTab !== null && root.selectedTab !== undefined
-                tab: root.selectedTab
+                visible: root.tabIcon !== null && root.topKind === Navigator.Kind.Tab
+                         && root.selectedTab !== null && root.selectedTab !== undefined
+                sourceComponent: root.tabIcon
                 width: 16
                 height: 16
+                onLoaded: item.tab = Qt.binding(() => root.selectedTab)
             }
             Text {
                 id: titleText
@@ -112,9 +118,7 @@ Item {
             title: qsTr("New Note")
             symbol: "square.and.pencil"
             onClicked: {
-                if (!root.tabStore)
-                    return
-                root.tabStore.newNote()
+                root.newNoteWanted()
                 // The new note's editor takes the keys: the panel must hold the keyboard.
                 root.controller.focus(false)
             }

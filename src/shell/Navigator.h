@@ -1,7 +1,5 @@
 #pragma once
 
-#include "SharedInstance.h"
-
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -47,8 +45,6 @@ public:
     };
 
     explicit Navigator(OverlayController& overlay, QObject* parent = nullptr);
-    // The composition root's instance.
-    static Navigator& shared() { return SharedInstance<Navigator>::get(); }
 
     const QList<Screen>& stack() const { return m_stack; }
     Screen top() const { return m_stack.isEmpty() ? Screen{} : m_stack.last(); }

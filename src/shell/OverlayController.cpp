@@ -3,6 +3,7 @@
 #include "OverlayGeometry.h"
 #include "OverlayPanel.h"
 #include "Preferences.h"
+#include "QmlServices.h"
 #include "RoundedShape.h"
 
 #include "CaptureProtection.h"
@@ -51,8 +52,6 @@ QRect toPixels(const QRectF& frame) {
 }
 }  // namespace
 
-const QUrl OverlayController::kRootView(QStringLiteral("qrc:/qt/qml/Mosk/Shell/OverlayRoot.qml"));
-
 OverlayController::OverlayController(Dependencies dependencies, QObject* parent)
     : QObject(parent), m_deps(std::move(dependencies)) {
     connect(&m_deps.windowSystem, &WindowSystem::keyboardChanged, this, [this] {
@@ -97,6 +96,7 @@ QQmlEngine& OverlayController::engine() {
     if (m_engine == nullptr) {
         m_engine = std::make_unique<QQmlEngine>();
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_deps.qml.exposeTo(*m_engine);
     }
     return *m_engine;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "OverlayToast.h"
-#include "SharedInstance.h"
 
 #include <QObject>
 #include <QPoint>
@@ -17,6 +16,8 @@ class QQmlComponent;
 class QQmlEngine;
 
 namespace mosk {
+
+class QmlServices;
 
 class CaptureProtection;
 class DefaultsStore;
@@ -57,6 +58,8 @@ public:
         Scheduler& scheduler;
         // Where the panel offers the key equivalents its views leave unhandled.
         KeyEquivalents& keyEquivalents;
+        // What the panel's views read (not owned; must outlive the controller).
+        const QmlServices& qml;
         // The root view the panel hosts; empty hosts nothing (tests of the window logic).
         QUrl rootView;
     };
@@ -79,12 +82,9 @@ public:
     static constexpr int kPlacementSettleMs = 500;
     // ... and at the latest this long after it was mapped.
     static constexpr int kPlacementLimitMs = 3000;
-    static const QUrl kRootView;
 
     explicit OverlayController(Dependencies dependencies, QObject* parent = nullptr);
     ~OverlayController() override;
-    // The composition root's instance.
-    static OverlayController& shared() { return SharedInstance<OverlayController>::get(); }
 
     bool isVisible() const { return m_isVisible; }
     bool isKey() const { return m_isKey; }

@@ -44,6 +44,37 @@ OverlayPanel::OverlayPanel(const QRect& frame, KeyEquivalents& keyEquivalents, Q
     setTitle(QStringLiteral("Quib"));
     setMinimumFrameSize({340, 260});
     setFrame(frame);
+    m_holdTimeout.setSingleShot(true);
+    m_holdTimeout.setInterval(150);
+    connect(&m_holdTimeout, &QTimer::timeout, this, &OverlayPanel::releaseKeys);
+    connect(this, &QQuickWindow::activeFocusItemChanged, this, [this] {
+        QQuickItem* focus = activeFocusItem();
+        if (m_holdingKeys && focus != nullptr && focus != m_focusBeforeHold &&
+            focus->flags().testFlag(QQuickItem::ItemAcceptsInputMethod)) {
+            releaseKeys();
+        }
+    });
+}
+
+void OverlayPanel::holdKeys() {
+    m_holdingKeys = true;
+    m_focusBeforeHold = activeFocusItem();
+    m_holdTimeout.start();
+}
+
+void OverlayPanel::releaseKeys() {
+    m_holdingKeys = false;
+    m_holdTimeout.stop();
+    auto held = std::move(m_heldKeys);
+    m_heldKeys.clear();
+    for (auto it = held.begin(); it != held.end(); ++it) {
+        if (m_holdingKeys) {
+            // A key let through switched the view again: the rest wait for that one.
+            m_heldKeys.insert(m_heldKeys.end(), std::make_move_iterator(it), std::make_move_iterator(held.end()));
+            return;
+        }
+        QCoreApplication::sendEvent(this, it->get());
+    }
 }
 
 void OverlayPanel::setMinimumFrameSize(QSize size) {
@@ -79,6 +110,10 @@ void OverlayPanel::setDarkAppearance(bool dark) {
 bool OverlayPanel::startMove(QPoint grab) { return m_mover ? m_mover(grab) : startSystemMove(); }
 
 bool OverlayPanel::event(QEvent* event) {
+    if (m_holdingKeys && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        m_heldKeys.emplace_back(event->clone());
+        return true;
+    }
     if (m_modifierPress && (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonRelease)) {
         // The rest of a Ctrl+Alt press belongs to the move too.
         auto* mouse = static_cast<QMouseEvent*>(event);
@@ -138,6 +173,7 @@ void OverlayPanel::keyPressEvent(QKeyEvent* event) {
     if (mods.testFlag(Qt::ControlModifier) || mods.testFlag(Qt::AltModifier)) {
         if (m_keyEquivalents.perform(event->keyCombination())) {
             event->accept();
+            holdKeys();
         }
     }
 }

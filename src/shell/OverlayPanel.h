@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QKeyEvent>
 #include <QMargins>
+#include <QPointer>
 #include <QQuickView>
+#include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace mosk {
 
@@ -13,6 +18,9 @@ class KeyEquivalents;
 // The overlay's window: frameless, translucent, in the above layer on every desktop,
 // absent from taskbars, pagers and window switchers, and never focused by a click (it takes
 // the keyboard only when the controller gives it, or when a click lands on a text input).
+// A key equivalent may switch the view that has the keyboard (another tab, a new note): the
+// keys typed right after it wait, up to 150 ms, until a text input of the new view has the
+// keyboard, so that they land there and not in the view on its way out.
 // The panel itself is its frame; the window may be larger by a transparent shadow margin on
 // every side, where the root view draws the panel's shadow. Made and owned by
 // OverlayController. Main thread only.
@@ -74,8 +82,16 @@ private:
     int m_shadowMargin = 0;
     QSize m_minimumFrameSize;
     std::function<bool(QPoint)> m_mover;
+    // Holds the key events that arrive from now until another text input takes the keyboard.
+    void holdKeys();
+    void releaseKeys();
+
     // Where a Ctrl+Alt press began, until its move starts or the button is released.
     std::optional<QPointF> m_modifierPress;
+    bool m_holdingKeys = false;
+    QPointer<QQuickItem> m_focusBeforeHold;
+    std::vector<std::unique_ptr<QEvent>> m_heldKeys;
+    QTimer m_holdTimeout;
 };
 
 }  // namespace mosk

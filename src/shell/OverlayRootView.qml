@@ -17,20 +17,24 @@ Item {
     // Its opacity (0.2 ... 1) tints the panel.
     required property Preferences preferences
     required property CaptureProtection protection
-    // Control Mode (isActive) and its guide; both absent until Control Mode is part of the build.
-    property var controlMode: null
+    // Control Mode is on (a firmer accent border), and its guide over the content; no guide
+    // when absent.
+    property bool controlModeActive: false
     property Component controlModeGuide: null
-    // The tab store (selectedTab, selectedID, newNote()) and the shared share settings, when present.
-    property var tabStore: null
+    // The selected tab, as the tab store hands it to views ({id, kind, noteID, webTab, title,
+    // symbol}); null for none.
+    property var selectedTab: null
+    // The selected tab's icon in the header (see HeaderBar.tabIcon).
+    property Component tabIcon: null
     // The view of a note tab (see ScreenView.noteTabView).
     property Component noteTabView: null
     // The notes list (see ScreenView.notesScreen).
     property Component notesScreen: null
     // The home screen's Notes tile (see HomeScreen.notesTile).
     property Component notesTile: null
-    // The screen context (web tabs' screenshot button), when present.
-    property var screenContext: null
-    property var shareSettings: null
+    // The web start screen's and a web tab's views (see ScreenView.webScreenPage, webTabPage).
+    property url webScreenPage
+    property url webTabPage
     // A problem the user must know about while it lasts (notes that could not be saved);
     // empty for none.
     property string problem: ""
@@ -41,9 +45,10 @@ Item {
     property var clickThroughKeys: []
     property string compactShortcutText
     property string hideShortcutText
+    // The header's New Note was clicked.
+    signal newNoteWanted()
 
     readonly property bool compact: controller.isCompact
-    readonly property bool controlModeActive: controlMode ? controlMode.isActive === true : false
     onControlModeActiveChanged: if (controlModeActive) guide.wanted = true
     Component.onCompleted: if (controlModeActive) guide.wanted = true
     readonly property real cornerRadius: compact ? 22 : 16
@@ -56,7 +61,7 @@ Item {
            : firmEdge ? Qt.rgba(Theme.text.r, Theme.text.g, Theme.text.b, 0.25) : Theme.hairline)
     readonly property int topKind: navigator.topKind
     readonly property int topPage: navigator.topSettingsPage
-    readonly property string selectedTabID: tabStore && tabStore.selectedID ? String(tabStore.selectedID).toUpperCase() : ""
+    readonly property string selectedTabID: selectedTab && selectedTab.id ? String(selectedTab.id).toUpperCase() : ""
     // One identity per screen, per settings page and per selected tab.
     readonly property string screenID: topKind === Navigator.Kind.Tab ? "tab-" + selectedTabID
         : topKind === Navigator.Kind.Page ? "page-" + topPage : "screen-" + topKind
@@ -88,7 +93,9 @@ Item {
             width: column.width
             navigator: root.navigator
             controller: root.controller
-            tabStore: root.tabStore
+            selectedTab: root.selectedTab
+            tabIcon: root.tabIcon
+            onNewNoteWanted: root.newNoteWanted()
             compactShortcutText: root.compactShortcutText
             hideShortcutText: root.hideShortcutText
             hairlineInset: root.compact ? root.cornerRadius : 0
@@ -100,6 +107,44 @@ Item {
             height: visible ? implicitHeight : 0
             protection: root.protection
             controller: root.controller
+        }
+        // A problem takes its own room above the screen, whole and wrapped, so that it hides
+        // nothing the user is typing or reading.
+        Rectangle {
+            objectName: "problemLine"
+            visible: root.problem !== "" && !root.compact
+            width: column.width
+            height: visible ? problemText.implicitHeight + 14 : 0
+            color: Theme.chip
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: root.problem
+            SymbolImage {
+                id: problemSymbol
+                x: 14
+                y: 8
+                symbol: "exclamationmark.triangle"
+                size: 12.5
+                color: Theme.secondaryText
+            }
+            Text {
+                id: problemText
+                objectName: "problemText"
+                x: problemSymbol.x + problemSymbol.width + 6
+                y: 7
+                width: parent.width - x - 14
+                text: root.problem
+                wrapMode: Text.Wrap
+                font.pixelSize: 13
+                font.weight: Font.Medium
+                color: Theme.text
+            }
+            Rectangle {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                height: 0.5
+                color: Theme.hairline
+            }
         }
         Item {
             id: contentArea
@@ -119,13 +164,12 @@ Item {
                 direction: root.navigator.direction
                 stackRevision: root.navigator.revision
                 duration: root.springDuration(0.28)
-                tabStore: root.tabStore
-                shareSettings: root.shareSettings
-                preferences: root.preferences
+                selectedTab: root.selectedTab
                 noteTabView: root.noteTabView
                 notesScreen: root.notesScreen
                 notesTile: root.notesTile
-                screenContext: root.screenContext
+                webScreenPage: root.webScreenPage
+                webTabPage: root.webTabPage
             }
 
             Loader {
@@ -208,15 +252,6 @@ Item {
         Behavior on opacity { NumberAnimation { duration: root.springDuration(0.25); easing.type: Easing.OutCubic } }
     }
 
-    ToastView {
-        objectName: "problemLine"
-        visible: root.problem !== "" && !root.compact
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: root.showsBadge ? 52 : 12
-        toast: ({ symbol: "exclamationmark.triangle", text: root.problem })
-        maximumWidth: parent.width - 24
-    }
 
     ResizeCorner {
         objectName: "resizeCorner"

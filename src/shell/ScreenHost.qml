@@ -14,13 +14,13 @@ Item {
     property int stackRevision
     property real direction: 1
     property int duration: 336
-    property var tabStore: null
-    property var shareSettings: null
-    property var preferences: null
+    // The selected tab (see OverlayRootView.selectedTab); each new screen keeps the one of its making.
+    property var selectedTab: null
     property Component noteTabView: null
     property Component notesScreen: null
     property Component notesTile: null
-    property var screenContext: null
+    property url webScreenPage
+    property url webTabPage
 
     property Item current: null
     property string shownID
@@ -42,20 +42,16 @@ Item {
         const next = screenView.createObject(host, {
             kind: host.kind,
             page: host.page,
-            selectedTab: host.tabStore ? host.tabStore.selectedTab : null,
-            tabStore: host.tabStore,
-            shareSettings: host.shareSettings,
-            preferences: host.preferences,
+            selectedTab: host.selectedTab,
             noteTabView: host.noteTabView,
             notesScreen: host.notesScreen,
             notesTile: host.notesTile,
-            screenContext: host.screenContext,
+            webScreenPage: host.webScreenPage,
+            webTabPage: host.webTabPage,
             duration: host.duration
         })
         next.width = Qt.binding(() => host.width)
         next.height = Qt.binding(() => host.height)
-        next.shareSettings = Qt.binding(() => host.shareSettings)
-        next.preferences = Qt.binding(() => host.preferences)
         next.duration = Qt.binding(() => host.duration)
         current = next
         if (old !== null) {

@@ -9,8 +9,6 @@ Item {
     id: view
     property int kind: Navigator.Kind.Home
     property int page: Navigator.SettingsPage.General
-    property var shareSettings: null
-    property var preferences: null
     // The view of a note tab, given by the program (a component whose item has `noteID`);
     // the stand-in below when absent.
     property Component noteTabView: null
@@ -18,16 +16,17 @@ Item {
     property Component notesScreen: null
     // The home screen's Notes tile given by the program; none when absent.
     property Component notesTile: null
-    // The screen context for the web tab's screenshot button; null disables the button.
-    property var screenContext: null
+    // The views of the web start screen and of a web tab (whose root has `tab`), given by the
+    // program as file addresses: they load when first shown, not with the overlay. Nothing
+    // shows where absent.
+    property url webScreenPage
+    property url webTabPage
     property int duration: 336
 
     // The tab selected when this screen was made. A screen is made for every identity, and a
     // tab's identity is its id, so this view never follows another selection: a view on its
     // way out keeps its own page.
     property var selectedTab: null
-    // The tab strip (web start screen).
-    property var tabStore: null
     readonly property bool leaving: leaveAnimation.running
 
     // Slides in from `offset` points while fading in.
@@ -90,20 +89,13 @@ Item {
     // context; 6.4 has no pragma to declare that binding.
     // qmllint disable unqualified
     Component { id: home; HomeScreen { objectName: "homeScreen"; notesTile: view.notesTile } }
-    Component { id: share; ShareScreen { objectName: "shareScreen"; settings: view.shareSettings } }
-    Component { id: privateApps; PrivateAppsScreen { objectName: "privateAppsScreen"; settings: view.shareSettings } }
+    Component { id: share; ShareScreen { objectName: "shareScreen" } }
+    Component { id: privateApps; PrivateAppsScreen { objectName: "privateAppsScreen" } }
     Component { id: notes; NotesScreen { objectName: "notesScreen" } }
-    // The web views load their files by address when first shown: referred to here by type,
-    // their types would load with the overlay, before its first frame.
-    Component {
-        id: web
-        Loader {
-            Component.onCompleted: setSource(Qt.resolvedUrl("WebScreenPage.qml"), { tabStore: view.tabStore })
-        }
-    }
+    Component { id: web; Loader { source: view.webScreenPage } }
     Component { id: settings; SettingsScreen { objectName: "settingsScreen" } }
     Component { id: settingsPage; SettingsPageView { objectName: "settingsPageView"; page: view.page } }
-    Component { id: noteTab; NotesView { objectName: "notesView"; noteID: view.selectedTab ? String(view.selectedTab.noteID) : ""; preferences: view.preferences } }
+    Component { id: noteTab; NotesView { objectName: "notesView"; noteID: view.selectedTab ? String(view.selectedTab.noteID) : "" } }
     Component {
         id: webTab
         Item {
@@ -113,12 +105,8 @@ Item {
             Loader {
                 anchors.fill: parent
                 Component.onCompleted: {
-                    if (parent.tab && parent.tab.webTab)
-                        setSource(Qt.resolvedUrl("WebTabPage.qml"), {
-                            tab: parent.tab.webTab,
-                            screenContext: view.screenContext,
-                            preferences: view.preferences
-                        })
+                    if (parent.tab && parent.tab.webTab && String(view.webTabPage) !== "")
+                        setSource(view.webTabPage, { tab: parent.tab.webTab })
                 }
             }
         }

@@ -100,9 +100,9 @@ constexpr const char* kInstalledFont =
 
 Symbols::Symbols(QObject* parent) : QObject(parent) {}
 
-Symbols& Symbols::shared() {
-    static Symbols* instance = new Symbols(QCoreApplication::instance());
-    return *instance;
+Symbols* Symbols::create(QQmlEngine*, QJSEngine*) {
+    ensureFont();
+    return new Symbols();
 }
 
 std::optional<char32_t> Symbols::codepoint(QStringView name) {

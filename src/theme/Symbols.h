@@ -4,8 +4,12 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
+
+class QJSEngine;
+class QQmlEngine;
 
 namespace mosk {
 
@@ -15,15 +19,19 @@ namespace mosk {
 // table is a programming error: the tests check every name the sources use; at run time it
 // logs a warning and draws a question-mark glyph rather than nothing.
 //
-// Main thread only (the font is registered with the application's font database).
+// QML sees the table as the singleton Symbols; each engine makes its own (the table is
+// constant). Main thread only (the font is registered with the application's font database).
 class Symbols : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
 
 public:
     explicit Symbols(QObject* parent = nullptr);
 
-    static Symbols& shared();
+    // QML's instance, with the font registered first.
+    static Symbols* create(QQmlEngine* engine, QJSEngine* scriptEngine);
 
     // The font's code point for `name`, or nothing when the table lacks it.
     static std::optional<char32_t> codepoint(QStringView name);

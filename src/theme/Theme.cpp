@@ -1,6 +1,6 @@
 #include "Theme.h"
 
-#include "qt/ApplicationEvents.h"
+#include "api/ApplicationEvents.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -48,17 +48,10 @@ const std::array<Pair, 15>& palette() {
 
 }  // namespace
 
-Theme::Theme(QObject* parent) : QObject(parent) {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-        m_systemDark = isDarkPalette(QGuiApplication::palette());
-        connect(ApplicationEvents::instance(), &ApplicationEvents::paletteChanged, this,
-                [this] { setSystemDark(isDarkPalette(QGuiApplication::palette())); });
-    }
-}
-
-Theme& Theme::shared() {
-    static Theme* instance = new Theme(QCoreApplication::instance());
-    return *instance;
+Theme::Theme(ApplicationEvents& events, QObject* parent) : QObject(parent) {
+    m_systemDark = isDarkPalette(events.palette());
+    connect(&events, &ApplicationEvents::paletteChanged, this,
+            [this, &events] { setSystemDark(isDarkPalette(events.palette())); });
 }
 
 QColor Theme::resolve(Role role, bool dark) {

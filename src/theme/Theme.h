@@ -6,6 +6,8 @@
 
 namespace mosk {
 
+class ApplicationEvents;
+
 // The palette every screen draws with. Each colour has one value for the light and one for
 // the dark appearance; the properties resolve to the value of the current appearance and
 // change together (one `darkChanged`). The overlay follows the user's "appearance"
@@ -13,7 +15,8 @@ namespace mosk {
 // when its palette draws light text on a dark window (Qt 6.4 has no colour-scheme hint).
 // Windows that always follow the desktop resolve a role themselves with `color(role, systemDark)`.
 //
-// Main thread only.
+// The desktop's palette and its changes come from the application's events (not owned; they
+// must outlive the theme). Main thread only.
 class Theme : public QObject {
     Q_OBJECT
     Q_PROPERTY(Appearance appearance READ appearance WRITE setAppearance NOTIFY appearanceChanged)
@@ -60,10 +63,7 @@ public:
     enum class Appearance { System, Dark };
     Q_ENUM(Appearance)
 
-    explicit Theme(QObject* parent = nullptr);
-
-    // The process's theme, created on first use; main thread only.
-    static Theme& shared();
+    explicit Theme(ApplicationEvents& events, QObject* parent = nullptr);
 
     // The value of `role` in the dark or the light appearance.
     static QColor resolve(Role role, bool dark);
@@ -110,7 +110,6 @@ signals:
     void systemDarkChanged();
     void darkChanged();
 
-protected:
 private:
     void update(Appearance appearance, bool systemDark);
 

@@ -1,17 +1,12 @@
 #include "FaviconImage.h"
 
 #include "FaviconStore.h"
+#include "QmlServices.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 namespace mosk {
-
-namespace {
-
-FaviconStore& store() { return FaviconStore::shared(); }
-
-}  // namespace
 
 FaviconImage::FaviconImage(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
 
@@ -77,12 +72,13 @@ void FaviconImage::lookUp() {
         setImage(QImage());
         return;
     }
-    setImage(store().cached(m_host));
+    FaviconStore& store = QmlServices::of<FaviconStore>(this);
+    setImage(store.cached(m_host));
     if (hasImage()) {
         return;
     }
-    m_lookupStore = &store();
-    m_lookup = store().icon(m_host, m_port, m_iconURL, this, [this](const QImage& image) {
+    m_lookupStore = &store;
+    m_lookup = store.icon(m_host, m_port, m_iconURL, this, [this](const QImage& image) {
         m_lookup = 0;
         setImage(image);
     });

@@ -13,7 +13,8 @@ class FaviconStore;
 // The icon of `host` (with the page's icon address when known), scaled to fit and clipped to
 // a rounded square of corner radius 22 % of its size. Shows the memory icon at once; otherwise
 // looks it up, and a new host or icon address cancels the lookup before it. `hasImage` is
-// false while there is none (FaviconView then draws the globe). Main thread only.
+// false while there is none (FaviconView then draws the globe). The icons come from the
+// FaviconStore of the QML engine that made the item (QmlServices). Main thread only.
 class FaviconImage : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT

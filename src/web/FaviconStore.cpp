@@ -1,7 +1,5 @@
 #include "FaviconStore.h"
 
-#include "SharedInstance.h"
-
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
@@ -102,8 +100,6 @@ void FaviconStore::decodeThen(int id, QByteArray data, std::function<void(int, c
             Qt::QueuedConnection);
     });
 }
-
-FaviconStore& FaviconStore::shared() { return SharedInstance<FaviconStore>::get(); }
 
 QString FaviconStore::standardFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Mosk/Favicons");

@@ -43,7 +43,6 @@ public:
     // `network` is not owned (null: the store makes its own); the folder is made now.
     FaviconStore(QString folder, QNetworkAccessManager* network = nullptr, QObject* parent = nullptr);
     ~FaviconStore() override;
-    static FaviconStore& shared();
     // $XDG_CACHE_HOME/Mosk/Favicons.
     static QString standardFolder();
 

@@ -8,8 +8,7 @@ import Mosk.Web
 // "Add to Your Sites" while no site has the page's host.
 Item {
     id: root
-    // The page (a WebTab; the tab strip hands it over untyped).
-    required property var page
+    required property WebTab page
     required property string title
     signal selected()
     signal closed()

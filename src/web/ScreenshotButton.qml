@@ -1,17 +1,16 @@
 import QtQuick
 import QtQuick.Controls.Basic as Controls
 import Mosk.Theme
+import Mosk.ScreenContext
 
 // Add Screenshot to Chat: a click captures the overlay's display into this page's message
 // box; press and hold opens the menu (Capture Screen, Capture Area…, Copy Text from Area…).
-// `screenContext` is the screen-context service (capture(mode), captureText(), isCapturing);
-// without one the button is disabled.
+// Without a screen context the button is disabled.
 ToolbarButton {
     id: root
-    property var screenContext: null
-    readonly property bool capturing: screenContext !== null && screenContext.isCapturing === true
-    // The service's capture modes (ScreenContext.Mode: Screen, Area), which QML passes as
-    // numbers (this module does not import the service's).
+    property ScreenContext screenContext: null
+    readonly property bool capturing: screenContext !== null && screenContext.isCapturing
+    // The service's capture modes (ScreenContext.Mode: Screen, Area), as QML passes them.
     readonly property int screenMode: 0
     readonly property int areaMode: 1
 

@@ -1,6 +1,5 @@
 #include "SitesStore.h"
 
-#include "SharedInstance.h"
 #include "api/DefaultsStore.h"
 
 #include <QStringList>
@@ -19,8 +18,6 @@ SitesStore::SitesStore(DefaultsStore& defaults, QObject* parent) : QObject(paren
     std::optional<SiteList> stored = decodeSites(m_defaults.value(kSitesKey));
     m_sites = stored ? *stored : SitesStore::defaults();
 }
-
-SitesStore& SitesStore::shared() { return SharedInstance<SitesStore>::get(); }
 
 const SiteList& SitesStore::defaults() {
     static const SiteList list = [] {

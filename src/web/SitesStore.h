@@ -23,7 +23,6 @@ public:
 
     // `defaults` is not owned and must outlive the store.
     explicit SitesStore(DefaultsStore& defaults, QObject* parent = nullptr);
-    static SitesStore& shared();
 
     // The six built-in sites, made once per run with fresh identifiers.
     static const SiteList& defaults();

@@ -1,4 +1,4 @@
-#include "WebSingletons.h"
+#include "WebQml.h"
 
 namespace mosk {
 

@@ -1,6 +1,5 @@
 #include "WebConfiguration.h"
 
-#include "SharedInstance.h"
 #include "WebTab.h"
 
 #include <QCoreApplication>
@@ -127,8 +126,6 @@ WebConfiguration::~WebConfiguration() {
     // The profile was made by the engine: it goes first.
     delete m_profile.data();
 }
-
-WebConfiguration& WebConfiguration::shared() { return SharedInstance<WebConfiguration>::get(); }
 
 QString WebConfiguration::standardStoragePath() { return moskFolder(QStandardPaths::GenericDataLocation); }
 

@@ -46,7 +46,6 @@ public:
     WebConfiguration(QString storagePath, QString cachePath, QObject* parent = nullptr);
     // Every page item must be gone before (the tabs go before their configuration).
     ~WebConfiguration() override;
-    static WebConfiguration& shared();
 
     // $XDG_DATA_HOME/Mosk/Web and $XDG_CACHE_HOME/Mosk/Web.
     static QString standardStoragePath();

@@ -2,14 +2,14 @@ import QtQuick
 import QtQuick.Controls.Basic as Controls
 import Mosk.Theme
 import Mosk.Web
+import Mosk.Notes
 
 // The web start page: a search-or-address field that opens a new tab, the web pages open in
 // tabs ("Open"), and the user's sites ("Your Sites") with the tile that adds one.
 Item {
     id: root
-    // The tab strip (a list model with the roles tabID, isNote, webTab and title), with
-    // openWebsite(url, inNewTab), select(index) and close(tabID); null shows no open pages.
-    property var tabStore: null
+    // The tab strip (its roles tabID, isNote, webTab and title); null shows no open pages.
+    property TabStore tabStore: null
     // The overlay should become key without focusing the page (before the field takes the keyboard).
     signal overlayFocusWanted()
     // How many rows of open pages are shown.
@@ -134,7 +134,7 @@ Item {
                     required property int index
                     required property string tabID
                     required property bool isNote
-                    required property var webTab
+                    required property WebTab webTab
                     required property string title
                     width: content.width
                     height: isNote ? 0 : row.height

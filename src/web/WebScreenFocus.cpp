@@ -1,10 +1,6 @@
 #include "WebScreenFocus.h"
 
-#include "SharedInstance.h"
-
 namespace mosk::WebScreen {
-
-AddressFocus& AddressFocus::shared() { return SharedInstance<AddressFocus>::get(); }
 
 void AddressFocus::requestAddressFocus() {
     QMetaObject::invokeMethod(
@@ -15,7 +11,5 @@ void AddressFocus::requestAddressFocus() {
         },
         Qt::QueuedConnection);
 }
-
-void requestAddressFocus() { AddressFocus::shared().requestAddressFocus(); }
 
 }  // namespace mosk::WebScreen

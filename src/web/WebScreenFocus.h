@@ -13,7 +13,6 @@ class AddressFocus : public QObject {
 
 public:
     using QObject::QObject;
-    static AddressFocus& shared();
 
     int request() const { return m_request; }
     // Raises `request` by one on the next turn of the event loop, after the caller (who shows
@@ -26,8 +25,5 @@ signals:
 private:
     int m_request = 0;
 };
-
-// WebScreen.requestAddressFocus(): AddressFocus::shared().requestAddressFocus().
-void requestAddressFocus();
 
 }  // namespace mosk::WebScreen

@@ -1,6 +1,7 @@
 import QtQuick
 import Mosk.Theme
 import Mosk.Web
+import Mosk.ScreenContext
 
 // The screen of a selected web tab: the toolbar, the find bar while finding, then the page,
 // covered by the error panel while the last load failed. The page item belongs to the tab and
@@ -11,7 +12,8 @@ import Mosk.Web
 Item {
     id: root
     required property WebTab tab
-    property var screenContext: null
+    // The screen context for the screenshot button; none disables it.
+    property ScreenContext screenContext: null
     signal overlayFocusWanted()
     // The overlay's background opacity, applied to the page too.
     property real pageOpacity: 1

@@ -1,6 +1,7 @@
 import QtQuick
 import Mosk.Theme
 import Mosk.Web
+import Mosk.ScreenContext
 
 // The web tab's 40-high toolbar: Back, Forward, Stop or Reload, the address field and the
 // screenshot button; along its bottom edge a hairline and, while the page loads, the loading
@@ -8,7 +9,7 @@ import Mosk.Web
 Item {
     id: root
     required property WebTab tab
-    property var screenContext: null
+    property ScreenContext screenContext: null
     signal overlayFocusWanted()
     readonly property real loadingFraction: Math.max(root.tab?.progress ?? 0, 0.08)
 

@@ -47,7 +47,7 @@ protected:
     static QString text(QQuickItem* item) { return QQmlProperty::read(item, QStringLiteral("text")).toString(); }
 
     test::AppOnFakes app;
-    test::QmlHarness qml;
+    test::QmlHarness qml{app.services.qml()};
 };
 
 TEST_F(ControlModeViews, TheGuideListsTheKeysWithTheVoiceRowOnlyWhereSpeechRuns) {

@@ -7,6 +7,7 @@
 #include "ShortcutRecording.h"
 #include "Symbols.h"
 #include "Theme.h"
+#include "fake/FakeApplicationEvents.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -162,13 +163,22 @@ int main(int argc, char** argv) {
         return 2;
 
     mosk::Symbols::ensureFont();
+    // The kit's views read only the theme.
+    mosk::FakeApplicationEvents kitEvents;
+    mosk::Theme kitTheme(kitEvents);
+    mosk::QmlServices kitServices;
+    kitServices.add(kitTheme);
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    kitServices.exposeTo(engine);
 
     bool ok = true;
     for (const bool dark : {false, true}) {
-        mosk::Theme::shared().setSystemDark(false);
-        mosk::Theme::shared().setAppearance(dark ? mosk::Theme::Appearance::Dark : mosk::Theme::Appearance::System);
+        const auto setAppearance = [dark](mosk::Theme& theme) {
+            theme.setSystemDark(false);
+            theme.setAppearance(dark ? mosk::Theme::Appearance::Dark : mosk::Theme::Appearance::System);
+        };
+        setAppearance(kitTheme);
         const QString suffix = dark ? QStringLiteral("dark") : QStringLiteral("light");
         ok &= render(engine, QUrl(QStringLiteral("qrc:/gallery/KitGallery.qml")),
                      {{QStringLiteral("symbolNames"), mosk::Symbols::names()}},
@@ -178,8 +188,10 @@ int main(int argc, char** argv) {
             app.screens.setScreens({{QStringLiteral("Display"), QRectF(0, 0, 1600, 1000), QRectF(0, 0, 1600, 1000)}});
             app.hotKeys.start();
             app.services.shortcutRecording().start(mosk::HotKeyAction::NextTab);
+            setAppearance(app.services.theme());
             QQmlEngine sceneEngine;
             sceneEngine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+            app.services.qml().exposeTo(sceneEngine);
             ok &= render(sceneEngine, QUrl(QStringLiteral("qrc:/gallery/RecorderGallery.qml")), {},
                          out.filePath(QStringLiteral("recorder-%1.png").arg(suffix)));
         }
@@ -189,8 +201,10 @@ int main(int argc, char** argv) {
             // Each scene on services of its own, seen by an engine of its own.
             mosk::test::AppOnFakes app;
             prepareScene(app, name);
+            setAppearance(app.services.theme());
             QQmlEngine sceneEngine;
             sceneEngine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+            app.services.qml().exposeTo(sceneEngine);
             ok &= renderOverBackdrop(sceneEngine, QUrl(QStringLiteral("qrc:/gallery/OverlayGallery.qml")),
                                      {{QStringLiteral("scene"), name}},
                                      out.filePath(QStringLiteral("overlay-%1-%2.png").arg(name, suffix)));

@@ -21,7 +21,7 @@ Item {
         preferences: Preferences
         protection: CaptureProtection
         clickThroughKeys: ["Ctrl", "Alt", "'"]
-        controlMode: ControlMode
+        controlModeActive: ControlMode.isActive
         controlModeGuide: Component {
             ControlModeGuide {
                 controller: OverlayController

@@ -1,3 +1,4 @@
+#include "QmlServices.h"
 #include "fake/FakeDefaultsStore.h"
 #include "fake/FakeHotKeyGrabber.h"
 #include "fake/FakeKeyboardLayout.h"
@@ -16,15 +17,17 @@ Q_IMPORT_QML_PLUGIN(Mosk_HotKeysPlugin)
 namespace mosk {
 namespace {
 
-// Views reach the composition root's center as the HotKeyCenter singleton of Mosk.HotKeys.
-TEST(HotKeysQml, ViewsReadTheSharedCenter) {
+// Views reach the center their engine was given as the HotKeyCenter singleton of Mosk.HotKeys.
+TEST(HotKeysQml, ViewsReadTheCenterOfTheirEngine) {
     FakeHotKeyGrabber grabber;
     FakeDefaultsStore defaults;
     FakeKeyboardLayout layout;
     HotKeyCenter center(grabber, defaults, &layout);
-    SharedInstance<HotKeyCenter>::set(&center);
+    QmlServices services;
+    services.add(center);
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    services.exposeTo(engine);
     QQmlComponent component(&engine);
     component.setData(R"(
         import QtQml
@@ -49,8 +52,6 @@ TEST(HotKeysQml, ViewsReadTheSharedCenter) {
     EXPECT_EQ(object->property("toggleText").toString(), QString()) << "bindings follow the center";
     center.resetToDefaults();
     EXPECT_EQ(object->property("toggleText").toString(), "Ctrl+Alt+\\");
-    object.reset();
-    SharedInstance<HotKeyCenter>::set(nullptr);
 }
 
 }  // namespace

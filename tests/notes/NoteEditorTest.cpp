@@ -1,6 +1,11 @@
 #include "NoteEditor.h"
 #include "NoteTextView.h"
 #include "NotesLibrary.h"
+#include "Preferences.h"
+#include "QmlServices.h"
+#include "Theme.h"
+#include "fake/FakeApplicationEvents.h"
+#include "fake/FakeClipboard.h"
 #include "fake/FakeClock.h"
 #include "fake/FakeDefaultsStore.h"
 #include "fake/FakeNoteFiles.h"
@@ -62,15 +67,19 @@ protected:
         scheduler.setClock(&clock);
         library = std::make_unique<NotesLibrary>(NotesLibrary::Dependencies{files, scheduler, clock, defaults});
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        services.add(theme);
+        services.add<Clipboard>(clipboard);
+        services.exposeTo(engine);
         window.resize(400, 500);
     }
 
-    // Builds `body` (QML) with `library` in its context; the root item fills the window.
-    QQuickItem* create(const QByteArray& body) {
+    // Builds `body` (QML) with `library` in its context and the `initial` properties set before
+    // its bindings run; the root item fills the window.
+    QQuickItem* create(const QByteArray& body, const QVariantMap& initial = {}) {
         engine.rootContext()->setContextProperty(QStringLiteral("notesLibrary"), library.get());
         QQmlComponent component(&engine);
         component.setData("import QtQuick\nimport Mosk.NoteEditor\n" + body, QUrl(QStringLiteral("qrc:/test.qml")));
-        root.reset(component.create());
+        root.reset(component.createWithInitialProperties(initial));
         EXPECT_TRUE(root) << component.errorString().toStdString();
         auto* item = qobject_cast<QQuickItem*>(root.get());
         if (item) {
@@ -101,6 +110,10 @@ protected:
     FakeScheduler scheduler;
     FakeDefaultsStore defaults;
     std::unique_ptr<NotesLibrary> library;
+    FakeApplicationEvents applicationEvents;
+    Theme theme{applicationEvents};
+    FakeClipboard clipboard;
+    QmlServices services;
     QQmlEngine engine;
     QQuickWindow window;
     std::unique_ptr<QObject> root;
@@ -313,83 +326,89 @@ TEST_F(EditorFixture, FindSelectsMatchesInTurnAndWrapsAround) {
     EXPECT_EQ(editor()->text(), QStringLiteral("one Two\nthree two\ntwo"));
 }
 
-// The note tab view on stand-ins for the preferences, the teleprompter and the voice follower.
+// The note tab view on the preferences; it counts what the view asks of the program.
 class NotesViewFixture : public EditorFixture {
 protected:
-    QQuickItem* notesView(int mode, bool followerActive) {
+    QQuickItem* notesView(Preferences::NotesMode mode) {
+        preferences.setNotesMode(mode);
         const QString id = NotesLibrary::idText(library->create(QStringLiteral("note")));
         return create(QByteArrayLiteral(R"(
-            Item {
-                property alias view: view
-                property alias preferences: preferences
-                property alias teleprompter: teleprompter
-                property alias follower: follower
-                QtObject { id: preferences; property int notesMode: )") +
-                      QByteArray::number(mode) + R"(
-                           property real notesFontSize: 18; property int notesFont: 0 }
-                QtObject { id: teleprompter; property int pauses: 0; function pause() { pauses++ } }
-                QtObject { id: follower; property bool active: )" +
-                      (followerActive ? "true" : "false") + R"(
-                           property int stops: 0; function stop() { stops++; active = false } }
-                NotesView {
-                    id: view
-                    anchors.fill: parent
-                    noteID: ")" +
+            NotesView {
+                property int presentingLefts: 0
+                property int copyTextRequests: 0
+                anchors.fill: parent
+                noteID: ")") +
                       id.toUtf8() + R"("
-                    preferences: preferences
-                    library: notesLibrary
-                    teleprompter: teleprompter
-                    voiceFollower: follower
-                }
-            })");
+                library: notesLibrary
+                copyTextAvailable: true
+                onPresentingLeft: presentingLefts++
+                onCopyTextWanted: copyTextRequests++
+            })",
+                      {{QStringLiteral("preferences"), QVariant::fromValue(&preferences)}});
     }
-    QObject* child(const char* name) { return root->property(name).value<QObject*>(); }
+    int count(const char* property) { return root->property(property).toInt(); }
     bool buttonsShown() {
         auto* copy = findItem(root.get(), QStringLiteral("copyTextButton"));
         auto* format = findItem(root.get(), QStringLiteral("formatHelpButton"));
         return copy && format && copy->isVisible() && format->isVisible();
     }
+
+    Preferences preferences{defaults};
 };
 
 TEST_F(NotesViewFixture, ButtonsOnlyWhileEditing) {
-    notesView(1, false);
+    notesView(Preferences::NotesMode::Present);
     EXPECT_FALSE(buttonsShown());
     EXPECT_TRUE(findItem(root.get(), QStringLiteral("presentPlaceholder")));
     EXPECT_FALSE(findItem(root.get(), QStringLiteral("editorView")));
-    child("preferences")->setProperty("notesMode", 0);
+    preferences.setNotesMode(Preferences::NotesMode::Edit);
     EXPECT_TRUE(buttonsShown());
     EXPECT_TRUE(findItem(root.get(), QStringLiteral("editorView")));
 }
 
+// Copy Text from Area asks the program, and waits while a capture runs.
+TEST_F(NotesViewFixture, CopyTextAsksTheProgramAndWaitsForTheCapture) {
+    notesView(Preferences::NotesMode::Edit);
+    auto* copy = findItem(root.get(), QStringLiteral("copyTextButton"));
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->isEnabled());
+    QMetaObject::invokeMethod(copy, "clicked");
+    EXPECT_EQ(count("copyTextRequests"), 1);
+    root->setProperty("capturingText", true);
+    EXPECT_FALSE(copy->isEnabled());
+    root->setProperty("capturingText", false);
+    root->setProperty("copyTextAvailable", false);
+    EXPECT_FALSE(copy->isEnabled()) << "disabled where the program cannot capture";
+}
+
 struct ModeChange {
     const char* name;
-    int from;
-    int to;
-    bool followerActive;
-    int pauses;
-    int stops;
+    Preferences::NotesMode from;
+    Preferences::NotesMode to;
+    int presentingLefts;
 };
 
 void PrintTo(const ModeChange& c, std::ostream* out) { *out << c.name; }
 
 class NotesViewModeChange : public NotesViewFixture, public ::testing::WithParamInterface<ModeChange> {};
 
-TEST_P(NotesViewModeChange, PausesAndStopsOnlyWhenSwitchingToEdit) {
+// Only a switch from present to edit tells the program to pause presenting.
+TEST_P(NotesViewModeChange, TellsWhenPresentingIsLeft) {
     const ModeChange& c = GetParam();
-    notesView(c.from, c.followerActive);
-    child("preferences")->setProperty("notesMode", c.to);
-    EXPECT_EQ(child("teleprompter")->property("pauses").toInt(), c.pauses);
-    EXPECT_EQ(child("follower")->property("stops").toInt(), c.stops);
+    notesView(c.from);
+    preferences.setNotesMode(c.to);
+    EXPECT_EQ(count("presentingLefts"), c.presentingLefts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, NotesViewModeChange,
-                         ::testing::Values(ModeChange{"presentToEditWhileListening", 1, 0, true, 1, 1},
-                                           ModeChange{"presentToEditWithFailedFollower", 1, 0, false, 1, 0},
-                                           ModeChange{"editToPresent", 0, 1, true, 0, 0}),
+                         ::testing::Values(ModeChange{"presentToEdit", Preferences::NotesMode::Present,
+                                                      Preferences::NotesMode::Edit, 1},
+                                           ModeChange{"editToPresent", Preferences::NotesMode::Edit,
+                                                      Preferences::NotesMode::Present, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NotesViewFixture, FormatHelpListsTheFiveRowsInOrder) {
-    notesView(0, false);
+    notesView(Preferences::NotesMode::Edit);
     auto* rows = findItem(root.get(), QStringLiteral("formatRows"));
     ASSERT_TRUE(rows);
     QStringList texts;

@@ -6,10 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QDeadlineTimer>
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <functional>
 #include <sys/resource.h>
 
 namespace mosk {
@@ -95,6 +99,38 @@ TEST_F(NoteFilesPosixTest, MakingAFolderWhereAFileStandsFails) {
     files.write(QStringLiteral("Notes/plain"), "x", std::nullopt);
     EXPECT_FALSE(files.makeFolder(QStringLiteral("Notes/plain")).isEmpty());
     EXPECT_EQ(files.makeFolder(QStringLiteral("Deep/er/folder")), QString());
+}
+
+// Another program's changes reach the watcher: a file replaced as a whole (a new folder
+// entry), one written in place (no folder change), one removed.
+TEST_F(NoteFilesPosixTest, TheWatcherHearsOfChangesMadeByOtherPrograms) {
+    ASSERT_EQ(files.write(QStringLiteral("Notes/A.txt"), "a", std::nullopt), QString());
+    int calls = 0;
+    files.watch(QStringLiteral("Notes"), [&] { ++calls; });
+    const auto heard = [&](const std::function<void()>& change) {
+        const int before = calls;
+        change();
+        QDeadlineTimer deadline(10000);
+        while (calls == before && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return calls > before;
+    };
+    const QString path = root.filePath(QStringLiteral("Notes/A.txt"));
+    EXPECT_TRUE(heard([&] {
+        QFile other(root.filePath(QStringLiteral("Notes/.A.txt.new")));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("replaced");
+        other.close();
+        ASSERT_TRUE(::rename(QFile::encodeName(other.fileName()).constData(), QFile::encodeName(path).constData()) == 0);
+    })) << "a replaced file";
+    EXPECT_TRUE(heard([&] {
+        QFile inPlace(path);
+        ASSERT_TRUE(inPlace.open(QIODevice::Append));
+        inPlace.write(" and appended");
+    })) << "a file written in place";
+    EXPECT_TRUE(heard([&] { QFile::remove(path); })) << "a removed file";
+    files.watch(QStringLiteral("Notes"), nullptr);
 }
 
 }  // namespace

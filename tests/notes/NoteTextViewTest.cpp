@@ -1,6 +1,7 @@
 #include "MarkupStyler.h"
 #include "NoteLayout.h"
 #include "NoteTextView.h"
+#include "fake/FakeClipboard.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +29,14 @@ QFont baseFont() {
 }
 
 struct Editor {
+    FakeClipboard clipboard;
     std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
     NoteTextView* view = new NoteTextView(window->contentItem());
     MarkupStyler styler{view->document(), baseFont(), kPalette};
 
     Editor() {
         window->resize(300, 200);
+        view->setClipboard(&clipboard);
         view->setSize(QSizeF(300, 200));
         view->setFont(baseFont());
         view->setLeftPadding(21);

@@ -46,8 +46,10 @@ TEST_F(NotesInApp, NextTabWrapsAndFlashesTheNewTab) {
 
 TEST_F(NotesInApp, FocusingTheOverlayWithContentFocusesTheNoteEditor) {
     tabs.openNote(notes.create(QStringLiteral("A")), true);
+    notes.setPendingFocus(false);
+    const int requests = notes.focusRequest();
     controller.focus(true);
-    EXPECT_EQ(notes.focusRequest(), 1);
+    EXPECT_EQ(notes.focusRequest(), requests + 1);
     EXPECT_TRUE(notes.pendingFocus());
 }
 

@@ -4,6 +4,10 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace mosk {
 namespace {
 
@@ -280,6 +284,34 @@ TEST_F(TabStoreTest, NewNoteMakesAnEmptyNoteInEditModeAndAsksForTheKeyboard) {
     EXPECT_EQ(store->selectedSymbol(), QStringLiteral("note.text"));
 }
 
+// Whatever shows a note tab (the next or previous tab, a tab by number, opening a note that
+// has a tab or not) gives its editor the keyboard; showing a web tab asks nothing of it.
+TEST_F(TabStoreTest, ShowingANoteTabAsksItsEditorForTheKeyboard) {
+    threeNoteTabs(0);
+    openWeb("https://example.org/");
+    const Uuid a = *store->tabs().front().noteID();
+    const std::vector<std::pair<const char*, std::function<void()>>> steps{
+        {"next", [&] { store->selectNext(1); }},
+        {"previous", [&] { store->selectNext(-1); }},
+        {"by number", [&] { store->select(2); }},
+        {"open with a tab", [&] { store->openNote(a, false); }},
+        {"open in a new tab", [&] { store->openNote(note(QStringLiteral("D")), true); }},
+    };
+    for (const auto& [name, step] : steps) {
+        store->select(1);  // the web tab
+        notes->setPendingFocus(false);
+        const int requests = notes->focusRequest();
+        step();
+        EXPECT_EQ(notes->focusRequest(), requests + 1) << name;
+        EXPECT_TRUE(notes->pendingFocus()) << name;
+    }
+    notes->setPendingFocus(false);
+    const int requests = notes->focusRequest();
+    store->select(1);
+    EXPECT_EQ(notes->focusRequest(), requests) << "a web tab";
+    EXPECT_FALSE(notes->pendingFocus());
+}
+
 TEST_F(TabStoreTest, NoteWasDeletedRemovesEveryTabOfThatNote) {
     const Uuid a = note(QStringLiteral("A"));
     store->openNote(a, true);
@@ -310,11 +342,12 @@ TEST_F(TabStoreTest, ScrollAndFocusActOnlyWhileTheTabScreenIsOnTop) {
     EXPECT_EQ(store->visibleWebTab(), page);
 
     store->openNote(note(QStringLiteral("A")), true);
+    const int requests = notes->focusRequest();
     store->scrollSelected(0.8);
     store->focusSelectedContent();
     ASSERT_EQ(noteScrolls.count(), 1);
     EXPECT_EQ(noteScrolls.at(0).at(0).toDouble(), 0.8);
-    EXPECT_EQ(notes->focusRequest(), 1);
+    EXPECT_EQ(notes->focusRequest(), requests + 1);
     EXPECT_EQ(store->visibleNoteID(), notes->recent().front().id);
 }
 

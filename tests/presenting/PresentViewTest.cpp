@@ -6,7 +6,6 @@
 #include "PrompterContainer.h"
 #include "ScriptDocument.h"
 #include "AppOnFakes.h"
-#include "SharedInstance.h"
 #include "Teleprompter.h"
 #include "fake/FakeClock.h"
 
@@ -82,6 +81,7 @@ protected:
         shell.preferences.setNotesMode(mosk::Preferences::NotesMode::Present);
         teleprompter->setVoiceFollower(&voice);
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        shell.services.qml().exposeTo(engine);
         window.resize(400, 500);
         window.show();
     }

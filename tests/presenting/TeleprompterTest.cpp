@@ -1,6 +1,5 @@
 #include "FakePrompterSurfaces.h"
 #include "AppOnFakes.h"
-#include "SharedInstance.h"
 #include "Teleprompter.h"
 #include "fake/FakeClock.h"
 

@@ -1,6 +1,7 @@
 #include "CaptureMonitor.h"
 
 #include "CaptureProtection.h"
+#include "fake/FakeApplicationEvents.h"
 #include "fake/FakeCaptureEventSource.h"
 #include "fake/FakeClock.h"
 #include "fake/FakeDefaultsStore.h"
@@ -36,7 +37,8 @@ public:
     FakeScheduler scheduler;
     FakeDefaultsStore defaults;
     FakeWindowSystem windowSystem;
-    CaptureProtection protection{defaults, windowSystem, false};
+    FakeApplicationEvents events;
+    CaptureProtection protection{defaults, windowSystem, events, false};
     FakeCaptureEventSource source;
     CaptureMonitor monitor{source, clock, scheduler, protection};
 };

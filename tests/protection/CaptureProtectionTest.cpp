@@ -1,7 +1,9 @@
 #include "CaptureProtection.h"
 
 #include "fake/FakeDefaultsStore.h"
+#include "fake/FakeApplicationEvents.h"
 #include "fake/FakeWindowSystem.h"
+#include "qt/ApplicationEventsQt.h"
 
 #include <QSignalSpy>
 #include <QWindow>
@@ -30,7 +32,8 @@ TEST_P(FirstValue, ComesFromTheEnvironmentThenTheDefaultsThenOn) {
     defaults.setValue("protectionEnabled", GetParam().stored);
     const int writes = defaults.writeCount();
     FakeWindowSystem windowSystem;
-    CaptureProtection protection(defaults, windowSystem, GetParam().environmentAllowsCapture);
+    FakeApplicationEvents events;
+    CaptureProtection protection(defaults, windowSystem, events, GetParam().environmentAllowsCapture);
     EXPECT_EQ(protection.isEnabled(), GetParam().expectedEnabled);
     EXPECT_EQ(defaults.writeCount(), writes) << "making the instance wrote the defaults";
 }
@@ -55,7 +58,9 @@ protected:
 
     FakeDefaultsStore defaults;
     FakeWindowSystem windowSystem;
-    CaptureProtection protection{defaults, windowSystem, false};
+    // Windows shown by the tests reach the service as the application's own events.
+    ApplicationEventsQt events;
+    CaptureProtection protection{defaults, windowSystem, events, false};
 };
 
 TEST_F(CaptureProtectionTest, WritingTheCurrentValueStoresNothingAndNotifiesNobody) {

@@ -41,7 +41,6 @@ protected:
         screens.setScreens({{QStringLiteral("Left"), QRectF(0, 0, 800, 600), QRectF(0, 0, 800, 600)},
                             {QStringLiteral("Right"), QRectF(800, 0, 640, 480), QRectF(800, 0, 640, 480)}});
         screenGrabber.setDesktop(positionedDesktop(QSize(1440, 600)));
-        QGuiApplication::clipboard()->clear();
     }
 
     std::optional<OverlayToast> flashed() const { return controller.toast(); }
@@ -71,7 +70,8 @@ protected:
     FakeTextRecognizer& recognizer = textRecognizer;
     ShareToast& toast = services.shareToast();
     test::FakeScreenContextTargets targets;
-    ScreenContext context{{grabber, recognizer, controller, screens, protection, targets, toast, QString()}};
+    ScreenContext context{
+        {grabber, recognizer, controller, screens, windowSystem, protection, targets, toast, clipboard, QString()}};
 };
 
 struct ScreenshotCase {
@@ -96,7 +96,7 @@ TEST_P(ScreenshotRoutes, TheScreenshotReachesTheClipboardAndTheNoticeSaysWhereIt
     ASSERT_TRUE(grabber.finishNext());
 
     EXPECT_EQ(grabber.lastArea(), QRect(0, 0, 800, 600));  // no overlay: the first display
-    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(800, 600));
+    EXPECT_EQ(clipboard.image().size(), QSize(800, 600));
     ASSERT_TRUE(flashed().has_value());
     EXPECT_EQ(flashed()->symbol, QString::fromLatin1(c.symbol));
     EXPECT_EQ(flashed()->text, QStringLiteral("Screenshot") + c.text);
@@ -137,7 +137,7 @@ TEST_F(ScreenContextTest, AFailedFrameShowsNothingAndEndsCapturing) {
     context.capture(ScreenContext::Mode::Screen);
     ASSERT_TRUE(grabber.finishNext());
     EXPECT_FALSE(flashed().has_value());
-    EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
+    EXPECT_TRUE(clipboard.image().isNull());
     EXPECT_FALSE(context.isCapturing());
 }
 
@@ -159,7 +159,7 @@ TEST_F(ScreenContextTest, ADraggedAreaIsCroppedFromTheFrozenFrameOfItsDisplay) {
     context.capture(ScreenContext::Mode::Area);
     EXPECT_EQ(grabber.lastArea(), QRect(0, 0, 1440, 600));
     dragArea(QPoint(900, 30), QPoint(850, 10));  // dragged up and to the left
-    const QImage image = QGuiApplication::clipboard()->image();
+    const QImage image = clipboard.image();
     ASSERT_EQ(image.size(), QSize(50, 20));
     EXPECT_EQ(image.pixel(0, 0), qRgb(850 % 256, 10, 0));
     EXPECT_EQ(image.pixel(49, 19), qRgb(899 % 256, 29, 0));
@@ -187,7 +187,7 @@ TEST_F(ScreenContextTest, RecognisedPiecesAreJoinedIntoLinesBeforeDelivery) {
                          {QStringLiteral("world"), QRectF(0.5, 0.11, 0.4, 0.2)},
                          {QStringLiteral("hello"), QRectF(0.1, 0.1, 0.3, 0.2)}});
     ASSERT_TRUE(recognizer.finishNext());
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("hello world\nsecond"));
+    EXPECT_EQ(clipboard.text(), QStringLiteral("hello world\nsecond"));
     EXPECT_FALSE(context.isCapturing());
 }
 
@@ -217,7 +217,7 @@ TEST_P(NoText, AnAreaWithoutTextSaysSoWhereTheUserLooks) {
         EXPECT_EQ(toast.title(), QStringLiteral("No text found"));
         EXPECT_EQ(toast.detail(), QStringLiteral("Try a larger area"));
     }
-    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+    EXPECT_TRUE(clipboard.text().isEmpty());
     EXPECT_FALSE(context.isCapturing());
 }
 
@@ -254,7 +254,7 @@ TEST_P(TextRoutes, RecognisedTextGoesToTheNoteThePageOrTheClipboard) {
     context.deliverText(QStringLiteral("Recognised line"));
 
     EXPECT_EQ(targets.notes[kNote], c.noteAfter);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), c.clipboard);
+    EXPECT_EQ(clipboard.text(), c.clipboard);
     if (c.overlayVisible) {
         ASSERT_TRUE(flashed().has_value());
         EXPECT_EQ(flashed()->symbol, QString::fromLatin1(c.symbol));

@@ -352,8 +352,8 @@ TEST_F(OverlayControllerTest, QuittingWhileCompactOpensExpandedAtTheLastExpanded
     controller.toggleCompact();
     controller.hide();
 
-    OverlayController nextRun(
-        {preferences, protection, windowSystem, screens, defaults, scheduler, services.keyEquivalents(), QUrl()});
+    OverlayController nextRun({preferences, protection, windowSystem, screens, defaults, scheduler,
+                               services.keyEquivalents(), services.qml(), QUrl()});
     nextRun.show();
     EXPECT_FALSE(nextRun.isCompact());
     EXPECT_EQ(QRectF(nextRun.panel()->frame()), QRectF(300, 200, 440, 500));

@@ -5,6 +5,5 @@
 
 Q_IMPORT_QML_PLUGIN(Mosk_ThemePlugin)
 Q_IMPORT_QML_PLUGIN(Mosk_ShellPlugin)
-Q_IMPORT_QML_PLUGIN(Mosk_WebPlugin)
 
 int main(int argc, char** argv) { return mosk::test::runQmlTests(argc, argv); }

@@ -23,26 +23,22 @@ namespace {
 using test::findItem;
 using test::QmlHarness;
 
-// The root view on the composition root's services over the platform fakes; this test sees
-// the shell's views alone, so scriptable stand-ins take the place of Control Mode and the tab
-// store, whose modules lie above the shell.
+// The shell's root view on the composition root's services over the platform fakes; what the
+// features above the shell hand it (Control Mode's state, the selected tab) the test sets on
+// the view, and it counts the New Note requests the view sends up.
 constexpr const char* kRootOnServices = R"(
 import Mosk.Shell
 import Mosk.Settings
 import Mosk.Protection
 Item {
     width: 440; height: 580
-    QtObject { id: controlMode; objectName: "controlMode"; property bool isActive: false }
-    QtObject {
-        id: tabStore; objectName: "tabStore"
-        property var selectedTab: null; property string selectedID: ""; property int newNotes: 0
-        function newNote() { newNotes++ }
-    }
     OverlayRootView {
         objectName: "root"
         anchors.fill: parent
         controller: OverlayController; navigator: Navigator; preferences: Preferences
-        protection: CaptureProtection; controlMode: controlMode; tabStore: tabStore
+        protection: CaptureProtection
+        property int newNotes: 0
+        onNewNoteWanted: newNotes++
     }
 }
 )";
@@ -92,7 +88,7 @@ protected:
     void flashToast() { m_app.controller.flash(QStringLiteral("display"), QStringLiteral("Only one display")); }
 
     test::AppOnFakes m_app;
-    QmlHarness m_qml;
+    QmlHarness m_qml{m_app.services.qml()};
     QQuickItem* m_scene = nullptr;
     QQuickItem* m_view = nullptr;
 };
@@ -124,7 +120,7 @@ TEST_P(RootViewStates, ShowsWhatTheStateAllows) {
         flashToast();
     setCompact(c.compact);
     m_app.protection.setEnabled(c.protectionOn);
-    set("controlMode", "isActive", c.controlMode);
+    set("root", "controlModeActive", c.controlMode);
     settle();
 
     EXPECT_TRUE(item("header")->isVisible());
@@ -152,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RootViewFixture, ControlModeBorderGrowsAndTakesTheAccentGradually) {
     QObject* border = item("panelBorder");
     ASSERT_TRUE(border);
-    set("controlMode", "isActive", true);
+    set("root", "controlModeActive", true);
     // Both start from where they were and move toward 2 points of accent over 0.2 s.
     EXPECT_DOUBLE_EQ(get(m_view, "borderWidth").toDouble(), 2);
     EXPECT_LT(QQmlProperty::read(border, QStringLiteral("border.width")).toDouble(), 1.5);
@@ -163,7 +159,7 @@ TEST_F(RootViewFixture, ControlModeBorderGrowsAndTakesTheAccentGradually) {
 TEST_F(RootViewFixture, IncreasedContrastWidensTheBorderOutsideControlMode) {
     ASSERT_TRUE(QQmlProperty::write(m_view, QStringLiteral("contrastIncreased"), true));
     EXPECT_DOUBLE_EQ(get(m_view, "borderWidth").toDouble(), 1);
-    set("controlMode", "isActive", true);
+    set("root", "controlModeActive", true);
     EXPECT_DOUBLE_EQ(get(m_view, "borderWidth").toDouble(), 2);
 }
 
@@ -225,14 +221,28 @@ TEST_F(RootViewFixture, ToastRaisedWhileCompactShowsOnExpanding) {
 }
 
 // A problem stays on the overlay while it lasts (not for a toast's moment) and goes with it.
-TEST_F(RootViewFixture, AProblemShowsUntilItIsGone) {
+// It is shown whole, in room of its own: the screen below it (a note being typed) moves down
+// instead of being covered.
+TEST_F(RootViewFixture, AProblemShowsWholeBesideTheContentUntilItIsGone) {
     EXPECT_FALSE(item("problemLine")->isVisible());
-    ASSERT_TRUE(QQmlProperty::write(m_view, QStringLiteral("problem"),
-                                    QStringLiteral("Notes could not be saved: No space left on device")));
+    QQuickItem* content = item("contentArea");
+    const QRectF before = content->mapRectToScene(content->boundingRect());
+    const QString problem = QStringLiteral("Notes could not be saved: No space left on device. Your latest changes "
+                                           "are kept here and saved again as soon as that works.");
+    ASSERT_TRUE(QQmlProperty::write(m_view, QStringLiteral("problem"), problem));
     settle();
-    ASSERT_TRUE(item("problemLine")->isVisible());
-    EXPECT_EQ(get(findItem(item("problemLine"), QStringLiteral("toastText")), "text").toString(),
-              QStringLiteral("Notes could not be saved: No space left on device"));
+    QQuickItem* line = item("problemLine");
+    ASSERT_TRUE(line->isVisible());
+    QQuickItem* text = findItem(line, QStringLiteral("problemText"));
+    EXPECT_EQ(get(text, "text").toString(), problem);
+    EXPECT_FALSE(get(text, "truncated").toBool());
+    EXPECT_GT(get(text, "lineCount").toInt(), 1) << "a long problem wraps";
+    const QRectF shown = line->mapRectToScene(line->boundingRect());
+    const QRectF after = content->mapRectToScene(content->boundingRect());
+    EXPECT_LE(text->mapRectToScene(text->boundingRect()).bottom(), shown.bottom());
+    EXPECT_FALSE(shown.intersects(after)) << "the problem covers the screen";
+    EXPECT_DOUBLE_EQ(after.bottom(), before.bottom());
+    EXPECT_DOUBLE_EQ(after.top(), shown.bottom());
     setCompact(true);
     EXPECT_FALSE(item("problemLine")->isVisible());
     setCompact(false);
@@ -304,14 +314,12 @@ TEST_F(RootViewFixture, EachSettingsPageHasItsOwnScreen) {
 
 TEST_F(RootViewFixture, AnotherTabWithTheSameStackReplacesTheScreenWithoutSliding) {
     setStack({Screen{Kind::Tab}});
-    QVariantMap tab{{QStringLiteral("kind"), QStringLiteral("web")}, {QStringLiteral("id"), QStringLiteral("a")}};
-    set("tabStore", "selectedTab", tab);
-    set("tabStore", "selectedID", QStringLiteral("aaaa-1"));
+    QVariantMap tab{{QStringLiteral("kind"), QStringLiteral("web")}, {QStringLiteral("id"), QStringLiteral("aaaa-1")}};
+    set("root", "selectedTab", tab);
     settle();
     EXPECT_EQ(get(m_view, "screenID").toString(), QStringLiteral("tab-AAAA-1"));
-    tab[QStringLiteral("id")] = QStringLiteral("b");
-    set("tabStore", "selectedTab", tab);
-    set("tabStore", "selectedID", QStringLiteral("bbbb-2"));
+    tab[QStringLiteral("id")] = QStringLiteral("bbbb-2");
+    set("root", "selectedTab", tab);
     settle();
     auto* current = qvariant_cast<QQuickItem*>(get(item("screenHost"), "current"));
     ASSERT_TRUE(current);
@@ -322,16 +330,14 @@ TEST_F(RootViewFixture, AnotherTabWithTheSameStackReplacesTheScreenWithoutSlidin
 
 TEST_F(RootViewFixture, ALeavingTabScreenKeepsShowingItsOwnTab) {
     setStack({Screen{Kind::Tab}});
-    set("tabStore", "selectedTab",
-        QVariantMap{{QStringLiteral("kind"), QStringLiteral("web")}, {QStringLiteral("id"), QStringLiteral("a")}});
-    set("tabStore", "selectedID", QStringLiteral("aaaa-1"));
+    set("root", "selectedTab",
+        QVariantMap{{QStringLiteral("kind"), QStringLiteral("web")}, {QStringLiteral("id"), QStringLiteral("aaaa-1")}});
     settle();
     auto* tabScreen = qvariant_cast<QQuickItem*>(get(item("screenHost"), "current"));
     ASSERT_TRUE(tabScreen);
 
     // Closing the last tab: no tab is selected any more, and the navigator goes back home.
-    set("tabStore", "selectedTab", QVariant());
-    set("tabStore", "selectedID", QString());
+    set("root", "selectedTab", QVariant());
     m_app.navigator.back();
     settle();
     ASSERT_TRUE(get(tabScreen, "leaving").toBool());
@@ -340,7 +346,7 @@ TEST_F(RootViewFixture, ALeavingTabScreenKeepsShowingItsOwnTab) {
     auto* shown = qvariant_cast<QObject*>(get(loader, "item"));
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->objectName().toStdString(), "webTabView") << "the page fades out as it was";
-    EXPECT_EQ(get(shown, "tab").toMap().value(QStringLiteral("id")).toString().toStdString(), "a");
+    EXPECT_EQ(get(shown, "tab").toMap().value(QStringLiteral("id")).toString().toStdString(), "aaaa-1");
 }
 
 TEST_F(RootViewFixture, PushedScreenSlidesInFromTheRightAndBackFromTheLeft) {
@@ -417,7 +423,7 @@ TEST_F(RootViewFixture, HeaderButtonsCallTheirOperations) {
     EXPECT_EQ(get(item("headerTitle"), "text").toString(), QStringLiteral("Notes"));
     const auto click = [&](const char* name) { QMetaObject::invokeMethod(item(name), "clicked"); };
     click("newNoteButton");
-    EXPECT_EQ(get(fake("tabStore"), "newNotes").toInt(), 1);
+    EXPECT_EQ(get(fake("root"), "newNotes").toInt(), 1);
     // The new note's editor takes the keys: the overlay expands and holds the keyboard.
     EXPECT_FALSE(m_app.controller.isCompact());
     EXPECT_TRUE(m_app.controller.isKey());

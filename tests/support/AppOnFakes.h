@@ -10,6 +10,7 @@
 #include "Preferences.h"
 #include "fake/FakeAudioInput.h"
 #include "fake/FakeCaptureEventSource.h"
+#include "fake/FakeClipboard.h"
 #include "fake/FakeClock.h"
 #include "fake/FakeDefaultsStore.h"
 #include "fake/FakeDesktopApps.h"
@@ -26,18 +27,20 @@
 #include "fake/FakeWindowInventory.h"
 #include "fake/FakeWindowSystem.h"
 #include "hotkeys/HotKeyCenter.h"
+#include "qt/ApplicationEventsQt.h"
 
 namespace mosk::test {
 
-// Every platform facility as a scriptable fake. The scheduler keeps the clock in step. The
-// fakes start as constructed (no display); the fixture that holds them sets them up.
+// Every platform facility as a scriptable fake, but the application's own events. The scheduler keeps the clock in
+// step. The fakes start as constructed (no display); the fixture that holds them sets them up.
 struct FakePlatform {
     FakePlatform() { scheduler.setClock(&clock); }
 
     Platform platform() {
-        return {windowSystem,   screens,         defaults,      scheduler,       clock,          hotKeyGrabber,
-                keyboardLayout, noteFiles,       captureEvents, screenGrabber,   textRecognizer, speechRecognizer,
-                microphone,     windowInventory, desktopApps,   microphoneUsers, processes};
+        return {windowSystem,    screens,          defaults,          scheduler,       clock,
+                hotKeyGrabber,   keyboardLayout,   noteFiles,         captureEvents,   screenGrabber,
+                textRecognizer,  speechRecognizer, microphone,        windowInventory, desktopApps,
+                microphoneUsers, processes,        applicationEvents, clipboard};
     }
 
     FakeWindowSystem windowSystem;
@@ -57,6 +60,10 @@ struct FakePlatform {
     FakeDesktopApps desktopApps;
     FakeMicrophoneUsers microphoneUsers;
     FakeProcesses processes;
+    // The application's own events (a window shown, a new palette) are Qt's, made in this
+    // process as in the program: the real adapter passes them on.
+    ApplicationEventsQt applicationEvents;
+    FakeClipboard clipboard;
 };
 
 // The program's composition root on the fakes, as main builds it on the real platform; by

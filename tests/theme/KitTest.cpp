@@ -159,7 +159,7 @@ TEST_P(SwitchGeometry, KnobSitsTwoFromTheEndOfItsState) {
     EXPECT_DOUBLE_EQ(knob->height(), 15);
     EXPECT_DOUBLE_EQ(knob->y(), 2);
     EXPECT_DOUBLE_EQ(knob->x(), c.knobX);
-    const QColor expected = c.track ? QColor(QString::fromLatin1(c.track)) : Theme::shared().switchOff();
+    const QColor expected = c.track ? QColor(QString::fromLatin1(c.track)) : qml.theme().switchOff();
     EXPECT_EQ(QQmlProperty::read(track, QStringLiteral("color")).value<QColor>(), expected);
 }
 
@@ -241,7 +241,7 @@ TEST(ThemedButton, ProminenceWinsOverTheDestructiveRole) {
     ASSERT_TRUE(label);
     EXPECT_EQ(QQmlProperty::read(label, QStringLiteral("color")).value<QColor>(), QColor(Qt::white));
     QQmlProperty::write(button, QStringLiteral("isProminent"), false);
-    EXPECT_EQ(QQmlProperty::read(label, QStringLiteral("color")).value<QColor>(), Theme::shared().live());
+    EXPECT_EQ(QQmlProperty::read(label, QStringLiteral("color")).value<QColor>(), qml.theme().live());
     EXPECT_DOUBLE_EQ(button->implicitHeight(), 24);
 }
 
@@ -269,7 +269,7 @@ TEST(HoverBackground, PressedFillWinsAndIdleIsClear) {
     ASSERT_TRUE(row) << errors.toStdString();
     auto* fill = qvariant_cast<QQuickItem*>(QQmlProperty::read(row, QStringLiteral("background")));
     ASSERT_TRUE(fill);
-    EXPECT_EQ(QQmlProperty::read(fill, QStringLiteral("color")).value<QColor>(), Theme::shared().pressed());
+    EXPECT_EQ(QQmlProperty::read(fill, QStringLiteral("color")).value<QColor>(), qml.theme().pressed());
     EXPECT_DOUBLE_EQ(QQmlProperty::read(fill, QStringLiteral("radius")).toDouble(), 8);
     QQmlProperty::write(row, QStringLiteral("down"), false);
     EXPECT_EQ(QQmlProperty::read(fill, QStringLiteral("color")).value<QColor>().alpha(), 0);

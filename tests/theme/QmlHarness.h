@@ -1,5 +1,9 @@
 #pragma once
 
+#include "QmlServices.h"
+#include "Theme.h"
+#include "fake/FakeApplicationEvents.h"
+
 #include <QByteArray>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -13,10 +17,18 @@
 namespace mosk::test {
 
 // Builds QML snippets against the static Mosk.Theme module. `create` returns the root item,
-// owned by the harness; errors are returned as text so the test can print them.
+// owned by the harness; errors are returned as text so the test can print them. The engine's
+// services hold the harness's own theme (on fake application events); a test adds the other
+// services its views read to services(), or gives the engine a composition root's.
 class QmlHarness {
 public:
-    QmlHarness() { m_engine.addImportPath(QStringLiteral("qrc:/qt/qml")); }
+    QmlHarness() {
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_services.add(m_theme);
+        m_services.exposeTo(m_engine);
+    }
+    // The engine reads `services` (not owned; they must outlive the harness).
+    explicit QmlHarness(const QmlServices& services) : QmlHarness() { services.exposeTo(m_engine); }
 
     QQuickItem* create(const QByteArray& body, QString* errors = nullptr) {
         QQmlComponent component(&m_engine);
@@ -43,8 +55,14 @@ public:
     }
 
     QQmlEngine& engine() { return m_engine; }
+    QmlServices& services() { return m_services; }
+    Theme& theme() { return m_theme; }
+    FakeApplicationEvents& applicationEvents() { return m_applicationEvents; }
 
 private:
+    FakeApplicationEvents m_applicationEvents;
+    Theme m_theme{m_applicationEvents};
+    QmlServices m_services;
     QQmlEngine m_engine;
     std::unique_ptr<QQuickWindow> m_window;
     std::vector<std::unique_ptr<QObject>> m_roots;

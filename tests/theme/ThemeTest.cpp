@@ -1,4 +1,6 @@
 #include "Theme.h"
+#include "fake/FakeApplicationEvents.h"
+#include "qt/ApplicationEventsQt.h"
 
 #include <QGuiApplication>
 
@@ -57,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Theme, PropertiesFollowTheAppearanceAndTheDesktop) {
-    Theme theme;
+    FakeApplicationEvents events;
+    Theme theme(events);
     theme.setSystemDark(false);
     EXPECT_EQ(theme.surface(), rgb(0xFFFFFF));
 
@@ -78,7 +81,8 @@ TEST(Theme, PropertiesFollowTheAppearanceAndTheDesktop) {
 }
 
 TEST(Theme, SettersNotifyOnlyWhenTheValueDiffers) {
-    Theme theme;
+    FakeApplicationEvents events;
+    Theme theme(events);
     theme.setSystemDark(false);
     QSignalSpy appearance(&theme, &Theme::appearanceChanged);
     QSignalSpy system(&theme, &Theme::systemDarkChanged);
@@ -117,9 +121,26 @@ INSTANTIATE_TEST_SUITE_P(Desktop, ThemeDarkPalette,
                                            PaletteCase{"greyOnGrey", rgb(0x808080), rgb(0x808080), false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The desktop switching its palette reaches the theme through the application's events.
+// The desktop's palette reaches the theme through the application's events: the one it has
+// when the theme is made, and each new one.
+TEST(ThemeSystemDark, StartsFromAndFollowsThePaletteOfTheEvents) {
+    FakeApplicationEvents events;
+    QPalette dark;
+    dark.setColor(QPalette::Window, rgb(0x31363B));
+    dark.setColor(QPalette::WindowText, rgb(0xEFF0F1));
+    events.setPalette(dark);
+    Theme theme(events);
+    EXPECT_TRUE(theme.isSystemDark());
+    QSignalSpy changed(&theme, &Theme::darkChanged);
+    events.setPalette(QPalette(rgb(0xEFEFEF)));
+    EXPECT_FALSE(theme.isSystemDark());
+    EXPECT_EQ(changed.count(), 1);
+}
+
+// On Qt's adapter, the application's palette set by the desktop.
 TEST(ThemeSystemDark, FollowsTheApplicationPalette) {
-    Theme& theme = Theme::shared();
+    ApplicationEventsQt events;
+    Theme theme(events);
     const QPalette original = QGuiApplication::palette();
     QPalette dark = original;
     dark.setColor(QPalette::Window, rgb(0x31363B));

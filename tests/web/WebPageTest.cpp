@@ -4,10 +4,13 @@
 #include "MainMenu.h"
 #include "PageDialogs.h"
 #include "QtPrinters.h"
+#include "QmlServices.h"
 #include "QtTestEnvironment.h"
+#include "Theme.h"
 #include "WebConfiguration.h"
 #include "WebTab.h"
 #include "XvfbSession.h"
+#include "fake/FakeApplicationEvents.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -56,6 +59,9 @@ class WebPageTest : public ::testing::Test {
 protected:
     WebPageTest() : configuration(g_home->path("data/Mosk/Web"), g_home->path("cache/Mosk/Web")) {
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        // The tab views read the theme.
+        services.add(theme);
+        services.exposeTo(engine);
         configuration.setEngine(&engine);
         window.resize(800, 600);
         window.show();
@@ -111,6 +117,9 @@ protected:
     }
 
     test::LoopbackHttpServer server;
+    FakeApplicationEvents applicationEvents;
+    Theme theme{applicationEvents};
+    QmlServices services;
     QQmlEngine engine;
     QQuickWindow window;
     WebConfiguration configuration;

@@ -2,7 +2,6 @@
 #include "../theme/QmlHarness.h"
 #include "QtPrinters.h"
 #include "FaviconStore.h"
-#include "SharedInstance.h"
 #include "SitesStore.h"
 #include "fake/FakeDefaultsStore.h"
 #include "WebConfiguration.h"
@@ -36,10 +35,10 @@ class WebViewsTest : public ::testing::Test {
 protected:
     WebViewsTest()
         : configuration(QString(), QString()), tab(QUrl(), configuration), sites(defaults), favicons(folder.path()) {
-        SharedInstance<SitesStore>::set(&sites);
-        SharedInstance<WebConfiguration>::set(&configuration);
-        SharedInstance<FaviconStore>::set(&favicons);
-        SharedInstance<WebScreen::AddressFocus>::set(&addressFocus);
+        qml.services().add(sites);
+        qml.services().add(configuration);
+        qml.services().add(favicons);
+        qml.services().add(addressFocus);
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         qml.engine().rootContext()->setContextProperty(QStringLiteral("testTab"), &tab);
     }
@@ -62,13 +61,6 @@ protected:
         for (int i = 0; i < 5; ++i) {
             QCoreApplication::processEvents();
         }
-    }
-
-    ~WebViewsTest() override {
-        SharedInstance<WebScreen::AddressFocus>::set(nullptr);
-        SharedInstance<FaviconStore>::set(nullptr);
-        SharedInstance<SitesStore>::set(nullptr);
-        SharedInstance<WebConfiguration>::set(nullptr);
     }
 
     WebConfiguration configuration;
@@ -237,10 +229,10 @@ TEST_F(WebViewsTest, AddToYourSitesIsOfferedOnlyWhileTheSiteIsMissing) {
 }
 
 TEST_F(WebViewsTest, StartScreenFocusRequestsComeAfterTheCallingTurn) {
-    auto& focus = WebScreen::AddressFocus::shared();
+    auto& focus = addressFocus;
     const int before = focus.request();
-    WebScreen::requestAddressFocus();
-    WebScreen::requestAddressFocus();
+    focus.requestAddressFocus();
+    focus.requestAddressFocus();
     EXPECT_EQ(focus.request(), before) << "raised only after the calling turn";
     settle();
     EXPECT_EQ(focus.request(), before + 2);

@@ -22,6 +22,8 @@
 #include "null/NullKeyboardLayout.h"
 #include "null/NullScreens.h"
 #include "null/NullWindowSystem.h"
+#include "qt/ApplicationEventsQt.h"
+#include "qt/ClipboardQt.h"
 #include "qt/ClockQt.h"
 #include "qt/SchedulerQt.h"
 #include "x11/CaptureEventSourceX11.h"
@@ -59,9 +61,10 @@ struct X11Platform {
     }
 
     Platform platform() {
-        return {*windowSystem,  *screens,        defaults,      *scheduler,      clock,          *hotKeyGrabber,
-                keyboardLayout, noteFiles,       captureEvents, screenGrabber,   textRecognizer, speechRecognizer,
-                microphone,     windowInventory, desktopApps,   microphoneUsers, processes};
+        return {*windowSystem,   *screens,         defaults,          *scheduler,      clock,
+                *hotKeyGrabber,  keyboardLayout,   noteFiles,         captureEvents,   screenGrabber,
+                textRecognizer,  speechRecognizer, microphone,        windowInventory, desktopApps,
+                microphoneUsers, processes,        applicationEvents, clipboard};
     }
 
     bool isOnX11 = false;
@@ -82,6 +85,8 @@ struct X11Platform {
     FakeDesktopApps desktopApps;
     FakeMicrophoneUsers microphoneUsers;
     FakeProcesses processes;
+    ApplicationEventsQt applicationEvents;
+    ClipboardQt clipboard;
 };
 
 // The program's composition root on X11, as main builds it.

@@ -2,6 +2,7 @@
 
 #include "CaptureMonitor.h"
 #include "CaptureProtection.h"
+#include "fake/FakeApplicationEvents.h"
 #include "fake/FakeDefaultsStore.h"
 #include "fake/FakeWindowSystem.h"
 #include "qt/ClockQt.h"
@@ -122,7 +123,8 @@ protected:
     SchedulerQt scheduler;
     FakeDefaultsStore defaults;
     FakeWindowSystem windowSystem;
-    CaptureProtection protection{defaults, windowSystem, false};
+    FakeApplicationEvents events;
+    CaptureProtection protection{defaults, windowSystem, events, false};
     CaptureEventSourceX11 source{test::g_session->display().c_str()};
     CaptureMonitor monitor{source, clock, scheduler, protection};
 };

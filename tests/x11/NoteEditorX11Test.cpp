@@ -4,6 +4,7 @@
 
 #include "MarkupStyler.h"
 #include "NoteTextView.h"
+#include "qt/ClipboardQt.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -28,6 +29,8 @@ class NoteEditorX11 : public testing::Test {
 protected:
     NoteEditorX11() {
         window->resize(400, 300);
+        // The desktop's own clipboard and primary selection, on the private X server.
+        view->setClipboard(&desktopClipboard);
         view->setSize(QSizeF(400, 300));
         QFont font = QGuiApplication::font();
         font.setPixelSize(18);
@@ -55,6 +58,7 @@ protected:
         return view->mapToScene(point).toPoint();
     }
 
+    ClipboardQt desktopClipboard;
     std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
     NoteTextView* view = new NoteTextView(window->contentItem());
     QClipboard& clipboard = *QGuiApplication::clipboard();

@@ -4,8 +4,10 @@
 #include "X11TestEnvironment.h"
 
 #include "AppOnX11.h"
+#include "AreaSelection.h"
 #include "NotesLibrary.h"
 #include "QuickNote.h"
+#include "ScreenContext.h"
 #include "x11/ScreenGrabberX11.h"
 
 #include <QGuiApplication>
@@ -17,7 +19,7 @@
 #include <optional>
 
 Q_IMPORT_QML_PLUGIN(Mosk_ThemePlugin)
-Q_IMPORT_QML_PLUGIN(Mosk_ScreenContextPlugin)
+Q_IMPORT_QML_PLUGIN(Mosk_NotesPlugin)
 
 namespace mosk::test {
 bool wantsCompositor() { return false; }
@@ -35,7 +37,7 @@ struct AppWithViewsOnX11 : test::X11Platform {
 
     static AppServices::Options options() {
         AppServices::Options chosen;
-        chosen.quickNoteView = QUrl(QStringLiteral("qrc:/qt/qml/Mosk/ScreenContext/QuickNoteView.qml"));
+        chosen.quickNoteView = QUrl(QStringLiteral("qrc:/qt/qml/Mosk/Notes/QuickNoteView.qml"));
         return chosen;
     }
 };
@@ -75,6 +77,18 @@ protected:
         services.quickNote().show();
         ASSERT_TRUE(MOSK_WAIT_FOR(test::activeWindow(*observer) == panelId()));
         ASSERT_TRUE(MOSK_WAIT_FOR(QGuiApplication::focusWindow() == services.quickNote().panel()));
+    }
+
+    // The window that has the X input focus now.
+    xcb_window_t inputFocus() {
+        auto* c = observer->get();
+        auto reply = xcbReply(xcb_get_input_focus_reply, c, xcb_get_input_focus(c));
+        return reply ? reply->focus : XCB_WINDOW_NONE;
+    }
+
+    static xcb_window_t selectionWindow(const AreaSelection& selection) {
+        return selection.windows().empty() ? XCB_WINDOW_NONE
+                                           : static_cast<xcb_window_t>(selection.windows().front()->winId());
     }
 
     bool hasAccessoryStates(xcb_window_t window) {
@@ -135,6 +149,25 @@ TEST_F(ScreenContextX11, AClickIntoAnotherWindowHidesThePanelAndKeepsTheText) {
     EXPECT_TRUE(MOSK_WAIT_FOR(!services.quickNote().isPanelVisible()));
     EXPECT_EQ(test::activeWindow(*observer), second.id());
     EXPECT_EQ(services.quickNote().text(), "x");
+}
+
+// Escape in the area selection of Copy Text from Area, again and again: each time the keyboard
+// goes back to the window that had it (the selection takes it outside the window manager).
+TEST_F(ScreenContextX11, EscapeInTheAreaSelectionAlwaysGivesTheKeyboardBack) {
+    OtherClientWindow other(100, 100, 500, 400, "other");
+    activate(other.id());
+    screenGrabber.setDesktop(QImage(QSize(1280, 1024), QImage::Format_RGB32));
+    screenGrabber.setFinishesByItself(true);
+    AreaSelection& selection = services.screenContext().areaSelection();
+    for (int round = 1; round <= 9; ++round) {
+        services.screenContext().captureText();
+        ASSERT_TRUE(MOSK_WAIT_FOR(selection.isActive() && inputFocus() == selectionWindow(selection))) << round;
+        key("Escape");
+        ASSERT_TRUE(MOSK_WAIT_FOR(!selection.isActive())) << round;
+        ASSERT_TRUE(MOSK_WAIT_FOR(inputFocus() == other.id())) << "round " << round << ": the keyboard is on "
+                                                                << inputFocus();
+        ASSERT_TRUE(MOSK_WAIT_FOR(test::activeWindow(*observer) == other.id())) << round;
+    }
 }
 
 // Without Composite our windows are hidden for one frame. The window manager forgets a hidden

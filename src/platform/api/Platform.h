@@ -2,8 +2,10 @@
 
 namespace mosk {
 
+class ApplicationEvents;
 class AudioInput;
 class CaptureEventSource;
+class Clipboard;
 class Clock;
 class DefaultsStore;
 class DesktopApps;
@@ -41,6 +43,8 @@ struct Platform {
     DesktopApps& desktopApps;
     MicrophoneUsers& microphoneUsers;
     Processes& processes;
+    ApplicationEvents& applicationEvents;
+    Clipboard& clipboard;
 };
 
 }  // namespace mosk

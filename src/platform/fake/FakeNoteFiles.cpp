@@ -46,6 +46,23 @@ QString FakeNoteFiles::remove(const QString& path) {
     return {};
 }
 
+void FakeNoteFiles::watch(const QString& folder, std::function<void()> changed) {
+    m_watchedFolder = folder;
+    m_changed = std::move(changed);
+}
+
+void FakeNoteFiles::changeFromOutside(const QString& path, std::optional<QByteArray> bytes,
+                                      std::optional<QDateTime> modified) {
+    if (bytes) {
+        m_files.insert(path, {*bytes, modified});
+    } else {
+        m_files.remove(path);
+    }
+    if (m_changed && path.startsWith(m_watchedFolder + QLatin1Char('/'))) {
+        m_changed();
+    }
+}
+
 void FakeNoteFiles::put(const QString& path, const QByteArray& bytes, std::optional<QDateTime> modified) {
     m_files.insert(path, {bytes, modified});
 }

@@ -23,6 +23,7 @@ public:
     std::optional<QByteArray> read(const QString& path) override;
     QString write(const QString& path, const QByteArray& bytes, std::optional<QDateTime> modified) override;
     QString remove(const QString& path) override;
+    void watch(const QString& folder, std::function<void()> changed) override;
 
     // Test set-up and inspection, by path relative to the root.
     void put(const QString& path, const QByteArray& bytes, std::optional<QDateTime> modified = std::nullopt);
@@ -32,6 +33,10 @@ public:
     QStringList paths() const { return m_files.keys(); }
     int writeCount(const QString& path) const { return m_writeCounts.value(path); }
     int totalWriteCount() const { return m_totalWrites; }
+    // Another program writes (or, with none, removes) the file; the watcher of its folder is
+    // told at once.
+    void changeFromOutside(const QString& path, std::optional<QByteArray> bytes, std::optional<QDateTime> modified);
+    bool isWatched(const QString& folder) const { return m_watchedFolder == folder && m_changed != nullptr; }
 
     std::function<QDateTime()> now = [] { return QDateTime::fromMSecsSinceEpoch(1'700'000'000'000); };
     // Every write fails with "No space left on device"; files already there stay intact.
@@ -47,6 +52,8 @@ private:
     QMap<QString, File> m_files;
     QMap<QString, int> m_writeCounts;
     int m_totalWrites = 0;
+    QString m_watchedFolder;
+    std::function<void()> m_changed;
 };
 
 }  // namespace mosk

@@ -1,6 +1,7 @@
 #include "files/NoteFilesPosix.h"
 
 #include <QDir>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -65,6 +66,67 @@ int syncFolder(const QByteArray& folder) {
 }  // namespace
 
 NoteFilesPosix::NoteFilesPosix(QString rootPath) : m_rootPath(std::move(rootPath)) {}
+
+NoteFilesPosix::~NoteFilesPosix() = default;
+
+void NoteFilesPosix::watch(const QString& folder, std::function<void()> changed) {
+    m_watchedFolder = folder;
+    m_changed = std::move(changed);
+    m_settle.reset();
+    m_watcher.reset();
+    if (!m_changed) {
+        return;
+    }
+    m_watcher = std::make_unique<QFileSystemWatcher>();
+    m_settle = std::make_unique<QTimer>();
+    m_settle->setSingleShot(true);
+    m_settle->setInterval(150);
+    QObject::connect(m_settle.get(), &QTimer::timeout, m_watcher.get(), [this] {
+        watchFiles();
+        if (m_changed) {
+            m_changed();
+        }
+    });
+    const auto settle = [this] { m_settle->start(); };
+    QObject::connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, m_settle.get(), settle);
+    QObject::connect(m_watcher.get(), &QFileSystemWatcher::fileChanged, m_settle.get(), settle);
+    m_watcher->addPath(m_rootPath + QLatin1Char('/') + folder);
+    watchFiles();
+}
+
+void NoteFilesPosix::watchFiles() {
+    const auto entries = list(m_watchedFolder);
+    if (!entries || !m_watcher) {
+        return;
+    }
+    const QString base = m_rootPath + QLatin1Char('/') + m_watchedFolder + QLatin1Char('/');
+    QSet<QString> wanted;
+    for (const Entry& entry : *entries) {
+        if (entry.name.endsWith(QLatin1String(".txt"))) {
+            wanted.insert(base + entry.name);
+        }
+    }
+    QStringList gone;
+    const QStringList watchedList = m_watcher->files();
+    const QSet<QString> watched(watchedList.begin(), watchedList.end());
+    for (const QString& file : watchedList) {
+        if (!wanted.contains(file)) {
+            gone.append(file);
+        }
+    }
+    if (!gone.isEmpty()) {
+        m_watcher->removePaths(gone);
+    }
+    QStringList added;
+    for (const QString& file : wanted) {
+        if (!watched.contains(file)) {
+            added.append(file);
+        }
+    }
+    if (!added.isEmpty()) {
+        m_watcher->addPaths(added);
+    }
+}
 
 QString NoteFilesPosix::standardRootPath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Mosk");

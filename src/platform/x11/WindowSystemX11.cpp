@@ -548,6 +548,12 @@ void WindowSystemX11::giveKeyboardBack(QWindow* window, WindowId previous) {
     }
     const auto own = static_cast<WindowId>(window->winId());
     if (previous != 0 && previous != own && windowExists(previous)) {
+        if (window->flags().testFlag(Qt::X11BypassWindowManagerHint)) {
+            // A window outside the window manager took the keyboard without it: the window
+            // manager still holds `previous` for the active one and ignores a request to
+            // activate it again (openbox), so the focus goes straight back.
+            xcb_set_input_focus(m_connection->get(), XCB_INPUT_FOCUS_PARENT, previous, XCB_CURRENT_TIME);
+        }
         sendRootMessage(previous, m_connection->atom("_NET_ACTIVE_WINDOW"), {kSourcePager, XCB_CURRENT_TIME, 0, 0, 0});
     } else {
         xcb_set_input_focus(m_connection->get(), XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT,

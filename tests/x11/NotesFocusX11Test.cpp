@@ -1,0 +1,225 @@
+// Where typed text lands after the keyboard moves between the program's views: real keys and
+// clicks from xdotool on the private X server under openbox, into the overlay's real root
+// view and the Quick Note panel's real view.
+#include "X11TestEnvironment.h"
+
+#include "AppOnX11.h"
+#include "NotesLibrary.h"
+#include "QuickNote.h"
+#include "TabStore.h"
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+Q_IMPORT_QML_PLUGIN(Mosk_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Mosk_HotKeysPlugin)
+Q_IMPORT_QML_PLUGIN(Mosk_ScreenContextPlugin)
+Q_IMPORT_QML_PLUGIN(Mosk_PresentingPlugin)
+
+namespace mosk::test {
+bool wantsCompositor() { return false; }
+}  // namespace mosk::test
+
+namespace mosk {
+namespace {
+
+using test::OtherClientWindow;
+using test::waitUntil;
+
+// The composition root on X11 with the overlay's and the Quick Note panel's real views, while
+// another program's window has the keyboard.
+class NotesFocusX11 : public testing::Test, protected test::X11Platform {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(isOnX11);
+        ASSERT_TRUE(observer->isValid());
+        activate(other.id());
+    }
+
+    static AppServices::Options options() {
+        AppServices::Options chosen;
+        chosen.rootView = AppServices::kRootView;
+        chosen.quickNoteView = QuickNote::kView;
+        return chosen;
+    }
+
+    xcb_window_t active() { return test::activeWindow(*observer); }
+
+    // Asks the window manager to activate `window` until it reports it active (openbox drops
+    // a request that arrives while it is still managing the window).
+    void activate(xcb_window_t window) {
+        bool isActive = false;
+        for (int attempt = 0; attempt < 30 && !isActive; ++attempt) {
+            test::g_session->run({"xdotool", "windowactivate", std::to_string(window)});
+            isActive = waitUntil([&] { return active() == window; }, 500);
+        }
+        ASSERT_TRUE(isActive) << "the window manager never activated " << window;
+    }
+
+    void type(const std::string& keys) {
+        ASSERT_EQ(test::g_session->run({"xdotool", "key", "--clearmodifiers", keys}).exitCode, 0) << keys;
+    }
+
+    // A real click at the centre of `item`, where it is on the screen now.
+    void click(QQuickItem* item) {
+        ASSERT_NE(item, nullptr);
+        const QPoint point = item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        ASSERT_EQ(test::g_session->run({"xdotool", "mousemove", "--sync", std::to_string(point.x()),
+                                        std::to_string(point.y()), "click", "1"})
+                      .exitCode,
+                  0);
+    }
+
+    // The overlay on screen holding the keyboard.
+    void focusOverlay() {
+        overlay.focus(false);
+        const auto panel = static_cast<xcb_window_t>(overlay.panel()->winId());
+        ASSERT_TRUE(MOSK_WAIT_FOR(active() == panel));
+        ASSERT_TRUE(MOSK_WAIT_FOR(QGuiApplication::focusWindow() == overlay.panel()));
+    }
+
+    // The digits typed into a note, in the order they stand.
+    QString typedInto(const Uuid& note) const {
+        QString digits;
+        for (const QChar c : notes.text(note)) {
+            if (c.isDigit()) {
+                digits += c;
+            }
+        }
+        return digits;
+    }
+
+    // The first item of that name in the overlay's scene (delegates included, which are only
+    // in the item tree).
+    QQuickItem* overlayItem(const char* objectName) const {
+        const std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* item) -> QQuickItem* {
+            if (item->objectName() == QLatin1String(objectName)) {
+                return item;
+            }
+            for (QQuickItem* child : item->childItems()) {
+                if (QQuickItem* found = find(child)) {
+                    return found;
+                }
+            }
+            return nullptr;
+        };
+        return find(overlay.panel()->contentItem());
+    }
+
+    // The note editor's text view of the tab on screen (the one not on its way out).
+    QQuickItem* shownEditorText() const {
+        QQuickItem* root = overlay.panel()->rootObject();
+        if (root == nullptr) {
+            return nullptr;
+        }
+        for (QQuickItem* text : root->findChildren<QQuickItem*>(QStringLiteral("noteText"))) {
+            if (text->isVisible() && text->hasActiveFocus()) {
+                return text;
+            }
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<XcbConnection> observer = XcbConnection::open(test::g_session->display().c_str());
+    OtherClientWindow other{100, 100, 500, 400, "other"};
+    AppServices services{platform(), options()};
+    OverlayController& overlay = services.overlay();
+    NotesLibrary& notes = services.notes();
+    TabStore& tabs = services.tabs();
+};
+
+TEST_F(NotesFocusX11, AfterEveryTabSwitchTypingGoesIntoTheSelectedNote) {
+    const Uuid alpha = notes.create(QStringLiteral("# Alpha\n"));
+    const Uuid beta = notes.create(QStringLiteral("# Beta\n"));
+    const Uuid gamma = notes.create(QStringLiteral("# Gamma\n"));
+    for (const Uuid& id : {alpha, beta, gamma}) {
+        tabs.openNote(id, true);
+    }
+    tabs.select(0);
+    focusOverlay();
+    type("1");
+    ASSERT_TRUE(MOSK_WAIT_FOR(notes.text(alpha).contains(u'1'))) << "typing never reached the first note";
+
+    // Each switch is followed at once by a key, as a user types on.
+    type("ctrl+Tab");
+    type("2");
+    EXPECT_TRUE(MOSK_WAIT_FOR(notes.text(beta).contains(u'2'))) << "after Ctrl+Tab the key went nowhere";
+    type("ctrl+shift+Tab");
+    type("3");
+    EXPECT_TRUE(MOSK_WAIT_FOR(notes.text(alpha).contains(u'3'))) << "after Ctrl+Shift+Tab the key went nowhere";
+    type("ctrl+shift+Tab");
+    type("4");
+    EXPECT_TRUE(MOSK_WAIT_FOR(notes.text(gamma).contains(u'4'))) << "after wrapping around the key went nowhere";
+    type("ctrl+2");
+    type("5");
+    EXPECT_TRUE(MOSK_WAIT_FOR(notes.text(beta).contains(u'5'))) << "after Ctrl+2 the key went nowhere";
+
+    // Nothing landed anywhere else.
+    EXPECT_EQ(typedInto(alpha), QStringLiteral("13"));
+    EXPECT_EQ(typedInto(beta), QStringLiteral("25"));
+    EXPECT_EQ(typedInto(gamma), QStringLiteral("4"));
+    EXPECT_EQ(active(), static_cast<xcb_window_t>(overlay.panel()->winId()));
+}
+
+TEST_F(NotesFocusX11, ANoteOpenedFromTheNotesListTakesTheKeyboard) {
+    const Uuid alpha = notes.create(QStringLiteral("# Alpha\n"));
+    services.navigator().pushScreen(Navigator::Kind::Notes);
+    // The overlay on screen while another program has the keyboard, as most of the time.
+    overlay.show();
+    ASSERT_TRUE(MOSK_WAIT_FOR(overlay.panel()->isExposed()));
+    QQuickItem* row = nullptr;
+    ASSERT_TRUE(MOSK_WAIT_FOR((row = overlayItem("noteRow")) != nullptr && row->isVisible() && row->width() > 0));
+    // Let the screen's entrance settle, so that the click lands on the row.
+    ASSERT_TRUE(MOSK_WAIT_FOR(row->mapToScene(QPointF()).x() < 20));
+    click(row);
+    ASSERT_TRUE(MOSK_WAIT_FOR(tabs.selectedTab() && tabs.selectedTab()->noteID() == alpha));
+    EXPECT_TRUE(MOSK_WAIT_FOR(active() == static_cast<xcb_window_t>(overlay.panel()->winId())));
+    type("x");
+    EXPECT_TRUE(MOSK_WAIT_FOR(notes.text(alpha).contains(u'x'))) << "the opened note's editor has no keyboard";
+    EXPECT_NE(shownEditorText(), nullptr);
+}
+
+TEST_F(NotesFocusX11, AfterPickingAQuickNoteTargetTypingGoesOnInTheField) {
+    const Uuid alpha = notes.create(QStringLiteral("# Alpha\nsome text\n"));
+    QuickNote& quickNote = services.quickNote();
+    quickNote.show();
+    auto* panel = qobject_cast<QQuickWindow*>(quickNote.panel());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(MOSK_WAIT_FOR(active() == static_cast<xcb_window_t>(panel->winId())));
+    type("a");
+    ASSERT_TRUE(MOSK_WAIT_FOR(quickNote.text() == QStringLiteral("a")));
+
+    QObject* menu = panel->contentItem()->findChild<QObject*>(QStringLiteral("targetMenu"));
+    ASSERT_NE(menu, nullptr);
+    // The window manager may still be placing the panel: click until the menu opens.
+    bool opened = false;
+    for (int attempt = 0; attempt < 10 && !opened; ++attempt) {
+        click(panel->contentItem()->findChild<QQuickItem*>(QStringLiteral("targetMenuButton")));
+        opened = waitUntil([&] { return menu->property("opened").toBool(); }, 1000);
+    }
+    QQuickItem* button = panel->contentItem()->findChild<QQuickItem*>(QStringLiteral("targetMenuButton"));
+    ASSERT_TRUE(opened) << "the target menu never opened; button at "
+                        << button->mapToGlobal(QPointF()).x() << "," << button->mapToGlobal(QPointF()).y()
+                        << " panel " << panel->x() << "," << panel->y() << " frame "
+                        << test::rootPosition(*observer, static_cast<xcb_window_t>(panel->winId())).x() << ","
+                        << test::rootPosition(*observer, static_cast<xcb_window_t>(panel->winId())).y()
+                        << " visible " << panel->isVisible() << " active " << active() << " panel id "
+                        << panel->winId();
+    QQuickItem* item = nullptr;
+    ASSERT_TRUE(QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, 1)));
+    click(item);
+    ASSERT_TRUE(MOSK_WAIT_FOR(quickNote.targetNoteID() == alpha));
+    ASSERT_TRUE(MOSK_WAIT_FOR(!menu->property("visible").toBool()));
+    type("b");
+    EXPECT_TRUE(MOSK_WAIT_FOR(quickNote.text() == QStringLiteral("ab"))) << quickNote.text().toStdString();
+}
+
+}  // namespace
+}  // namespace mosk
