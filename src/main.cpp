@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 #include "AppServices.h"
+#include "NotesLibrary.h"
 #include "PrivacyCurtain.h"
 #include "web/WebConfiguration.h"
 #include "OverlayController.h"
@@ -274,6 +275,14 @@ int main(int argc, char* argv[]) {
     QObject::connect(&terminationSignals, &mosk::TerminationSignals::terminationRequested, &app,
                      &QCoreApplication::quit);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &mosk::AppDelegate::applicationWillTerminate);
+    // A signal ends the program within 2 s whatever the main thread is doing (laying out a
+    // huge note, a hung call): when it has not saved the notes within a second, the signal's
+    // thread saves them itself.
+    terminationSignals.armDeadline([&services] { services.notes().saveUnsavedFromAnyThread(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &terminationSignals, [&terminationSignals, &instance] {
+        instance.stopListening();
+        terminationSignals.terminationStepsDone();
+    });
     QObject::connect(&instance, &mosk::SingleInstance::reopenRequested, &delegate,
                      &mosk::AppDelegate::applicationShouldHandleReopen);
     // Qt's xcb platform ends the process with exit() from inside the event loop when the X

@@ -89,7 +89,10 @@ void NotesLibrary::load() {
             }
         }
         winners[*id] = {entry.name, modified};
-        m_notes[*id] = Note{*id, std::move(*text), modified};
+        {
+            const std::lock_guard lock(m_shared);
+            m_notes[*id] = Note{*id, std::move(*text), modified};
+        }
         if (canonical) {
             remember(*id, *bytes, entry.modified);
         }
@@ -139,7 +142,10 @@ void NotesLibrary::migrateSingleNote() {
     }
     const Uuid id = Uuid::random();
     m_legacyImport = id;
-    m_notes[id] = Note{id, *text, m_deps.now()};
+    {
+        const std::lock_guard lock(m_shared);
+        m_notes[id] = Note{id, *text, m_deps.now()};
+    }
     emit notesChanged();
     m_deps.defaults.setValue(kMigratedNoteIDKey, idText(id));
     save(id);
@@ -175,7 +181,10 @@ void NotesLibrary::setText(const QString& text, const Uuid& id) {
     if (found == m_notes.end() || found->second.text == text) {
         return;
     }
-    found->second.text = text;
+    {
+        const std::lock_guard lock(m_shared);
+        found->second.text = text;
+    }
     textChanged(found->second);
 }
 
@@ -191,7 +200,10 @@ bool NotesLibrary::editText(const Uuid& id, qsizetype position, qsizetype remove
     if (removed == inserted.size() && QStringView(text).sliced(position, removed) == inserted) {
         return true;
     }
-    text.replace(position, removed, inserted.data(), inserted.size());
+    {
+        const std::lock_guard lock(m_shared);
+        text.replace(position, removed, inserted.data(), inserted.size());
+    }
     textChanged(found->second);
     return true;
 }
@@ -222,7 +234,10 @@ void NotesLibrary::textChanged(Note& note) {
 
 Uuid NotesLibrary::create(const QString& text) {
     const Uuid id = Uuid::random();
-    m_notes[id] = Note{id, text, m_deps.now()};
+    {
+        const std::lock_guard lock(m_shared);
+        m_notes[id] = Note{id, text, m_deps.now()};
+    }
     emit notesChanged();
     markUnsaved(id, true);
     save(id);
@@ -242,9 +257,12 @@ void NotesLibrary::deleteNote(const Uuid& id) {
         names += other->second;
         m_otherNames.erase(other);
     }
-    m_notes.erase(id);
+    {
+        const std::lock_guard lock(m_shared);
+        m_notes.erase(id);
+        m_onDisk.erase(id);
+    }
     m_revisions.erase(id);
-    m_onDisk.erase(id);
     emit notesChanged();
     markUnsaved(id, false);
     removalsDone(removeFiles(id, names));
@@ -257,6 +275,40 @@ void NotesLibrary::saveAll() {
         save(id);
     }
     retryRemovals();
+}
+
+void NotesLibrary::saveUnsavedFromAnyThread() const {
+    struct Pending {
+        Uuid id;
+        QString text;
+        std::optional<OnDisk> onDisk;
+    };
+    std::vector<Pending> pending;
+    {
+        const std::lock_guard lock(m_shared);
+        for (const Uuid& id : m_unsaved) {
+            const auto note = m_notes.find(id);
+            if (note == m_notes.end()) {
+                continue;
+            }
+            const auto onDisk = m_onDisk.find(id);
+            pending.push_back({id, note->second.text,
+                               onDisk == m_onDisk.end() ? std::nullopt : std::optional<OnDisk>(onDisk->second)});
+        }
+    }
+    std::sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) { return a.id < b.id; });
+    for (const Pending& note : pending) {
+        const QByteArray bytes = note.text.toUtf8();
+        QString name = fileName(note.id);
+        if (note.onDisk) {
+            const auto current = m_deps.files.read(path(name));
+            const bool known = current && current->size() == note.onDisk->size && qHash(*current) == note.onDisk->hash;
+            if (current && !known && *current != bytes) {
+                name = fileName(Uuid::random());  // another program's version stays as it is
+            }
+        }
+        m_deps.files.write(path(name), bytes, std::nullopt);
+    }
 }
 
 QString NotesLibrary::text(const QString& id) const {
@@ -354,7 +406,9 @@ void NotesLibrary::save(const Uuid& id) {
 }
 
 void NotesLibrary::remember(const Uuid& id, const QByteArray& bytes, std::optional<QDateTime> modified) {
-    m_onDisk[id] = OnDisk{modified, qHash(bytes), bytes.size()};
+    const OnDisk onDisk{modified, qHash(bytes), bytes.size()};
+    const std::lock_guard lock(m_shared);
+    m_onDisk[id] = onDisk;
 }
 
 bool NotesLibrary::matches(const Uuid& id, const QByteArray& bytes) const {
@@ -398,6 +452,7 @@ void NotesLibrary::takeOutsideChanges() {
             continue;
         }
         if (matches(*id, *bytes)) {
+            const std::lock_guard lock(m_shared);
             onDisk->second.modified = entry.modified;
             continue;
         }
@@ -415,11 +470,14 @@ void NotesLibrary::takeOutsideChanges() {
             continue;
         }
         const QDateTime modified = entry.modified.value_or(m_deps.now());
-        if (note == m_notes.end()) {
-            m_notes[*id] = Note{*id, *text, modified};
-        } else {
-            note->second.text = *text;
-            note->second.modified = modified;
+        {
+            const std::lock_guard lock(m_shared);
+            if (note == m_notes.end()) {
+                m_notes[*id] = Note{*id, *text, modified};
+            } else {
+                note->second.text = *text;
+                note->second.modified = modified;
+            }
         }
         m_revisions[*id] = ++m_lastRevision;
         changed = true;
@@ -430,6 +488,7 @@ void NotesLibrary::takeOutsideChanges() {
         if (present.contains(id)) {
             continue;
         }
+        const std::lock_guard lock(m_shared);
         m_onDisk.erase(id);
         if (m_unsaved.contains(id) || !m_notes.contains(id)) {
             continue;
@@ -532,10 +591,13 @@ std::chrono::milliseconds NotesLibrary::retryDelay(int failures) const {
 
 void NotesLibrary::markUnsaved(const Uuid& id, bool unsaved) {
     const bool before = !m_unsaved.empty();
-    if (unsaved) {
-        m_unsaved.insert(id);
-    } else {
-        m_unsaved.erase(id);
+    {
+        const std::lock_guard lock(m_shared);
+        if (unsaved) {
+            m_unsaved.insert(id);
+        } else {
+            m_unsaved.erase(id);
+        }
     }
     if (before != !m_unsaved.empty()) {
         emit unsavedChangesChanged();

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -53,7 +54,9 @@ class Scheduler;
 // holds what this program last read or wrote, so a change the watcher has not reported yet
 // is kept the same way and never overwritten silently.
 //
-// Not owned: the collaborators must outlive the library. Main thread only.
+// Not owned: the collaborators must outlive the library. Main thread only, but for
+// saveUnsavedFromAnyThread(), which the termination signal's thread calls when the main thread
+// does not answer.
 class NotesLibrary : public QObject {
     Q_OBJECT
     Q_PROPERTY(int focusRequest READ focusRequest WRITE setFocusRequest NOTIFY focusRequestChanged)
@@ -118,6 +121,12 @@ public:
     // Writes now every note whose changes are not on disk yet (and retries failed removals).
     // Notes already saved are not rewritten, so their files keep their dates.
     void saveAll();
+    // The last resort at termination while the main thread is busy: writes the current text of
+    // every note with unsaved changes, from any thread, touching nothing else of the library
+    // (the process ends right after). The texts are taken as they stand between two edits. A
+    // file that another program changed since this program last read or wrote it is left as it
+    // is, and the text goes to a new note file beside it.
+    void saveUnsavedFromAnyThread() const;
 
     // The same operations for views, by the id's text (either case).
     Q_INVOKABLE QString text(const QString& id) const;
@@ -191,6 +200,10 @@ private:
     QString path(const QString& name) const { return kFolder + QLatin1Char('/') + name; }
 
     Dependencies m_deps;
+    // Held by the main thread while it changes m_notes (the map or a text), m_unsaved or
+    // m_onDisk, and by saveUnsavedFromAnyThread() while it copies them; reads on the main
+    // thread need no lock.
+    mutable std::mutex m_shared;
     std::unordered_map<Uuid, Note> m_notes;
     // The pending delayed save (or retry) of each note, by its token; a task that fires with
     // another token than the one stored was cancelled.

@@ -13,7 +13,9 @@ namespace mosk {
 // The files of the notes: small text files under one root folder ($XDG_DATA_HOME/Mosk).
 // Paths are relative to that root, with "/" between folders ("Notes/<id>.txt", "Notes.txt").
 // Failures come back as a short reason a person can read (the system's own words, such as
-// "No space left on device"); an empty reason means success. Main thread only.
+// "No space left on device"); an empty reason means success. Main thread only, but for
+// read() and write(), which the termination signal's thread may also call while the main thread
+// does not answer (the adapters that write real files allow it).
 class NoteFiles {
 public:
     struct Entry {
