@@ -131,12 +131,14 @@ void ScriptDocument::build(QTextDocument& document, const RenderedScript& script
         // The character format of the line's end (its "\n", or the last run) gives an empty
         // line its height.
         const std::size_t endIndex = std::min(line.end(), script.text.empty() ? 0 : script.text.size() - 1);
+        // The runs are in text order: the one holding the line's end is found by bisection,
+        // so building costs the same per line in a long note as in a short one.
         QTextCharFormat endFormat;
-        for (const auto& run : script.styles) {
-            if (endIndex >= run.range.location && endIndex < run.range.end()) {
-                endFormat = charFormat(run, palette);
-                break;
-            }
+        const auto holding = std::upper_bound(
+            script.styles.begin(), script.styles.end(), endIndex,
+            [](std::size_t index, const RenderedScript::StyleRun& run) { return index < run.range.end(); });
+        if (holding != script.styles.end() && endIndex >= holding->range.location) {
+            endFormat = charFormat(*holding, palette);
         }
         if (i == 0) {
             cursor.setBlockFormat(blockFormat(paragraph.style));

@@ -4,13 +4,18 @@
 #include "WindowDragArea.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
+#include <set>
+#include <vector>
 #include <string>
 
 namespace mosk {
@@ -78,6 +83,100 @@ TEST(PeekLogoItem, ShownAgainContinuesAtTheClocksPhase) {
     logo.setVisible(true);
     EXPECT_TRUE(logo.isTicking());
     EXPECT_GT(logo.shownSeconds(), 1e8) << "the first frame after showing is the clock's, not where it stopped";
+}
+
+TEST(PeekLogoSteps, RestsWithoutChangesAndMovesByHalfPixels) {
+    for (const int side : {20, 40}) {
+        SCOPED_TRACE(side);
+        const std::vector<PeekLogo::Step> steps = PeekLogo::steps(side);
+        ASSERT_FALSE(steps.empty());
+        EXPECT_EQ(steps.front().start, 0);
+        // The face rests out (1.0 to 1.4 and, after the frame that opens the eyes, 1.64 to
+        // 2.4) and in (3.0 to the end of the loop): no step starts inside those stretches, so
+        // nothing is drawn there.
+        const double frame = 1.0 / PeekLogo::kFramesPerSecond;
+        for (const PeekLogo::Step& step : steps) {
+            const bool resting = (step.start > 1.0 + 1e-9 && step.start < 1.4 - 1e-9) ||
+                                 (step.start > 1.64 + frame + 1e-9 && step.start < 2.4 - 1e-9) ||
+                                 step.start > 3.0 + 1e-9;
+            EXPECT_FALSE(resting) << "a step starts at " << step.start;
+            // Each step shows its moment within half a device pixel.
+            const PeekLogo::Pose exact = PeekLogo::Pose::at(step.start);
+            const double halfPixel = PeekLogo::kDesignSide / (2.0 * side);
+            EXPECT_LE(std::abs(step.pose.faceX - exact.faceX), halfPixel / 2 + 1e-9) << step.start;
+            EXPECT_LE(std::abs(step.pose.eyeHeight() - exact.eyeHeight()), halfPixel / 2 + 1e-9) << step.start;
+        }
+        // The resting poses are drawn exactly.
+        for (const PeekLogo::Step& step : steps) {
+            if (std::abs(step.start - 1.0) < 1e-9) {
+                EXPECT_DOUBLE_EQ(step.pose.faceX, 500);
+                EXPECT_DOUBLE_EQ(step.pose.eyeHeight(), 48);
+            }
+        }
+        // Far fewer images than the loop's 108 frames: at 20 device pixels about 8 a second.
+        EXPECT_LE(steps.size(), static_cast<std::size_t>(side <= 20 ? 32 : 60));
+    }
+}
+
+TEST(PeekLogoItem, DrawsEachPoseOnceAndRepaintsOnlyOnChange) {
+    QQuickWindow window;
+    PeekLogo logo;
+    logo.setParentItem(window.contentItem());
+    logo.setRunning(false);  // the test drives the clock
+    const std::vector<PeekLogo::Step> steps = PeekLogo::steps(20);
+    QImage target(20, 20, QImage::Format_ARGB32_Premultiplied);
+
+    // Three rounds of the loop at 30 frames a second, painting whenever the item asks.
+    const double start = 3.6 * 1000;  // a whole number of loops
+    int repaintsBefore = logo.repaints();
+    int repaintsInFirstRound = 0;
+    for (int frame = 0; frame < 3 * PeekLogo::kFramesPerLoop; ++frame) {
+        logo.tick(start + frame / 30.0 + 0.001);
+        if (logo.repaints() != repaintsBefore) {
+            repaintsBefore = logo.repaints();
+            target.fill(Qt::transparent);
+            QPainter painter(&target);
+            logo.paint(&painter);
+        }
+        if (frame == PeekLogo::kFramesPerLoop - 1)
+            repaintsInFirstRound = logo.repaints();
+    }
+    // The slide-back passes the slide-out's poses: those images serve both.
+    std::set<quint64> poses;
+    for (const PeekLogo::Step& step : steps)
+        poses.insert(step.key);
+    EXPECT_EQ(logo.drawnPoses(), static_cast<int>(poses.size())) << "each pose is drawn once and reused";
+    EXPECT_LE(repaintsInFirstRound, static_cast<int>(steps.size()) + 1);
+
+    // A painted frame shows the pose drawn the long way.
+    logo.tick(start + 1.2);
+    target.fill(Qt::transparent);
+    {
+        QPainter painter(&target);
+        logo.paint(&painter);
+    }
+    QImage direct(20, 20, QImage::Format_ARGB32_Premultiplied);
+    direct.fill(Qt::transparent);
+    {
+        QPainter painter(&direct);
+        PeekLogo::draw(painter, PeekLogo::Pose::at(1.2), 20);
+    }
+    EXPECT_EQ(target, direct);
+
+    // Resting, the next wake is when the face has moved again, after 2.4 s into the loop.
+    logo.tick(start + 1.7);
+    double moves = 0;
+    for (const PeekLogo::Step& step : steps) {
+        if (step.start > 1.7) {
+            moves = step.start;
+            break;
+        }
+    }
+    EXPECT_GE(moves, 2.4);
+    EXPECT_NEAR(logo.nextChangeMs(), (moves - 1.7) * 1000, 3);
+    const int repaints = logo.repaints();
+    logo.tick(start + 2.0);
+    EXPECT_EQ(logo.repaints(), repaints) << "nothing changed, nothing to repaint";
 }
 
 struct ResizeCase {
