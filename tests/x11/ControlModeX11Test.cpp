@@ -135,8 +135,11 @@ TEST_F(ControlModeX11, TheCurtainsShortcutTogglesItFromAnotherWindowAndInControl
     press("ctrl+alt+period");
     ASSERT_TRUE(MOSK_WAIT_FOR(!services.curtain().isUp()));
     EXPECT_TRUE(mode.isActive());
+    // Up again over the other window under the pointer: the mode stays on.
+    test::g_session->run({"xdotool", "mousemove", "300", "300"});
     press("ctrl+alt+period");
     EXPECT_TRUE(MOSK_WAIT_FOR(services.curtain().isUp()));
+    EXPECT_FALSE(waitUntil([&] { return !mode.isActive(); }, 1000)) << "the curtain ended Control Mode";
 }
 
 }  // namespace
