@@ -56,6 +56,11 @@ OverlayPanel::OverlayPanel(const QRect& frame, KeyEquivalents& keyEquivalents, Q
     });
 }
 
+OverlayPanel::~OverlayPanel() {
+    // The window's own destructor clears its focus after this part of the object is gone.
+    disconnect(this, &QQuickWindow::activeFocusItemChanged, this, nullptr);
+}
+
 void OverlayPanel::holdKeys() {
     m_holdingKeys = true;
     m_focusBeforeHold = activeFocusItem();

@@ -37,6 +37,7 @@ public:
     // `keyEquivalents` (not owned) gets the Ctrl and Alt key presses no view handled; the
     // views run in `engine`, which must outlive the panel.
     OverlayPanel(const QRect& frame, KeyEquivalents& keyEquivalents, QQmlEngine& engine);
+    ~OverlayPanel() override;
 
     // The panel's frame in desktop pixels: the window's geometry without the shadow margin.
     QRect frame() const { return geometry().marginsRemoved(contentMargins()); }

@@ -83,11 +83,11 @@ protected:
     xcb_window_t inputFocus() {
         auto* c = observer->get();
         auto reply = xcbReply(xcb_get_input_focus_reply, c, xcb_get_input_focus(c));
-        return reply ? reply->focus : XCB_WINDOW_NONE;
+        return reply ? reply->focus : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
     }
 
     static xcb_window_t selectionWindow(const AreaSelection& selection) {
-        return selection.windows().empty() ? XCB_WINDOW_NONE
+        return selection.windows().empty() ? static_cast<xcb_window_t>(XCB_WINDOW_NONE)
                                            : static_cast<xcb_window_t>(selection.windows().front()->winId());
     }
 
