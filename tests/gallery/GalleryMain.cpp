@@ -183,6 +183,8 @@ int main(int argc, char** argv) {
         ok &= render(engine, QUrl(QStringLiteral("qrc:/gallery/KitGallery.qml")),
                      {{QStringLiteral("symbolNames"), mosk::Symbols::names()}},
                      out.filePath(QStringLiteral("kit-%1.png").arg(suffix)));
+        ok &= render(engine, QUrl(QStringLiteral("qrc:/gallery/ControlsGallery.qml")), {},
+                     out.filePath(QStringLiteral("kit-controls-%1.png").arg(suffix)));
         {
             mosk::test::AppOnFakes app;
             app.screens.setScreens({{QStringLiteral("Display"), QRectF(0, 0, 1600, 1000), QRectF(0, 0, 1600, 1000)}});
