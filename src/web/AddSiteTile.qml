@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic as Controls
 import QtQuick.Shapes
 import Mosk.Theme
 import Mosk.Web
@@ -70,17 +69,12 @@ Item {
         onClicked: popover.open()
     }
 
-    Controls.Popup {
+    ThemedPopover {
         id: popover
         objectName: "addSitePopover"
         y: root.height
         // Its content's width: the width itself shrinks when the popover meets the window's edge.
         x: Math.min(0, (root.width - implicitWidth) / 2)
-        padding: 0
-        modal: false
-        focus: true
-        closePolicy: Controls.Popup.CloseOnEscape | Controls.Popup.CloseOnPressOutside
-        background: Rectangle { color: Theme.panel; radius: 10; border.width: 0.5; border.color: Theme.hairline }
         // qmllint disable unqualified
         contentItem: Loader {
             active: popover.opened
