@@ -5,8 +5,10 @@ import Mosk.Theme
 // A pop-up picker: a face like the kit's button (12 medium `Theme.text` on `Theme.chip`,
 // corner radius 6, 24 high) showing the selected option with a chevron, as wide as its widest
 // option. A click, Space, Return or an arrow key opens the list of options over the face,
-// the selected one under the pointer with a check mark; an option may carry a colour swatch
-// before its title, and separators split the list. `selection` is the caller's value; picking
+// the selected one under the pointer with a check mark, drawn as the kit's menus are (24-high
+// rows on `Theme.surface`, the highlight in `Theme.accent`); an option may carry a colour
+// swatch before its title, and separators split the list. The list is a pop-up inside the
+// overlay's window. `selection` is the caller's value; picking
 // another option reports it through `activated(value)`, which the caller writes to its model
 // (`selection` follows it); a selection that matches no option shows an empty face.
 // In the open list the arrow keys, Home, End and a typed first letter move the highlight,
@@ -191,9 +193,9 @@ Item {
     }
 
     // The title of an option in the list starts where the face's does.
-    readonly property int rowHeight: 22
-    readonly property int listPadding: 4
-    readonly property int rowTextStart: 6 + 12 + 4
+    readonly property int rowHeight: 24
+    readonly property int listPadding: 5
+    readonly property int rowTextStart: 26
 
     ThemedPopover {
         id: list
@@ -202,6 +204,8 @@ Item {
         // The selected option's row lies over the face.
         y: (root.height - root.rowHeight) / 2 - root.listPadding - rows.offsetOf(Math.max(root.selectedIndex, 0))
         padding: root.listPadding
+        fill: Theme.surface
+        cornerRadius: 8
         // Reaches at least to the face's right end.
         contentWidth: Math.max(rows.implicitWidth, root.width - x - 2 * root.listPadding)
         // The face keeps the keyboard while the list is open: its keys move the highlight.
@@ -256,7 +260,7 @@ Item {
                     }
                     SymbolImage {
                         visible: row.selected
-                        x: 6
+                        x: 8
                         width: 12
                         anchors.verticalCenter: parent.verticalCenter
                         symbol: "checkmark"
