@@ -107,10 +107,7 @@ Item {
                 notes.open(noteID)
                 root.overlayFocusWanted()
             }
-            TapHandler {
-                acceptedButtons: Qt.RightButton
-                onTapped: menu.popup()
-            }
+            onContextMenuRequested: menu.popup()
             Menu {
                 id: menu
                 MenuItem {

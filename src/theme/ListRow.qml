@@ -5,13 +5,17 @@ import Mosk.Theme
 
 // A clickable row: a 24 x 24 icon (`iconView`), the title, an optional subtitle cut with an ellipsis, then
 // the accessory at the trailing edge; 38 high with 10 of padding, hover and press fills with
-// corner radius 8 over the whole row.
+// corner radius 8 over the whole row. A right click asks for the row's context menu through
+// `contextMenuRequested` (a pointer handler put on the row itself would make it take every
+// mouse button for a click).
 T.AbstractButton {
     id: root
     property string title
     property string subtitle
     property Component iconView
     property Component accessory
+    // A right click on the row, at `position` in the row's coordinates.
+    signal contextMenuRequested(point position)
 
     implicitWidth: layout.implicitWidth + 20
     implicitHeight: 38
@@ -20,6 +24,10 @@ T.AbstractButton {
     background: HoverBackground {
         isPressed: root.down
         cornerRadius: 8
+        TapHandler {
+            acceptedButtons: Qt.RightButton
+            onTapped: eventPoint => root.contextMenuRequested(eventPoint.position)
+        }
     }
 
     // Declared apart and assigned by reference: the layout's id is used for the implicit width,

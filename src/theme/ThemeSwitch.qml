@@ -16,8 +16,6 @@ T.AbstractButton {
     Accessible.checkable: true
     Accessible.checked: checked
 
-    LinkPointer {}
-
     background: Rectangle {
         objectName: "switchTrack"
         width: 32
@@ -33,6 +31,9 @@ T.AbstractButton {
     contentItem: track
     Item {
         id: track
+        // In the content, not on the switch: a pointer handler on the switch would make it
+        // take the right and middle buttons for clicks too.
+        LinkPointer {}
         Item {
             id: knob
             objectName: "switchKnob"

@@ -17,8 +17,6 @@ T.AbstractButton {
     Accessible.name: title
     Accessible.role: Accessible.Button
 
-    LinkPointer {}
-
     background: Rectangle {
         radius: 6
         antialiasing: true
@@ -30,6 +28,9 @@ T.AbstractButton {
     contentItem: labelBox
     Item {
         id: labelBox
+        // In the content, not on the button: a pointer handler on the button would make it
+        // take the right and middle buttons for clicks too.
+        LinkPointer {}
         Text {
             id: label
             objectName: "buttonLabel"

@@ -46,8 +46,6 @@ Rectangle {
                 Accessible.role: Accessible.PageTab
                 Accessible.selected: selected
 
-                LinkPointer {}
-
                 background: Item {
                     visible: segment.selected
                     HandShadow {
@@ -71,6 +69,9 @@ Rectangle {
                 contentItem: labelBox
                 Item {
                     id: labelBox
+                    // In the content, not on the segment: a pointer handler on the segment
+                    // would make it take the right and middle buttons for clicks too.
+                    LinkPointer {}
                     Text {
                         id: label
                         anchors.centerIn: parent

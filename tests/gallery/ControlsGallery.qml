@@ -106,10 +106,12 @@ Rectangle {
                     { value: "silver", title: "Silver", swatch: Qt.rgba(0.84, 0.85, 0.87, 1) }
                 ]
                 selection: "midnight"
-                Component.onCompleted: {
+                // Opens once the scene is in its window.
+                function openHighlighted() {
                     open()
                     highlightedIndex = 3
                 }
+                Component.onCompleted: Qt.callLater(openPicker.openHighlighted)
             }
         }
 

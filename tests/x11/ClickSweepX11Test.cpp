@@ -12,9 +12,11 @@
 #include "ScreenContext.h"
 #include "ShareSettings.h"
 #include "Teleprompter.h"
+#include "QtPrinters.h"
 #include "QtTestEnvironment.h"
 #include "SitesStore.h"
 #include "TabStore.h"
+#include "WebTabBase.h"
 #include "WebConfiguration.h"
 
 #include <QApplication>
@@ -27,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -77,6 +80,7 @@ struct Clickable {
     QQuickItem* item;
     QString name;  // its object name, or its parent's, for the report
     QPoint at;
+    QString menuRow;  // the row with a context menu that the click lands in, if any
 };
 
 // The item's and its ancestors' object names up to the first non-empty one.
@@ -87,7 +91,16 @@ QString nameOf(QQuickItem* item) {
     return QString::fromLatin1(item->metaObject()->className());
 }
 
+// What edits text: a press with any button puts the caret in it, and the middle one pastes
+// the selection, as X11 users expect. A web page is the page's own: its clicks are the page's.
+bool isTextField(QQuickItem* item) {
+    return item->flags().testFlag(QQuickItem::ItemAcceptsInputMethod) || item->inherits("QQuickWebEngineView");
+}
+
 bool takesClicks(QQuickItem* item) {
+    // A text takes the left button for its links only.
+    if (item->inherits("QQuickText"))
+        return false;
     if (item->acceptedMouseButtons() != Qt::NoButton)
         return true;
     for (QObject* child : item->children())
@@ -104,17 +117,33 @@ bool unclipped(QQuickItem* item, QPointF scenePoint) {
     return true;
 }
 
-void collect(QQuickItem* item, const QRect& window, std::vector<Clickable>& found) {
-    if (!item->isVisible() || !item->isEnabled() || item->opacity() <= 0 && item->childItems().isEmpty())
+// Collects what takes clicks under `item`, and the text fields' rectangles on the screen.
+// The rectangles on the screen of the text fields and of the rows with a context menu.
+struct Areas {
+    std::vector<QRectF> fields;
+    std::vector<std::pair<QString, QRectF>> menuRows;
+};
+
+QRectF onScreen(QQuickItem* item) { return QRectF(item->mapToGlobal(QPointF(0, 0)), item->size()); }
+
+void collect(QQuickItem* item, const QRect& window, std::vector<Clickable>& found, Areas& areas) {
+    // A transparent item still takes clicks (the close button of a row shows on hover only).
+    if (!item->isVisible() || !item->isEnabled())
         return;
+    if (isTextField(item)) {
+        areas.fields.push_back(onScreen(item));
+        return;
+    }
+    if (kRowsWithMenus.count(item->objectName()) > 0)
+        areas.menuRows.emplace_back(item->objectName(), onScreen(item));
     if (takesClicks(item) && item->width() >= 4 && item->height() >= 4) {
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         const QPoint at = item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint();
         if (window.contains(at) && unclipped(item, centre))
-            found.push_back({item, nameOf(item), at});
+            found.push_back({item, nameOf(item), at, {}});
     }
     for (QQuickItem* child : item->childItems())
-        collect(child, window, found);
+        collect(child, window, found, areas);
 }
 
 // What the user's clicks could change, as text: every property of the program's services.
@@ -132,6 +161,16 @@ QString snapshot(const std::vector<QObject*>& services) {
         }
     }
     return text;
+}
+
+// The lines of `after` that differ from `before`'s.
+std::string changes(const QString& before, const QString& after) {
+    const QStringList was = before.split(QLatin1Char('\n'));
+    std::string changed;
+    for (const QString& line : after.split(QLatin1Char('\n')))
+        if (!was.contains(line))
+            changed += line.toStdString() + "\n";
+    return changed;
 }
 
 // The pop-ups (menus, forms) open in the overlay's window.
@@ -175,11 +214,13 @@ protected:
     void click(const QPoint& at, int button) {
         const Qt::MouseButton qtButton = button == 2 ? Qt::MiddleButton : Qt::RightButton;
         ReleaseCounter releases(qtButton);
-        ASSERT_EQ(test::g_session
-                      ->run({"xdotool", "mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y()),
-                             "click", std::to_string(button)})
-                      .exitCode,
-                  0);
+        // xdotool's --sync waits for the pointer to move: not when it is there already.
+        std::vector<std::string> command{"xdotool"};
+        if (at != m_pointer)
+            command.insert(command.end(), {"mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y())});
+        command.insert(command.end(), {"click", std::to_string(button)});
+        ASSERT_EQ(test::g_session->run(command).exitCode, 0);
+        m_pointer = at;
         ASSERT_TRUE(MOSK_WAIT_FOR(releases.count() > 0)) << "the click never reached the program";
         // What a click starts (a menu, a screen's switch) is under way after two more turns.
         for (int turn = 0; turn < 2; ++turn)
@@ -189,7 +230,17 @@ protected:
     std::vector<Clickable> clickables() {
         QQuickWindow* panel = services.overlay().panel();
         std::vector<Clickable> found;
-        collect(panel->contentItem(), QRect(panel->position(), panel->size()), found);
+        Areas areas;
+        collect(panel->contentItem(), QRect(panel->position(), panel->size()), found, areas);
+        // Clicks that would land in a text field or a page are left out with them.
+        std::erase_if(found, [&](const Clickable& target) {
+            return std::any_of(areas.fields.begin(), areas.fields.end(),
+                               [&](const QRectF& field) { return field.contains(QPointF(target.at)); });
+        });
+        for (Clickable& target : found)
+            for (const auto& [name, rect] : areas.menuRows)
+                if (rect.contains(QPointF(target.at)))
+                    target.menuRow = name;
         return found;
     }
 
@@ -224,6 +275,7 @@ protected:
 
     test::LoopbackHttpServer server;
     AppServices services{platform(), options()};
+    QPoint m_pointer{-1, -1};
 };
 
 TEST_P(ClickSweep, OtherButtonsActivateNothingAndOpenOnlyContextMenus) {
@@ -231,6 +283,13 @@ TEST_P(ClickSweep, OtherButtonsActivateNothingAndOpenOnlyContextMenus) {
     server.page("/page", "<html><head><title>Loopback page</title></head><body>A page</body></html>");
     c.show(services, server.url(QStringLiteral("/page")));
     services.overlay().show();
+    // The pages have loaded: what they report later is no effect of a click.
+    for (const OverlayTab& tab : services.tabs().tabs()) {
+        if (WebTabBase* page = tab.webTab()) {
+            ASSERT_TRUE(MOSK_WAIT_FOR(!page->property("isLoading").toBool() &&
+                                      page->property("title").toString() == QLatin1String("Loopback page")));
+        }
+    }
     QQuickWindow* panel = services.overlay().panel();
     ASSERT_TRUE(MOSK_WAIT_FOR(panel->isExposed()));
     std::vector<Clickable> targets = settledClickables();
@@ -244,11 +303,10 @@ TEST_P(ClickSweep, OtherButtonsActivateNothingAndOpenOnlyContextMenus) {
                                             << target.at.x() << "," << target.at.y());
             ASSERT_TRUE(openPopups(panel).empty());
             click(target.at, button);
-            const bool hasMenu = kRowsWithMenus.count(target.name) > 0;
             const std::vector<QObject*> popups = openPopups(panel);
-            if (button == 3 && hasMenu) {
+            if (button == 3 && !target.menuRow.isEmpty()) {
                 EXPECT_TRUE(MOSK_WAIT_FOR(!openPopups(panel).empty())) << "no context menu";
-                menusSeen.insert(target.name);
+                menusSeen.insert(target.menuRow);
             } else {
                 EXPECT_TRUE(popups.empty()) << "opened " << popups.front()->metaObject()->className();
             }
@@ -256,7 +314,7 @@ TEST_P(ClickSweep, OtherButtonsActivateNothingAndOpenOnlyContextMenus) {
                 QMetaObject::invokeMethod(popup, "close");
             ASSERT_TRUE(MOSK_WAIT_FOR(openPopups(panel).empty()));
             const QString after = snapshot(observed());
-            ASSERT_EQ(after.toStdString(), before.toStdString()) << "the click changed the program's state";
+            ASSERT_TRUE(after == before) << "the click changed the program's state:\n" << changes(before, after);
         }
     }
     for (const QString& menu : c.menus)
@@ -283,6 +341,12 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"web", showWeb, {QStringLiteral("openPageArea"), QStringLiteral("siteTileArea")}},
         ScreenCase{"noteTab",
                    [](AppServices& app, const QUrl&) {
+                       app.tabs().openNote(app.notes().create(QStringLiteral("# Alpha\nsome text\n")), true);
+                   },
+                   {}},
+        ScreenCase{"presentTab",
+                   [](AppServices& app, const QUrl&) {
+                       app.preferences().setNotesMode(Preferences::NotesMode::Present);
                        app.tabs().openNote(app.notes().create(QStringLiteral("# Alpha\nsome text\n")), true);
                    },
                    {}},
