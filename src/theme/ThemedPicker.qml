@@ -208,13 +208,15 @@ Item {
         cornerRadius: 8
         // Reaches at least to the face's right end.
         contentWidth: Math.max(rows.implicitWidth, root.width - x - 2 * root.listPadding)
+        contentHeight: rows.implicitHeight
         // The face keeps the keyboard while the list is open: its keys move the highlight.
         focus: false
         closePolicy: T.Popup.CloseOnPressOutsideParent
         onClosed: root.highlightedIndex = -1
 
-        contentItem: Column {
+        Column {
             id: rows
+            width: list.availableWidth
             // The height of the rows above `index`.
             function offsetOf(index: int): real {
                 let offset = 0
@@ -223,6 +225,9 @@ Item {
                 return offset
             }
 
+            // Qt 6.4's qmllint reports every id of this file read inside a delegate as
+            // unqualified, though QML resolves it through the delegate's creation context.
+            // qmllint disable unqualified
             Repeater {
                 model: root.options
                 Item {
@@ -230,10 +235,8 @@ Item {
                     required property var modelData
                     required property int index
                     readonly property bool separator: modelData.separator === true
-                    // qmllint disable unqualified
                     readonly property bool highlighted: !separator && index === root.highlightedIndex
                     readonly property bool selected: !separator && index === root.selectedIndex
-                    // qmllint enable unqualified
                     objectName: "pickerOption" + index
                     width: rows.width
                     implicitWidth: separator ? 0 : content.x + content.implicitWidth + 12
@@ -292,13 +295,12 @@ Item {
                         anchors.fill: parent
                         hoverEnabled: true
                         cursorShape: Qt.PointingHandCursor
-                        // qmllint disable unqualified
                         onEntered: root.highlightedIndex = row.index
                         onClicked: root.choose(row.index)
-                        // qmllint enable unqualified
                     }
                 }
             }
+            // qmllint enable unqualified
         }
     }
 

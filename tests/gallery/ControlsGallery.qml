@@ -3,6 +3,9 @@ import Mosk.Theme
 
 // The kit's value controls and its pop-up on the panel background, in both appearances: the
 // pickers closed and one open, sliders, steppers, and a pop-up with content.
+// Qt 6.4's qmllint reports every id of this file read inside a Component as unqualified,
+// though QML resolves it through the component's creation context.
+// qmllint disable unqualified
 Rectangle {
     id: root
     width: 760
@@ -107,11 +110,14 @@ Rectangle {
                 ]
                 selection: "midnight"
                 // Opens once the scene is in its window.
-                function openHighlighted() {
-                    open()
-                    highlightedIndex = 3
+                Timer {
+                    running: true
+                    interval: 0
+                    onTriggered: {
+                        openPicker.open()
+                        openPicker.highlightedIndex = 3
+                    }
                 }
-                Component.onCompleted: Qt.callLater(openPicker.openHighlighted)
             }
         }
 

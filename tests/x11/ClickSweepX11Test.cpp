@@ -198,6 +198,8 @@ struct ScreenCase {
     std::function<void(AppServices&, const QUrl& page)> show;
     // Rows with a menu that must be on this screen.
     std::vector<QString> menus;
+    // Items that show the screen is built (its parts load when it is first shown).
+    std::vector<QString> landmarks;
 };
 
 void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
@@ -242,6 +244,20 @@ protected:
                 if (rect.contains(QPointF(target.at)))
                     target.menuRow = name;
         return found;
+    }
+
+    // Whether an item of that name is on the overlay's screen.
+    bool shows(const QString& name) {
+        QQuickWindow* panel = services.overlay().panel();
+        const std::function<bool(QQuickItem*)> find = [&](QQuickItem* item) {
+            if (!item->isVisible())
+                return false;
+            if (item->objectName() == name && item->width() > 0 && item->height() > 0)
+                return true;
+            const QList<QQuickItem*> children = item->childItems();
+            return std::any_of(children.begin(), children.end(), find);
+        };
+        return find(panel->contentItem());
     }
 
     // Waits until the screen stands still (its entrance and any fades are over).
@@ -292,6 +308,11 @@ TEST_P(ClickSweep, OtherButtonsActivateNothingAndOpenOnlyContextMenus) {
     }
     QQuickWindow* panel = services.overlay().panel();
     ASSERT_TRUE(MOSK_WAIT_FOR(panel->isExposed()));
+    for (const std::vector<QString>* names : {&c.landmarks, &c.menus}) {
+        for (const QString& name : *names) {
+            ASSERT_TRUE(MOSK_WAIT_FOR(shows(name))) << name.toStdString();
+        }
+    }
     std::vector<Clickable> targets = settledClickables();
     ASSERT_FALSE(targets.empty());
 
@@ -336,32 +357,39 @@ void showWeb(AppServices& app, const QUrl& page) {
 INSTANTIATE_TEST_SUITE_P(
     Screens, ClickSweep,
     testing::Values(
-        ScreenCase{"home", [](AppServices&, const QUrl&) {}, {}},
-        ScreenCase{"notes", showNotes, {QStringLiteral("noteRow")}},
-        ScreenCase{"web", showWeb, {QStringLiteral("openPageArea"), QStringLiteral("siteTileArea")}},
+        ScreenCase{"home", [](AppServices&, const QUrl&) {}, {}, {QStringLiteral("notesTile")}},
+        ScreenCase{"notes", showNotes, {QStringLiteral("noteRow")}, {}},
+        ScreenCase{"web", showWeb, {QStringLiteral("openPageArea"), QStringLiteral("siteTileArea")},
+                   {QStringLiteral("addSiteArea")}},
         ScreenCase{"noteTab",
                    [](AppServices& app, const QUrl&) {
                        app.tabs().openNote(app.notes().create(QStringLiteral("# Alpha\nsome text\n")), true);
                    },
-                   {}},
+                   {},
+                   {QStringLiteral("modeSegments")}},
         ScreenCase{"presentTab",
                    [](AppServices& app, const QUrl&) {
                        app.preferences().setNotesMode(Preferences::NotesMode::Present);
                        app.tabs().openNote(app.notes().create(QStringLiteral("# Alpha\nsome text\n")), true);
                    },
-                   {}},
-        ScreenCase{"webTab", [](AppServices& app, const QUrl& page) { app.tabs().openWebsite(page, true); }, {}},
+                   {},
+                   {QStringLiteral("playButton")}},
+        ScreenCase{"webTab", [](AppServices& app, const QUrl& page) { app.tabs().openWebsite(page, true); }, {},
+                   {QStringLiteral("addressField")}},
         ScreenCase{"settings",
                    [](AppServices& app, const QUrl&) { app.navigator().show(Navigator::Screen{Navigator::Kind::Settings}); },
-                   {}},
+                   {},
+                   {QStringLiteral("hideButton")}},
         ScreenCase{"share",
                    [](AppServices& app, const QUrl&) { app.navigator().show(Navigator::Screen{Navigator::Kind::Share}); },
-                   {}},
+                   {},
+                   {QStringLiteral("hideButton")}},
         ScreenCase{"privateApps",
                    [](AppServices& app, const QUrl&) {
                        app.navigator().show(Navigator::Screen{Navigator::Kind::PrivateApps});
                    },
-                   {}}),
+                   {},
+                   {QStringLiteral("hideButton")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
