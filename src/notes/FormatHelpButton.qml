@@ -55,7 +55,9 @@ NoteToolbarButton {
                         required property string modelData
                         readonly property bool isMarkup: index % 2 === 0
                         text: modelData
-                        font.family: isMarkup ? "monospace" : ""
+                        // The program's fonts: an empty family is no default, fontconfig
+                        // matches it to whatever face it likes (a serif one here).
+                        font.family: isMarkup ? Theme.monospacedFamily : Qt.application.font.family
                         font.pixelSize: 12
                         color: isMarkup ? Theme.text : Theme.secondaryText
                     }
