@@ -45,7 +45,7 @@ OverlayPanel::OverlayPanel(const QRect& frame, KeyEquivalents& keyEquivalents, Q
     setMinimumFrameSize({340, 260});
     setFrame(frame);
     m_holdTimeout.setSingleShot(true);
-    m_holdTimeout.setInterval(150);
+    m_holdTimeout.setInterval(500);
     connect(&m_holdTimeout, &QTimer::timeout, this, &OverlayPanel::releaseKeys);
     connect(this, &QQuickWindow::activeFocusItemChanged, this, [this] {
         QQuickItem* focus = activeFocusItem();

@@ -19,8 +19,9 @@ class KeyEquivalents;
 // absent from taskbars, pagers and window switchers, and never focused by a click (it takes
 // the keyboard only when the controller gives it, or when a click lands on a text input).
 // A key equivalent may switch the view that has the keyboard (another tab, a new note): the
-// keys typed right after it wait, up to 150 ms, until a text input of the new view has the
-// keyboard, so that they land there and not in the view on its way out.
+// keys typed right after it wait, up to half a second (a loaded machine may take that long to
+// build the new view), until a text input of the new view has the keyboard, so that they land
+// there and not in the view on its way out.
 // The panel itself is its frame; the window may be larger by a transparent shadow margin on
 // every side, where the root view draws the panel's shadow. Made and owned by
 // OverlayController. Main thread only.
