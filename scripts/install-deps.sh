@@ -22,7 +22,7 @@ packages=(
   libxcb-keysyms1-dev libxcb-shape0-dev libxkbcommon-dev libxkbcommon-x11-dev
   # audio, speech, text recognition
   libpulse-dev libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
-  libtesseract-dev libleptonica-dev tesseract-ocr-eng
+  libtesseract-dev libleptonica-dev tesseract-ocr-eng tesseract-ocr-deu
   # symbols and text
   fonts-material-design-icons-iconfont fonts-dejavu-core
   # test tools

@@ -297,7 +297,7 @@ int main(int argc, char* argv[]) {
     QTimer::singleShot(0, &delegate, [&delegate, &services, &adapters] {
         delegate.applicationDidFinishLaunching();
         if (!adapters.recoveredDefaults.isEmpty()) {
-            services.overlay().flashWhenShown(
+            services.overlay().notifyWhenShown(
                 QStringLiteral("exclamationmark.triangle"),
                 QCoreApplication::translate("main",
                                             "Settings could not be read; started from defaults (old file kept as %1)")

@@ -156,7 +156,7 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     QObject::connect(m_notes.get(), &NotesLibrary::outsideVersionKept, m_overlay.get(), [this](const QString& noteID) {
         const auto id = NotesLibrary::parseID(noteID);
         const QString title = id ? m_tabs->title(OverlayTab{Uuid::random(), *id}) : QString();
-        m_overlay->flashWhenShown(
+        m_overlay->notifyWhenShown(
             QStringLiteral("doc.on.doc"),
             QCoreApplication::translate(
                 "AppServices", "“%1” was also changed by another program: both are kept, its version as a new note")
@@ -317,7 +317,7 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     QObject::connect(m_statusItem.get(), &StatusItemController::trayMissing, m_overlay.get(),
                      [this](const QString& message) {
                          std::fprintf(stderr, "Quib: %s\n", qPrintable(message));
-                         m_overlay->flashWhenShown(QStringLiteral("exclamationmark.triangle"), message);
+                         m_overlay->notifyWhenShown(QStringLiteral("exclamationmark.triangle"), message);
                      });
 
     // What the views read: the registered QML singletons, and the C++ types QML makes.
@@ -420,7 +420,7 @@ void AppServices::tellOfNewerVersion() {
         QObject::disconnect(tray, &QSystemTrayIcon::messageClicked, m_updates.get(), nullptr);
         QObject::connect(tray, &QSystemTrayIcon::messageClicked, m_updates.get(), [this] { showUpdateWindow(); });
     } else {
-        m_overlay->flashWhenShown(QStringLiteral("arrow.down.circle"), text);
+        m_overlay->notifyWhenShown(QStringLiteral("arrow.down.circle"), text);
     }
 }
 

@@ -30,7 +30,8 @@ std::vector<Item> items() {
         {app, tr("Settings…"), {ctrl(Qt::Key_Comma)}, Target::Actions, C::OpenSettings},
         {app, tr("Quit Quib"), {ctrl(Qt::Key_Q)}, Target::Application, C::OpenSettings, "quit"},
         {edit, tr("Undo"), {ctrl(Qt::Key_Z)}, Target::FocusedView, C::OpenSettings, "undo"},
-        {edit, tr("Redo"), {ctrlShift(Qt::Key_Z)}, Target::FocusedView, C::OpenSettings, "redo"},
+        // Ctrl+Y too, as most Linux programs have it.
+        {edit, tr("Redo"), {ctrlShift(Qt::Key_Z), ctrl(Qt::Key_Y)}, Target::FocusedView, C::OpenSettings, "redo"},
         {edit, tr("Cut"), {ctrl(Qt::Key_X)}, Target::FocusedView, C::OpenSettings, "cut"},
         {edit, tr("Copy"), {ctrl(Qt::Key_C)}, Target::FocusedView, C::OpenSettings, "copy"},
         {edit, tr("Paste"), {ctrl(Qt::Key_V)}, Target::FocusedView, C::OpenSettings, "paste"},

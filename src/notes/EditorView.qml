@@ -68,6 +68,7 @@ FocusScope {
         id: editor
         objectName: "noteEditor"
         document: textArea.document
+        view: textArea
         library: root.library
         noteID: root.noteID
         active: root.active
@@ -87,6 +88,8 @@ FocusScope {
         anchors.top: parent.top
         editor: editor
         onNextRequested: backward => editor.findNext(textArea.selectionStart, textArea.selectionEnd, backward)
+        // Searching as the user types: a longer search text keeps the match it extends.
+        onSearchEdited: editor.findNext(textArea.selectionStart, textArea.selectionStart, false)
         onDismissed: textArea.forceActiveFocus()
     }
 
@@ -125,6 +128,9 @@ FocusScope {
         color: Theme.text
         selectionColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.3)
         cursorColor: Theme.accent
+        // The find bar's matches, while it is open.
+        highlightText: findBar.shown ? editor.findText : ""
+        highlightColor: Qt.rgba(Theme.warning.r, Theme.warning.g, Theme.warning.b, 0.35)
         // The text container's inset (16 left and right, 14 top and bottom) plus the 5 of
         // line padding that puts the first character where the placeholder starts.
         leftPadding: 21

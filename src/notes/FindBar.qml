@@ -3,13 +3,16 @@ import Mosk.Theme
 import Mosk.NoteEditor
 
 // The note editor's find bar: a search field, the number of matches, previous and next, and
-// Done. Hidden until `open()`; Return finds the next match, Shift+Return the previous one,
-// Escape closes it.
+// Done. Hidden until `open()`. Typing searches as it goes (`searchEdited`: the view selects the
+// first match from where the selection starts); Return finds the next match, Shift+Return the
+// previous one, Escape closes it.
 Rectangle {
     id: root
     required property NoteEditor editor
     // The editor selects the next (or previous) match.
     signal nextRequested(bool backward)
+    // The search text changed as the user typed.
+    signal searchEdited()
     // The bar closed; the text takes the focus back.
     signal dismissed()
     property bool shown: false
@@ -70,7 +73,10 @@ Rectangle {
                 selectionColor: Theme.accent
                 selectedTextColor: "white"
                 text: root.editor.findText
-                onTextEdited: root.editor.findText = text
+                onTextEdited: {
+                    root.editor.findText = text
+                    root.searchEdited()
+                }
                 Accessible.name: qsTr("Find")
                 Keys.onPressed: event => {
                     if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {

@@ -55,7 +55,12 @@ NoteToolbarButton {
                         required property string modelData
                         readonly property bool isMarkup: index % 2 === 0
                         text: modelData
-                        font.family: isMarkup ? "monospace" : ""
+                        // The program's fonts: an empty family is no default, fontconfig
+                        // matches it to whatever face it likes (a serif one here). The linter
+                        // of Qt 6.4 does not know the font of Qt.application.
+                        // qmllint disable
+                        font.family: isMarkup ? Theme.monospacedFamily : Qt.application.font.family
+                        // qmllint enable
                         font.pixelSize: 12
                         color: isMarkup ? Theme.text : Theme.secondaryText
                     }

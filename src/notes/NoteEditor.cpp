@@ -1,5 +1,6 @@
 #include "NoteEditor.h"
 
+#include "NoteTextView.h"
 #include "NotesLibrary.h"
 #include "QmlServices.h"
 #include "Theme.h"
@@ -14,7 +15,7 @@ namespace mosk {
 
 NoteEditor::NoteEditor(QObject* parent) : QObject(parent) { updateFont(); }
 
-NoteEditor::~NoteEditor() = default;
+NoteEditor::~NoteEditor() { rememberPlace(); }
 
 void NoteEditor::setDocument(QTextDocument* document) {
     if (document == m_document)
@@ -25,6 +26,19 @@ void NoteEditor::setDocument(QTextDocument* document) {
     m_document = document;
     emit documentChanged();
     attach();
+}
+
+void NoteEditor::setView(NoteTextView* view) {
+    if (view == m_view)
+        return;
+    m_view = view;
+    emit viewChanged();
+}
+
+void NoteEditor::rememberPlace() {
+    // Only a loaded note's place: before its load the view shows nothing of it.
+    if (m_view && m_library && m_id && m_loaded && !m_noteMissing)
+        m_library->setEditorPlace(*m_id, m_view->place());
 }
 
 void NoteEditor::setLibrary(NotesLibrary* library) {
@@ -44,6 +58,8 @@ void NoteEditor::setLibrary(NotesLibrary* library) {
 void NoteEditor::setNoteID(const QString& id) {
     if (id == m_noteID)
         return;
+    rememberPlace();
+    m_loaded = false;
     m_noteID = id;
     m_id = NotesLibrary::parseID(id);
     emit noteIDChanged();
@@ -169,9 +185,14 @@ void NoteEditor::load() {
     cursor.insertText(text);
     document->setUndoRedoEnabled(true);
     m_applying = false;
+    m_loaded = true;
     updateMissing();
     updateEmpty();
     updateMatches();
+    if (m_view && m_id && document == m_view->document()) {
+        if (const std::optional<EditorPlace> place = m_library->editorPlace(*m_id))
+            m_view->setPlace(*place);
+    }
 }
 
 void NoteEditor::onContentsChange(int position, int removed, int added) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MarkupStyler.h"
+#include "NoteTextView.h"
 #include "NotesLibrary.h"
 
 #include <QFont>
@@ -31,6 +32,10 @@ class Theme;
 // the appearance of the Theme of the QML engine that made the editor (QmlServices). A focus
 // request of the library is honoured once, on the next turn of the event loop (`focusRequested`).
 //
+// With its `view`, the editor keeps the note's place: where the user left the note (selection
+// and scroll, see EditorPlace) is handed to the library when the editor changes note or goes
+// away, and put back when the note is loaded again.
+//
 // When the note behind the editor is deleted (or never existed), the editor does not let the
 // user type into nothing: `noteMissing` turns true, the view becomes read-only and says why;
 // the text stays visible so it can still be copied.
@@ -41,6 +46,7 @@ class NoteEditor : public QObject, public QQmlParserStatus {
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QTextDocument* document READ document WRITE setDocument NOTIFY documentChanged)
+    Q_PROPERTY(mosk::NoteTextView* view READ view WRITE setView NOTIFY viewChanged)
     Q_PROPERTY(mosk::NotesLibrary* library READ library WRITE setLibrary NOTIFY libraryChanged)
     Q_PROPERTY(QString noteID READ noteID WRITE setNoteID NOTIFY noteIDChanged)
     Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
@@ -58,6 +64,8 @@ public:
 
     QTextDocument* document() const { return m_document; }
     void setDocument(QTextDocument* document);
+    NoteTextView* view() const { return m_view; }
+    void setView(NoteTextView* view);
     NotesLibrary* library() const { return m_library; }
     void setLibrary(NotesLibrary* library);
     const QString& noteID() const { return m_noteID; }
@@ -91,6 +99,7 @@ public:
 
 signals:
     void documentChanged();
+    void viewChanged();
     void libraryChanged();
     void noteIDChanged();
     void activeChanged();
@@ -108,6 +117,8 @@ private:
     QTextDocument* textDocument() const { return m_document; }
     void attach();
     void load();
+    // Hands the view's place in the note to the library (see EditorPlace).
+    void rememberPlace();
     void onContentsChange(int position, int removed, int added);
     void onNotesChanged();
     void onFocusRequestChanged();
@@ -128,6 +139,7 @@ private:
     QString documentText() const;
 
     QPointer<QTextDocument> m_document;
+    QPointer<NoteTextView> m_view;
     QPointer<NotesLibrary> m_library;
     QString m_noteID;
     bool m_active = true;
@@ -144,6 +156,8 @@ private:
     QString m_findText;
     int m_matchCount = 0;
     bool m_complete = false;
+    // The document holds the note (it has been loaded once).
+    bool m_loaded = false;
     // The palette of the engine that made the editor (none when C++ made it: the styler keeps its colours).
     Theme* m_theme = nullptr;
     // True while this editor changes the document itself (load, merge): such changes are

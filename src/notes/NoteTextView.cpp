@@ -119,6 +119,34 @@ void NoteTextView::setCursorColor(const QColor& color) {
     update();
 }
 
+void NoteTextView::setHighlightText(const QString& text) {
+    if (text == m_highlightText)
+        return;
+    m_highlightText = text;
+    emit highlightChanged();
+    update();
+}
+
+void NoteTextView::setHighlightColor(const QColor& color) {
+    if (color == m_highlightColor)
+        return;
+    m_highlightColor = color;
+    emit highlightChanged();
+    update();
+}
+
+QList<std::pair<int, int>> NoteTextView::highlightsIn(const QTextBlock& block) const {
+    QList<std::pair<int, int>> ranges;
+    if (m_highlightText.isEmpty())
+        return ranges;
+    const QString text = block.text();
+    const int length = static_cast<int>(m_highlightText.size());
+    for (qsizetype found = text.indexOf(m_highlightText, 0, Qt::CaseInsensitive); found >= 0;
+         found = text.indexOf(m_highlightText, found + length, Qt::CaseInsensitive))
+        ranges.append({static_cast<int>(found), length});
+    return ranges;
+}
+
 void NoteTextView::setLeftPadding(qreal padding) {
     if (padding == m_leftPadding)
         return;
@@ -215,8 +243,55 @@ void NoteTextView::ensureCursorVisible() {
         setContentY(m_contentY + caret.bottom() - height() + margin);
 }
 
+std::pair<int, qreal> NoteTextView::topLine() const {
+    const qreal y = m_contentY - m_topPadding;
+    const QTextBlock block = m_layout->blockAt(y);
+    if (!block.isValid())
+        return {0, y};
+    const qreal blockTop = m_layout->blockTop(block);
+    const QTextLayout* layout = block.layout();
+    for (int i = layout->lineCount() - 1; i >= 0; --i) {
+        const QTextLine line = layout->lineAt(i);
+        if (i == 0 || blockTop + line.y() <= y)
+            return {block.position() + line.textStart(), y - blockTop - line.y()};
+    }
+    return {block.position(), y - blockTop};
+}
+
+void NoteTextView::scrollToLine(int position, qreal offset) {
+    const QTextBlock block = m_document->findBlock(std::clamp(position, 0, m_document->characterCount() - 1));
+    if (!block.isValid())
+        return;
+    const QTextLayout* layout = block.layout();
+    const QTextLine line = layout->lineForTextPosition(position - block.position());
+    const qreal lineTop = line.isValid() ? line.y() : 0;
+    // The line's room reaches the next line (or the end of the block, with its spacing); a
+    // line split by a narrower width has less of it: the edge stays within it.
+    const int next = line.isValid() ? line.lineNumber() + 1 : layout->lineCount();
+    const qreal room = (next < layout->lineCount() ? layout->lineAt(next).y() : m_layout->blockHeight(block)) - lineTop;
+    setContentY(m_layout->blockTop(block) + lineTop + std::min(offset, room) + m_topPadding);
+}
+
+EditorPlace NoteTextView::place() const {
+    const auto [line, offset] = topLine();
+    return {m_cursor.anchor(), m_cursor.position(), line, offset};
+}
+
+void NoteTextView::setPlace(const EditorPlace& place) {
+    const int last = m_document->characterCount() - 1;
+    m_cursor.setPosition(std::clamp(place.anchor, 0, last));
+    m_cursor.setPosition(std::clamp(place.position, 0, last), QTextCursor::KeepAnchor);
+    m_primarySelection = {m_cursor.anchor(), m_cursor.position()};
+    scrollToLine(std::clamp(place.topLine, 0, last), place.topOffset);
+    restartBlink();
+    emit cursorPositionChanged();
+    update();
+}
+
 void NoteTextView::updateLayoutWidth() {
+    const auto [line, offset] = topLine();
     m_layout->setTextWidth(std::max(1.0, width() - m_leftPadding - m_rightPadding));
+    scrollToLine(line, offset);
     update();
 }
 
@@ -235,11 +310,15 @@ void NoteTextView::paint(QPainter* painter) {
     const QRectF clip(-m_leftPadding, -origin.y(), width(), height());
     QTextCharFormat selectionFormat;
     selectionFormat.setBackground(m_selectionColor);
+    QTextCharFormat highlightFormat;
+    highlightFormat.setBackground(m_highlightColor);
     for (QTextBlock block = m_layout->blockAt(clip.top()); block.isValid(); block = block.next()) {
         const qreal top = m_layout->blockTop(block);
         if (top > clip.bottom())
             break;
         QList<QTextLayout::FormatRange> selections;
+        for (const auto& [start, length] : highlightsIn(block))
+            selections.append({start, length, highlightFormat});
         if (m_cursor.hasSelection()) {
             const int start = block.position();
             const int from = std::max(m_cursor.selectionStart(), start);
@@ -361,7 +440,10 @@ bool NoteTextView::handleKey(QKeyEvent* event) {
             m_document->undo(&m_cursor);
         return true;
     }
-    if (event->matches(QKeySequence::Redo)) {
+    // Ctrl+Y redoes as well, as in most editors on Linux: Qt's X11 key bindings know only
+    // Ctrl+Shift+Z.
+    if (event->matches(QKeySequence::Redo) ||
+        event->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y)) {
         if (!m_readOnly)
             m_document->redo(&m_cursor);
         return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EditorPlace.h"
+
 #include <QColor>
 #include <QFont>
 #include <QQuickPaintedItem>
@@ -30,9 +32,13 @@ class NoteLayout;
 // scene nodes for the whole text on every keystroke).
 //
 // It is its own viewport: `contentY` scrolls it (the wheel, the caret and `ensureCursorVisible`
-// move it), `contentHeight` is the text's height with the padding. Editing follows the
+// move it), `contentHeight` is the text's height with the padding. When the width changes, the
+// line at the top stays at the top however the lines wrap anew. Editing follows the
 // platform's key bindings; undo and redo are the document's. Text is plain: pasted rich text
 // arrives as plain text, Shift+Return starts a new line like Return.
+//
+// Every occurrence of `highlightText` (letter case ignored) is painted with `highlightColor`
+// behind the text: the find bar's matches while it is open.
 //
 // Input methods compose in place: the text being composed shows at the caret, underlined
 // (or as the input method formats it) and styled like the line around it, but it is no part
@@ -50,6 +56,8 @@ class NoteTextView : public QQuickPaintedItem {
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorsChanged)
     Q_PROPERTY(QColor selectionColor READ selectionColor WRITE setSelectionColor NOTIFY colorsChanged)
     Q_PROPERTY(QColor cursorColor READ cursorColor WRITE setCursorColor NOTIFY colorsChanged)
+    Q_PROPERTY(QString highlightText READ highlightText WRITE setHighlightText NOTIFY highlightChanged)
+    Q_PROPERTY(QColor highlightColor READ highlightColor WRITE setHighlightColor NOTIFY highlightChanged)
     Q_PROPERTY(qreal leftPadding MEMBER m_leftPadding WRITE setLeftPadding NOTIFY paddingChanged)
     Q_PROPERTY(qreal rightPadding MEMBER m_rightPadding WRITE setRightPadding NOTIFY paddingChanged)
     Q_PROPERTY(qreal topPadding MEMBER m_topPadding WRITE setTopPadding NOTIFY paddingChanged)
@@ -80,6 +88,10 @@ public:
     void setSelectionColor(const QColor& color);
     QColor cursorColor() const { return m_cursorColor; }
     void setCursorColor(const QColor& color);
+    const QString& highlightText() const { return m_highlightText; }
+    void setHighlightText(const QString& text);
+    QColor highlightColor() const { return m_highlightColor; }
+    void setHighlightColor(const QColor& color);
     void setLeftPadding(qreal padding);
     void setRightPadding(qreal padding);
     void setTopPadding(qreal padding);
@@ -101,6 +113,12 @@ public:
     Q_INVOKABLE void select(int start, int end);
     // Scrolls so that the caret is in view.
     Q_INVOKABLE void ensureCursorVisible();
+    // The selection and the scroll place, in text positions (see EditorPlace).
+    EditorPlace place() const;
+    // Puts the selection and the scroll place back as place() gave them; positions past the
+    // end of the text are taken as its end. The selection does not become the primary selection
+    // again: restoring is not selecting.
+    void setPlace(const EditorPlace& place);
     // The text position under `point` (item coordinates).
     Q_INVOKABLE int positionAt(QPointF point) const;
 
@@ -110,6 +128,7 @@ public:
 signals:
     void fontChanged();
     void colorsChanged();
+    void highlightChanged();
     void paddingChanged();
     void contentYChanged();
     void contentHeightChanged();
@@ -132,6 +151,8 @@ protected:
 
 private:
     Clipboard& clipboard() const;
+    // The ranges (position, length) of `highlightText` in `block`'s text.
+    QList<std::pair<int, int>> highlightsIn(const QTextBlock& block) const;
     // The clipboard's text (or the primary selection's) with its line breaks as line feeds.
     QString clipboardLines(bool selection) const;
     bool handleKey(QKeyEvent* event);
@@ -154,6 +175,10 @@ private:
     void restartBlink();
     void updateLayoutWidth();
     QPointF documentOrigin() const;
+    // The first character of the line at the top edge of the text, and how far below that
+    // line's top the edge lies; and the scroll that puts that line back there.
+    std::pair<int, qreal> topLine() const;
+    void scrollToLine(int position, qreal offset);
 
     QTextDocument* m_document = nullptr;
     mutable Clipboard* m_clipboard = nullptr;
@@ -163,6 +188,8 @@ private:
     QColor m_color = Qt::black;
     QColor m_selectionColor = QColor(0, 120, 215, 80);
     QColor m_cursorColor = Qt::blue;
+    QString m_highlightText;
+    QColor m_highlightColor = QColor(255, 159, 10, 90);
     qreal m_leftPadding = 0;
     qreal m_rightPadding = 0;
     qreal m_topPadding = 0;

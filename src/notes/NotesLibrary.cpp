@@ -263,6 +263,7 @@ void NotesLibrary::deleteNote(const Uuid& id) {
         m_onDisk.erase(id);
     }
     m_revisions.erase(id);
+    m_editorPlaces.erase(id);
     emit notesChanged();
     markUnsaved(id, false);
     removalsDone(removeFiles(id, names));
@@ -331,6 +332,20 @@ void NotesLibrary::deleteNote(const QString& id) {
 bool NotesLibrary::contains(const QString& id) const {
     const auto parsed = parseID(id);
     return parsed && m_notes.contains(*parsed);
+}
+
+std::optional<EditorPlace> NotesLibrary::editorPlace(const Uuid& id) const {
+    const auto found = m_editorPlaces.find(id);
+    if (found == m_editorPlaces.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+void NotesLibrary::setEditorPlace(const Uuid& id, const EditorPlace& place) {
+    if (m_notes.contains(id)) {
+        m_editorPlaces[id] = place;
+    }
 }
 
 void NotesLibrary::setFocusRequest(int value) {

@@ -6,6 +6,8 @@
 #include <MoskCore/Uuid.h>
 #endif
 
+#include "EditorPlace.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -143,6 +145,11 @@ public:
     void setPendingFocus(bool pending);
     Q_INVOKABLE void requestFocus();
 
+    // Where each note's editor was left, so that a note shown again (in another tab, or back
+    // from presenting) opens where the user was. Kept for this run only; gone with the note.
+    std::optional<EditorPlace> editorPlace(const Uuid& id) const;
+    void setEditorPlace(const Uuid& id, const EditorPlace& place);
+
     // "Notes could not be saved: <reason>" while a change is not on disk because a write
     // failed ("Notes could not be deleted: …" for a failed removal); empty otherwise.
     const QString& problem() const { return m_problem; }
@@ -231,6 +238,7 @@ private:
     // The revision of each note's text (see textRevision), from one counter.
     std::unordered_map<Uuid, quint64> m_revisions;
     quint64 m_lastRevision = 0;
+    std::unordered_map<Uuid, EditorPlace> m_editorPlaces;
     int m_focusRequest = 0;
     bool m_pendingFocus = false;
     QString m_problem;

@@ -196,7 +196,10 @@ void VoiceFollower::onMicrophoneStarted() {
     m_finalTail.clear();
     m_newestAudioEnd = 0;
     setState(State::listening());
-    moveTo(m_matcher.position());
+    // Nothing has been said yet: the prompter goes to where the speaker is looking, and no
+    // word (the heading above it, say) is marked as spoken before it is heard.
+    const auto count = static_cast<std::int64_t>(m_matcher.script().size());
+    m_prompter.scrollToWord(std::min(m_matcher.position(), std::max<std::int64_t>(count - 1, 0)), true);
 }
 
 void VoiceFollower::onRecognizerFailed(const QString& description) {

@@ -110,8 +110,9 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, Math.max(failed.widest - 24 - 40 - 16, 60))
             text: root.follower !== null ? root.follower.text : ""
+            // Whole: the message says what to do about it.
             wrapMode: Text.Wrap
-            maximumLineCount: 2
+            maximumLineCount: 5
             elide: Text.ElideRight
             font.pixelSize: 13
             color: Theme.text

@@ -99,7 +99,7 @@ void ScreenContext::finish() {
 void ScreenContext::tellNoGrab() {
     const QString problem = m_deps.grabber.problem();
     if (m_deps.overlay.isVisible()) {
-        flash(QStringLiteral("exclamationmark.triangle"), problem);
+        m_deps.overlay.notify(QStringLiteral("exclamationmark.triangle"), problem);
     } else {
         m_deps.toast.show(QStringLiteral("exclamationmark.triangle"), tr("Cannot read the screen"), problem);
     }

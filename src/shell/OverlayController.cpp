@@ -209,9 +209,10 @@ void OverlayController::setVisibleState(bool visible) {
         m_isVisible = visible;
         emit isVisibleChanged();
     }
-    if (m_isVisible && m_pendingFlash) {
-        const OverlayToast pending = *std::exchange(m_pendingFlash, std::nullopt);
-        flash(pending.symbol, pending.text);
+    if (m_isVisible && !m_pendingNotices.empty()) {
+        for (const OverlayToast& pending : std::exchange(m_pendingNotices, {})) {
+            notify(pending.symbol, pending.text);
+        }
     }
 }
 
@@ -379,24 +380,55 @@ void OverlayController::adjustOpacity(double delta) {
     flash(QStringLiteral("circle.lefthalf.filled"), tr("Opacity %1").arg(percentText(qRound(value * 100), QLocale())));
 }
 
-void OverlayController::flash(const QString& symbol, const QString& text) {
-    const OverlayToast toast{QUuid::createUuid(), symbol, text};
+void OverlayController::showToast(const OverlayToast& toast) {
     m_toast = toast;
     emit toastChanged();
-    m_deps.scheduler.after(std::chrono::milliseconds(kToastLifetimeMs), this, [this, toast] {
-        if (m_toast == toast) {
+    const auto lifetime = toast.notice ? noticeLifetime(toast.text) : std::chrono::milliseconds(kToastLifetimeMs);
+    m_deps.scheduler.after(lifetime, this, [this, toast] {
+        if (m_toast != toast) {
+            return;
+        }
+        if (m_waitingNotices.empty()) {
             m_toast.reset();
             emit toastChanged();
+            return;
         }
+        const OverlayToast next = m_waitingNotices.front();
+        m_waitingNotices.pop_front();
+        showToast(next);
     });
 }
 
-void OverlayController::flashWhenShown(const QString& symbol, const QString& text) {
-    if (m_isVisible) {
-        flash(symbol, text);
-    } else {
-        m_pendingFlash = OverlayToast{QUuid(), symbol, text};
+void OverlayController::flash(const QString& symbol, const QString& text) {
+    if (m_toast && m_toast->notice) {
+        // It comes back as a toast of its own, with its whole time.
+        OverlayToast interrupted = *m_toast;
+        interrupted.id = QUuid::createUuid();
+        m_waitingNotices.push_front(interrupted);
     }
+    showToast(OverlayToast{QUuid::createUuid(), symbol, text});
+}
+
+void OverlayController::notify(const QString& symbol, const QString& text) {
+    const OverlayToast notice{QUuid::createUuid(), symbol, text, true};
+    if (m_toast) {
+        m_waitingNotices.push_back(notice);
+    } else {
+        showToast(notice);
+    }
+}
+
+void OverlayController::notifyWhenShown(const QString& symbol, const QString& text) {
+    if (m_isVisible) {
+        notify(symbol, text);
+    } else {
+        m_pendingNotices.push_back(OverlayToast{QUuid(), symbol, text, true});
+    }
+}
+
+std::chrono::milliseconds OverlayController::noticeLifetime(const QString& text) {
+    const auto words = text.split(u' ', Qt::SkipEmptyParts).size();
+    return std::max(std::chrono::milliseconds(kToastLifetimeMs), std::chrono::milliseconds(1500 + 300 * words));
 }
 
 void OverlayController::applyAppearance() {

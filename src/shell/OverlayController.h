@@ -9,8 +9,11 @@
 #include <QRectF>
 #include <QUrl>
 
+#include <chrono>
+#include <deque>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QQmlComponent;
 class QQmlEngine;
@@ -118,10 +121,17 @@ public:
     void suspendClickThrough(bool suspended);
     // Steps Preferences::opacity by `delta` in steps of 0.05, within 0.2 and 1, and flashes it.
     Q_INVOKABLE void adjustOpacity(double delta);
-    // Shows a toast for 1.3 s after the newest flash.
+    // Shows a toast for 1.3 s after the newest flash. A notice on screen (see notify) gives
+    // way and comes back whole after it.
     Q_INVOKABLE void flash(const QString& symbol, const QString& text);
-    // flash() now when the overlay is shown, else once, the next time it is shown.
-    void flashWhenShown(const QString& symbol, const QString& text);
+    // Shows a notice that matters: whole, on as many lines as it takes, for as long as it takes
+    // to read it (noticeLifetime). A notice raised while another toast shows waits for it.
+    void notify(const QString& symbol, const QString& text);
+    // notify() now when the overlay is shown, else once, the next time it is shown.
+    void notifyWhenShown(const QString& symbol, const QString& text);
+    // How long a notice stays: a second and a half to notice it and 0.3 s a word (200 words a
+    // minute), never shorter than a flash.
+    static std::chrono::milliseconds noticeLifetime(const QString& text);
     void applyAppearance();
     bool offersAppMenu() const { return m_offersAppMenu; }
     void setOffersAppMenu(bool offers);
@@ -156,6 +166,8 @@ signals:
 
 private:
     OverlayToast toastValue() const { return m_toast.value_or(OverlayToast{}); }
+    // Puts `toast` on screen for its lifetime; the next waiting notice follows it.
+    void showToast(const OverlayToast& toast);
     void makePanel();
     QQmlEngine& engine();
     void applyPassThrough();
@@ -228,7 +240,9 @@ private:
     std::unique_ptr<QObject> m_placementTimers;
     // A frame the window manager chose on its own while mapping the panel; never stored.
     std::optional<QRect> m_windowManagerFrame;
-    std::optional<OverlayToast> m_pendingFlash;
+    // Notices for the next show of the overlay, and notices waiting for the toast on screen.
+    std::vector<OverlayToast> m_pendingNotices;
+    std::deque<OverlayToast> m_waitingNotices;
     bool m_offersAppMenu = false;
 };
 

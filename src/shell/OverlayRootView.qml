@@ -225,7 +225,7 @@ Item {
         onCurrentChanged: remember()
         function remember() {
             if (current)
-                lastToast = { symbol: current.symbol, text: current.text }
+                lastToast = { symbol: current.symbol, text: current.text, notice: current.notice }
         }
         Component.onCompleted: remember()
 

@@ -1,13 +1,15 @@
 import QtQuick
-import QtQuick.Layouts
 import QtQuick.Templates as T
 import Mosk.Theme
 
-// A clickable row: a 24 x 24 icon (`iconView`), the title, an optional subtitle cut with an ellipsis, then
-// the accessory at the trailing edge; 38 high with 10 of padding, hover and press fills with
-// corner radius 8 over the whole row. A right click asks for the row's context menu through
-// `contextMenuRequested` (a pointer handler put on the row itself would make it take every
-// mouse button for a click).
+// A clickable row: a 24 x 24 icon (`iconView`), the title, an optional subtitle, then the
+// accessory at the trailing edge; 38 high with 10 of padding, hover and press fills with corner
+// radius 8 over the whole row. Everything stays on one line and inside the row: the accessory
+// keeps its whole width, the title comes next (cut with an ellipsis only when the row cannot
+// hold it), and the subtitle takes the room that is left, at least 8 before the accessory,
+// cut with an ellipsis where it does not fit. A right click asks for the row's context menu
+// through `contextMenuRequested` (a pointer handler put on the row itself would make it take
+// every mouse button for a click).
 T.AbstractButton {
     id: root
     property string title
@@ -17,7 +19,8 @@ T.AbstractButton {
     // A right click on the row, at `position` in the row's coordinates.
     signal contextMenuRequested(point position)
 
-    implicitWidth: layout.implicitWidth + 20
+    implicitWidth: 10 + 24 + 10 + titleText.implicitWidth
+                   + (subtitleText.shown ? 10 + subtitleText.implicitWidth : 0) + 8 + trailing.width + 10
     implicitHeight: 38
     Accessible.name: title
 
@@ -30,48 +33,54 @@ T.AbstractButton {
         }
     }
 
-    // Declared apart and assigned by reference: the layout's id is used for the implicit width,
-    // and an id inside a deferred property would make it immediate anyway.
+    // Declared apart and assigned by reference, so that the implicit width can name its parts.
     contentItem: content
     Item {
         id: content
-        RowLayout {
-            id: layout
-            x: 10
-            width: root.width - 20
-            height: root.height
-            spacing: 10
+        // The room for the title and the subtitle.
+        readonly property real room: Math.max(0, root.width - 10 - 24 - 10 - 8 - trailing.width - 10)
 
-            Loader {
-                Layout.preferredWidth: 24
-                Layout.preferredHeight: 24
-                sourceComponent: root.iconView
-            }
-            Text {
-                text: root.title
-                font.pixelSize: 13
-                font.weight: Font.Medium
-                color: Theme.text
-                maximumLineCount: 1
-            }
-            Text {
-                objectName: "subtitle"
-                visible: root.subtitle.length > 0
-                Layout.fillWidth: true
-                Layout.maximumWidth: implicitWidth
-                text: root.subtitle
-                font.pixelSize: 12
-                color: Theme.secondaryText
-                maximumLineCount: 1
-                elide: Text.ElideRight
-            }
-            Item {
-                Layout.fillWidth: true
-                Layout.minimumWidth: 8
-            }
-            Loader {
-                sourceComponent: root.accessory
-            }
+        Loader {
+            x: 10
+            width: 24
+            height: 24
+            anchors.verticalCenter: parent.verticalCenter
+            sourceComponent: root.iconView
+        }
+        Text {
+            id: titleText
+            objectName: "title"
+            x: 10 + 24 + 10
+            width: Math.min(implicitWidth, content.room)
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.title
+            font.pixelSize: 13
+            font.weight: Font.Medium
+            color: Theme.text
+            maximumLineCount: 1
+            elide: Text.ElideRight
+        }
+        Text {
+            id: subtitleText
+            objectName: "subtitle"
+            readonly property bool shown: root.subtitle.length > 0
+            x: titleText.x + titleText.width + 10
+            width: Math.max(0, Math.min(implicitWidth, content.room - titleText.width - 10))
+            // A subtitle with no room for a few letters is left out rather than shown as "…".
+            visible: shown && width >= 24
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.subtitle
+            font.pixelSize: 12
+            color: Theme.secondaryText
+            maximumLineCount: 1
+            elide: Text.ElideRight
+        }
+        Loader {
+            id: trailing
+            objectName: "accessory"
+            x: root.width - 10 - width
+            anchors.verticalCenter: parent.verticalCenter
+            sourceComponent: root.accessory
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "api/ApplicationEvents.h"
 
 #include <QEvent>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -75,6 +76,8 @@ QColor Theme::lightened(const QColor& color, double fraction) {
     auto blend = [f](float channel) { return channel + (1.0f - channel) * f; };
     return QColor::fromRgbF(blend(rgb.redF()), blend(rgb.greenF()), blend(rgb.blueF()), rgb.alphaF());
 }
+
+QString Theme::monospacedFamily() const { return QFontDatabase::systemFont(QFontDatabase::FixedFont).family(); }
 
 qreal Theme::points(qreal pixels) const {
     const QScreen* screen = QGuiApplication::primaryScreen();

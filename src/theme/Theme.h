@@ -37,6 +37,7 @@ class Theme : public QObject {
     Q_PROPERTY(QColor warning READ warning NOTIFY darkChanged)
     Q_PROPERTY(QColor live READ live NOTIFY darkChanged)
     Q_PROPERTY(QColor noteYellow READ noteYellow NOTIFY darkChanged)
+    Q_PROPERTY(QString monospacedFamily READ monospacedFamily CONSTANT)
 
 public:
     // The palette's colours, in their declared order.
@@ -87,6 +88,10 @@ public:
     // The point size that draws a font `pixels` logical pixels high (fonts are sized in
     // logical pixels; QFont takes fractional sizes only in points).
     Q_INVOKABLE qreal points(qreal pixels) const;
+    // The family of the program's monospaced font: the system's fixed font, which the notes
+    // editor's monospaced setting uses too. (A family QML names itself, such as "", is matched
+    // by fontconfig and may well be a serif face.)
+    QString monospacedFamily() const;
     Q_INVOKABLE QColor lighten(const QColor& color, double fraction) const { return lightened(color, fraction); }
 
     QColor panel() const { return resolve(Role::Panel, isDark()); }

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -304,11 +306,16 @@ TEST_F(EditorFixture, FindSelectsMatchesInTurnAndWrapsAround) {
     textView()->forceActiveFocus();
     press(Qt::Key_F, Qt::ControlModifier);
     EXPECT_TRUE(findItem(root.get(), QStringLiteral("findBar"))->isVisible());
-    type(QStringLiteral("two"));
+    // Typing searches as it goes: the first match from the caret is selected at once, and
+    // each longer search text keeps it while it still matches; every match is highlighted.
+    for (const QString& typed : {QStringLiteral("t"), QStringLiteral("w"), QStringLiteral("o")}) {
+        type(typed);
+        EXPECT_EQ(textView()->selectionStart(), 4) << "after typing " << typed.toStdString();
+    }
+    EXPECT_EQ(textView()->selectionEnd(), 7);
+    EXPECT_EQ(textView()->highlightText(), QStringLiteral("two"));
     EXPECT_EQ(editor()->matchCount(), 3);
     press(Qt::Key_Return);
-    EXPECT_EQ(textView()->selectionStart(), 4);
-    press(Qt::Key_G, Qt::ControlModifier);
     EXPECT_EQ(textView()->selectionStart(), 14);
     press(Qt::Key_G, Qt::ControlModifier);
     EXPECT_EQ(textView()->selectionStart(), 18);
@@ -319,11 +326,43 @@ TEST_F(EditorFixture, FindSelectsMatchesInTurnAndWrapsAround) {
     press(Qt::Key_Escape);
     EXPECT_FALSE(findItem(root.get(), QStringLiteral("findBar"))->isVisible());
     EXPECT_TRUE(textView()->hasActiveFocus());
+    EXPECT_EQ(textView()->highlightText(), QString()) << "the highlights go with the find bar";
 
     textView()->select(0, 3);
     press(Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(editor()->findText(), QStringLiteral("one"));
     EXPECT_EQ(editor()->text(), QStringLiteral("one Two\nthree two\ntwo"));
+}
+
+// Each note opens where the user left it, selection and scroll, whether its editor was made
+// anew (another tab was shown meanwhile) or switched to another note and back.
+TEST_F(EditorFixture, EachNoteOpensWhereTheUserLeftIt) {
+    QString text;
+    for (int i = 0; i < 80; ++i)
+        text += QStringLiteral("Line %1 of a note long enough to scroll.\n").arg(i);
+    const QString first = NotesLibrary::idText(library->create(text));
+    const QString second = NotesLibrary::idText(library->create(text));
+    editorView(first);
+    window.show();
+    textView()->select(1000, 1010);
+    textView()->setContentY(900);
+    const EditorPlace left = textView()->place();
+
+    editorView(second);
+    EXPECT_EQ(textView()->contentY(), 0) << "a note never opened starts at the top";
+    textView()->setContentY(200);
+    editorView(first);
+    EXPECT_EQ(textView()->selectionStart(), 1000);
+    EXPECT_EQ(textView()->selectionEnd(), 1010);
+    EXPECT_NEAR(textView()->contentY(), 900, 1e-6);
+
+    root->setProperty("noteID", second);
+    EXPECT_NEAR(textView()->contentY(), 200, 1e-6);
+    EXPECT_EQ(textView()->selectionStart(), textView()->selectionEnd());
+    root->setProperty("noteID", first);
+    EXPECT_EQ(textView()->place().anchor, left.anchor);
+    EXPECT_EQ(textView()->place().topLine, left.topLine);
+    EXPECT_NEAR(textView()->contentY(), 900, 1e-6);
 }
 
 // The note tab view on the preferences; it counts what the view asks of the program.
@@ -412,9 +451,19 @@ TEST_F(NotesViewFixture, FormatHelpListsTheFiveRowsInOrder) {
     auto* rows = findItem(root.get(), QStringLiteral("formatRows"));
     ASSERT_TRUE(rows);
     QStringList texts;
-    for (QQuickItem* cell : rows->childItems())
-        if (cell->property("text").isValid())
-            texts << cell->property("text").toString();
+    const QFontInfo program(QGuiApplication::font());
+    for (QQuickItem* cell : rows->childItems()) {
+        if (!cell->property("text").isValid())
+            continue;
+        texts << cell->property("text").toString();
+        // The markup in the program's monospaced font, its meaning in the program's font.
+        const QFontInfo font(cell->property("font").value<QFont>());
+        if (texts.size() % 2 == 1) {
+            EXPECT_TRUE(font.fixedPitch()) << texts.last().toStdString() << " in " << font.family().toStdString();
+        } else {
+            EXPECT_EQ(font.family(), program.family()) << texts.last().toStdString();
+        }
+    }
     EXPECT_EQ(texts,
               (QStringList{QStringLiteral("# Heading"), QStringLiteral("Section heading"), QStringLiteral("**bold**"),
                            QStringLiteral("Emphasis"), QStringLiteral("==highlight=="), QStringLiteral("Highlighter"),

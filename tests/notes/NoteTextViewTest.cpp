@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QPainter>
 #include <QQuickWindow>
 #include <QRandomGenerator>
 #include <QTextBlock>
@@ -133,6 +135,79 @@ TEST(NoteTextView, TypesEditsAndUndoesWithTheKeyboard) {
     EXPECT_EQ(editor.text(), QStringLiteral("# Hi\nsay **word**"));
     editor.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(editor.text(), QStringLiteral("# Hi\nsay **word*"));
+}
+
+// Both redo keys of Linux editors redo.
+TEST(NoteTextView, RedoesWithCtrlShiftZAndWithCtrlY) {
+    for (const QKeyCombination redo : {QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z),
+                                       QKeyCombination(Qt::ControlModifier, Qt::Key_Y)}) {
+        Editor editor;
+        editor.type(QStringLiteral("word"));
+        editor.key(Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(editor.text(), QString());
+        editor.key(redo.key(), redo.keyboardModifiers());
+        EXPECT_EQ(editor.text(), QStringLiteral("word")) << QKeySequence(redo).toString().toStdString();
+    }
+}
+
+// The share of the pixels between the x of two text positions on the first line that show
+// `color` (the view painted on white).
+double shareOf(NoteTextView* view, int from, int to, QColor color) {
+    QImage image(view->size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        view->paint(&painter);
+    }
+    view->setCursorPosition(from);
+    const QRectF start = view->cursorRectangle();
+    view->setCursorPosition(to);
+    const int right = static_cast<int>(view->cursorRectangle().x());
+    int hits = 0;
+    int all = 0;
+    for (int y = static_cast<int>(start.top()) + 1; y < static_cast<int>(start.bottom()) - 1; ++y) {
+        for (int x = static_cast<int>(start.x()) + 1; x < right - 1; ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            hits += std::abs(pixel.red() - color.red()) + std::abs(pixel.green() - color.green()) +
+                        std::abs(pixel.blue() - color.blue()) <
+                    30;
+            ++all;
+        }
+    }
+    return all > 0 ? double(hits) / all : 0;
+}
+
+// The find bar's search text shows on every match, letter case aside, and nowhere else.
+TEST(NoteTextView, PaintsEveryMatchOfTheHighlightText) {
+    Editor editor;
+    editor.load(QStringLiteral("alpha beta Alpha"));
+    editor.view->setColor(Qt::black);
+    const QColor green(0, 200, 0);
+    editor.view->setHighlightColor(green);
+    EXPECT_EQ(shareOf(editor.view, 0, 5, green), 0) << "nothing is highlighted without a search text";
+    editor.view->setHighlightText(QStringLiteral("alpha"));
+    EXPECT_GT(shareOf(editor.view, 0, 5, green), 0.5);
+    EXPECT_EQ(shareOf(editor.view, 6, 10, green), 0);
+    EXPECT_GT(shareOf(editor.view, 11, 16, green), 0.5);
+}
+
+// When the width changes, the lines wrap anew and the line at the top stays at the top.
+TEST(NoteTextView, ANewWidthKeepsTheTopLineInPlace) {
+    Editor editor;
+    QString text;
+    for (int i = 0; i < 40; ++i)
+        text += QStringLiteral("Line %1 has some words that wrap when the view is narrow.\n").arg(i);
+    editor.load(text);
+    const int line20 = static_cast<int>(text.indexOf(QStringLiteral("Line 20 ")));
+    editor.view->setPlace({line20, line20, line20, 3});
+    const qreal contentY = editor.view->contentY();
+    EXPECT_GT(contentY, 0);
+    for (const qreal width : {150.0, 600.0, 300.0}) {
+        editor.view->setSize(QSizeF(width, 200));
+        EXPECT_EQ(editor.view->place().topLine, line20) << "at width " << width;
+        EXPECT_NEAR(editor.view->place().topOffset, 3, 1e-6) << "at width " << width;
+    }
+    EXPECT_NEAR(editor.view->contentY(), contentY, 1e-6);
 }
 
 TEST(NoteTextView, ReadOnlyKeepsTheTextButLetsTheUserSelectAndCopy) {

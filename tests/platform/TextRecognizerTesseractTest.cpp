@@ -64,6 +64,55 @@ TEST(TextRecognizerTesseract, ReadsTwoPrintedLinesInOrderWithTheirBoxes) {
     }
 }
 
+// The locale variables of the environment, set for one test and put back after it.
+class Locale {
+public:
+    explicit Locale(const QByteArray& lang) {
+        for (const char* name : kNames) {
+            m_saved.append(qgetenv(name));
+            qunsetenv(name);
+        }
+        qputenv("LANG", lang);
+    }
+    ~Locale() {
+        for (qsizetype i = 0; i < m_saved.size(); ++i) {
+            if (m_saved[i].isNull()) {
+                qunsetenv(kNames[i]);
+            } else {
+                qputenv(kNames[i], m_saved[i]);
+            }
+        }
+    }
+
+private:
+    static constexpr const char* kNames[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    QList<QByteArray> m_saved;
+};
+
+// On a German desktop with the German data installed, German text is read whole, umlauts
+// and ß included; English is still read.
+TEST(TextRecognizerTesseract, ReadsTheLanguageOfTheUsersLocale) {
+    const Locale german("de_DE.UTF-8");
+    TextRecognizerTesseract recognizer;
+    ASSERT_TRUE(recognizer.languages().contains(QStringLiteral("deu")))
+        << "the German data is needed (tesseract-ocr-deu): " << recognizer.languages().join(u'+').toStdString();
+    EXPECT_EQ(recognizer.languages().last(), QStringLiteral("eng"));
+    const auto lines = recognize(recognizer, printedText({QStringLiteral("Größere Übungen für Mädchen"),
+                                                          QStringLiteral("Die Straße schließt später"),
+                                                          QStringLiteral("Quarterly revenue grew")}));
+    ASSERT_TRUE(lines.has_value()) << "no result within a minute";
+    ASSERT_EQ(lines->size(), 3);
+    EXPECT_EQ(lines->at(0).text, QStringLiteral("Größere Übungen für Mädchen"));
+    EXPECT_EQ(lines->at(1).text, QStringLiteral("Die Straße schließt später"));
+    EXPECT_EQ(lines->at(2).text, QStringLiteral("Quarterly revenue grew"));
+}
+
+TEST(TextRecognizerTesseract, AnEnglishLocaleReadsEnglishOnly) {
+    const Locale english("en_US.UTF-8");
+    TextRecognizerTesseract recognizer;
+    EXPECT_EQ(recognizer.languages(), QStringList{QStringLiteral("eng")});
+}
+
 TEST(TextRecognizerTesseract, AnEmptyAreaAndATinyOneGiveNoLines) {
     TextRecognizerTesseract recognizer;
     const auto empty = recognize(recognizer, printedText({}));

@@ -89,8 +89,8 @@ TEST_F(VoiceFollowerTest, StartsThroughEveryStepToListening) {
     EXPECT_EQ(follower.state(), State::listening());
     EXPECT_EQ(follower.matcher().position(), 5);
     EXPECT_EQ(follower.matcher().script(), prompter.normalizedWords());
-    EXPECT_EQ(prompter.spokenIndex, 5);
     EXPECT_EQ(prompter.scrolledTo, 5);
+    EXPECT_EQ(prompter.highlightedUpTo, -1) << "nothing is said yet: the words before the reading line are not spoken";
     EXPECT_GE(changes.count(), 4);
 }
 

@@ -95,6 +95,22 @@ TEST(VoiceFollowingEndToEnd, SpeechPlayedIntoTheMicrophoneMovesThePrompterToTheE
     EXPECT_EQ(follower.level(), 0.0);
 }
 
+// A default input that is the monitor of the computer's own output would follow what the
+// computer plays: it is refused, and the message says that is why.
+TEST(VoiceFollowingEndToEnd, AMonitorOfTheOutputIsRefusedSayingWhy) {
+    PrivatePulseAudio pulse(PrivatePulseAudio::DefaultSource::SpeakerMonitor);
+    ASSERT_TRUE(pulse.isRunning());
+    AudioInputPulse microphone(std::make_unique<TaskRunnerQt>(QStringLiteral("microphone")));
+    QString failure;
+    bool started = false;
+    QObject::connect(&microphone, &AudioInput::failed, [&](const QString& description) { failure = description; });
+    QObject::connect(&microphone, &AudioInput::started, [&] { started = true; });
+    microphone.start(16000, std::make_shared<AudioChannel>());
+    waitFor([&] { return !failure.isEmpty() || started; }, 10000, "the microphone to answer");
+    EXPECT_FALSE(started);
+    EXPECT_TRUE(failure.contains(QStringLiteral("monitor of its output"))) << failure.toStdString();
+}
+
 TEST(VoiceFollowingEndToEnd, NoServerMeansNoMicrophone) {
     QTemporaryDir nowhere;
     qputenv("PULSE_SERVER", ("unix:" + nowhere.filePath(QStringLiteral("none"))).toUtf8());

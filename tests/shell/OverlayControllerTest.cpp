@@ -382,19 +382,55 @@ TEST_F(OverlayControllerTest, TheSameTextFlashedAgainIsANewToast) {
     EXPECT_TRUE(controller.hasToast());
 }
 
-TEST_F(OverlayControllerTest, ANoticeForAHiddenOverlayIsFlashedOnceWhenItIsNextShown) {
-    controller.flashWhenShown("exclamationmark.triangle", "kept aside");
+TEST_F(OverlayControllerTest, ANoticeForAHiddenOverlayIsShownOnceWhenItIsNextShown) {
+    controller.notifyWhenShown("exclamationmark.triangle", "kept aside");
     EXPECT_FALSE(controller.hasToast());
     controller.show();
     ASSERT_TRUE(controller.hasToast());
     EXPECT_EQ(controller.toast()->text, QStringLiteral("kept aside"));
+    EXPECT_TRUE(controller.toast()->notice);
     settle();
     controller.hide();
     settle();
     controller.show();
     EXPECT_FALSE(controller.hasToast()) << "said twice";
-    controller.flashWhenShown("display", "now");
+    controller.notifyWhenShown("display", "now");
     EXPECT_EQ(controller.toast()->text, QStringLiteral("now"));
+}
+
+// A notice stays as long as it takes to read (a long one far longer than a flash's 1.3 s);
+// two notices for the next show are both shown, one after the other; a flash in between
+// shows at once and the notice comes back whole after it.
+TEST_F(OverlayControllerTest, NoticesStayLongEnoughToReadAndNoneIsLost) {
+    const QString settings = QStringLiteral("Settings could not be read; started from defaults (old file kept as "
+                                            "defaults.json.unreadable-2026-12-17T11-30-00)");
+    const QString tray = QStringLiteral("This desktop shows no tray icons: Quib's menu is the menu button in the "
+                                        "overlay's header, and its shortcuts work as usual.");
+    EXPECT_GE(OverlayController::noticeLifetime(settings), 5000ms);
+    EXPECT_GE(OverlayController::noticeLifetime(tray), 6000ms);
+    EXPECT_EQ(OverlayController::noticeLifetime(QStringLiteral("Hi")), 1800ms);
+
+    controller.notifyWhenShown("exclamationmark.triangle", settings);
+    controller.notifyWhenShown("exclamationmark.triangle", tray);
+    controller.show();
+    ASSERT_TRUE(controller.hasToast());
+    EXPECT_EQ(controller.toast()->text, settings);
+    scheduler.advance(OverlayController::noticeLifetime(settings) - 1ms);
+    EXPECT_EQ(controller.toast()->text, settings);
+    scheduler.advance(1ms);
+    ASSERT_TRUE(controller.hasToast());
+    EXPECT_EQ(controller.toast()->text, tray);
+
+    scheduler.advance(1000ms);
+    controller.flash("circle.lefthalf.filled", "Opacity 80 %");
+    EXPECT_EQ(controller.toast()->text, QStringLiteral("Opacity 80 %"));
+    scheduler.advance(1300ms);
+    ASSERT_TRUE(controller.hasToast());
+    EXPECT_EQ(controller.toast()->text, tray);
+    scheduler.advance(OverlayController::noticeLifetime(tray) - 1ms);
+    EXPECT_TRUE(controller.hasToast()) << "the notice came back with its whole time";
+    scheduler.advance(1ms);
+    EXPECT_FALSE(controller.hasToast());
 }
 
 TEST_F(OverlayControllerTest, AppearanceFollowsThePreferenceOnEveryAssignment) {

@@ -220,6 +220,29 @@ TEST_F(RootViewFixture, ToastRaisedWhileCompactShowsOnExpanding) {
     EXPECT_EQ(get(item("toastText"), "text").toString(), QStringLiteral("Only one display"));
 }
 
+// A notice that matters shows whole on as many lines as it needs, inside the overlay; a
+// flash stays on its one line.
+TEST_F(RootViewFixture, ANoticeShowsWholeAndAFlashOnOneLine) {
+    const QString text = QStringLiteral("Settings could not be read; started from defaults (old file kept as "
+                                        "defaults.json.unreadable-2026-12-17T11-30-00)");
+    m_app.controller.notify(QStringLiteral("exclamationmark.triangle"), text);
+    settle();
+    QQuickItem* label = item("toastText");
+    EXPECT_EQ(get(label, "text").toString(), text);
+    EXPECT_FALSE(get(label, "truncated").toBool());
+    EXPECT_GT(get(label, "lineCount").toInt(), 1);
+    QQuickItem* toast = item("toast");
+    const QRectF shown = toast->mapRectToScene(toast->boundingRect());
+    EXPECT_GE(shown.left(), 0);
+    EXPECT_LE(shown.right(), 440);
+    EXPECT_LE(label->mapRectToScene(label->boundingRect()).bottom(), shown.bottom());
+
+    m_app.controller.flash(QStringLiteral("display"), text);
+    settle();
+    EXPECT_EQ(get(label, "lineCount").toInt(), 1);
+    EXPECT_TRUE(get(label, "truncated").toBool());
+}
+
 // A problem stays on the overlay while it lasts (not for a toast's moment) and goes with it.
 // It is shown whole, in room of its own: the screen below it (a note being typed) moves down
 // instead of being covered.

@@ -22,20 +22,25 @@ extern char** environ;
 namespace mosk::test {
 
 // A PulseAudio server of this test only: its own runtime folder and socket, a null sink
-// "speaker" and the default source "microphone" that hears whatever the sink plays. Stopped
+// "speaker" and the default source "microphone" that hears whatever the sink plays (or, with
+// `DefaultSource::SpeakerMonitor`, no source but the sink's monitor as the default). Stopped
 // (only this one process) in the destructor.
 class PrivatePulseAudio {
 public:
-    PrivatePulseAudio() {
+    enum class DefaultSource { Microphone, SpeakerMonitor };
+
+    explicit PrivatePulseAudio(DefaultSource source = DefaultSource::Microphone) {
         const QString socket = m_folder.filePath(QStringLiteral("native"));
         QFile config(m_folder.filePath(QStringLiteral("server.pa")));
         config.open(QIODevice::WriteOnly);
-        config.write(QStringLiteral("load-module module-native-protocol-unix socket=%1 auth-anonymous=1\n"
-                                    "load-module module-null-sink sink_name=speaker rate=16000 channels=1\n"
-                                    "load-module module-remap-source master=speaker.monitor source_name=microphone\n"
-                                    "set-default-source microphone\n")
-                         .arg(socket)
-                         .toUtf8());
+        QString script = QStringLiteral("load-module module-native-protocol-unix socket=%1 auth-anonymous=1\n"
+                                        "load-module module-null-sink sink_name=speaker rate=16000 channels=1\n")
+                             .arg(socket);
+        script += source == DefaultSource::Microphone
+                      ? QStringLiteral("load-module module-remap-source master=speaker.monitor source_name=microphone\n"
+                                       "set-default-source microphone\n")
+                      : QStringLiteral("set-default-source speaker.monitor\n");
+        config.write(script.toUtf8());
         config.close();
         // The server's environment: ours, with its own runtime and state folders.
         std::vector<QByteArray> environment;

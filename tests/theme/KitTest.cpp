@@ -262,6 +262,61 @@ TEST(ThemedToggleRow, ClickReportsTheInvertedValueAndFollowsTheCallersModel) {
     EXPECT_TRUE(QQmlProperty::read(toggle, QStringLiteral("checked")).toBool());
 }
 
+struct RowCase {
+    const char* name;
+    const char* title;
+    const char* subtitle;
+    bool titleWhole;
+    bool subtitleShown;
+};
+
+void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
+
+class ListRowFits : public ::testing::TestWithParam<RowCase> {};
+
+// In a row of a narrow overlay the date stays whole at the trailing edge; the title comes
+// before the subtitle, and the subtitle uses all the room left (up to 8 before the date).
+TEST_P(ListRowFits, KeepsTheAccessoryWholeAndGivesTheSubtitleAllTheRoomLeft) {
+    const RowCase& c = GetParam();
+    QmlHarness qml;
+    QString errors;
+    QQuickItem* row = qml.create(QByteArray("ListRow { width: 360; title: \"") + c.title + "\"; subtitle: \"" +
+                                     c.subtitle + "\"; accessory: Component { RowDetail { text: \"Yesterday\" } } }",
+                                 &errors);
+    ASSERT_TRUE(row) << errors.toStdString();
+    auto* title = findItem(row, QStringLiteral("title"));
+    auto* subtitle = findItem(row, QStringLiteral("subtitle"));
+    auto* accessory = findItem(row, QStringLiteral("accessory"));
+    ASSERT_TRUE(title && subtitle && accessory);
+    // The items' geometry (a text's bounding rectangle is that of the text it paints).
+    const auto rect = [row](QQuickItem* item) {
+        return item->mapRectToItem(row, QRectF(0, 0, item->width(), item->height()));
+    };
+    const auto right = [&rect](QQuickItem* item) { return rect(item).right(); };
+    const qreal dateLeft = rect(accessory).left();
+    EXPECT_GT(accessory->width(), 40) << "the date is there";
+    EXPECT_DOUBLE_EQ(right(accessory), 350);
+    EXPECT_LE(right(title), dateLeft - 8);
+    EXPECT_EQ(QQmlProperty::read(title, QStringLiteral("truncated")).toBool(), !c.titleWhole);
+    EXPECT_EQ(subtitle->isVisible(), c.subtitleShown);
+    if (c.subtitleShown) {
+        EXPECT_LE(right(subtitle), dateLeft - 8 + 0.5);
+        if (QQmlProperty::read(subtitle, QStringLiteral("truncated")).toBool()) {
+            EXPECT_NEAR(right(subtitle), dateLeft - 8, 0.5) << "a cut subtitle had room to spare";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ListRowFits,
+    ::testing::Values(RowCase{"shortBoth", "Budget", "Numbers", true, true},
+                      RowCase{"longSubtitle", "Budget",
+                              "Agenda, follow-ups and a preview long enough to be cut with an ellipsis at the end",
+                              true, true},
+                      RowCase{"longTitle", "A title of sixty characters that is far too wide for the row",
+                              "Preview text", false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(HoverBackground, PressedFillWinsAndIdleIsClear) {
     QmlHarness qml;
     QString errors;

@@ -3,6 +3,8 @@
 #include "qt/RuntimeLibrary.h"
 #include "qt/TaskRunnerQt.h"
 
+#include <MoskCore/RecognitionLanguages.h>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -93,7 +95,8 @@ private:
 
 class TextRecognizerTesseract::Engine {
 public:
-    explicit Engine(QString modelFolder) : m_modelFolder(std::move(modelFolder)) {}
+    Engine(QString modelFolder, QByteArray languages)
+        : m_modelFolder(std::move(modelFolder)), m_languages(std::move(languages)) {}
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
     ~Engine() {
@@ -164,7 +167,8 @@ private:
             }
             m_api = m_library->create();
             const QByteArray folder = QDir(m_modelFolder).absolutePath().toLocal8Bit();
-            m_loaded = m_library->init(m_api, folder.constData(), "eng", tesseract::OEM_LSTM_ONLY) == 0;
+            m_loaded =
+                m_library->init(m_api, folder.constData(), m_languages.constData(), tesseract::OEM_LSTM_ONLY) == 0;
             if (m_loaded) {
                 m_library->setPageSegMode(m_api, tesseract::PSM_AUTO);
                 // The engine would read every doubtful line a second time inverted, in case it
@@ -176,6 +180,7 @@ private:
     }
 
     QString m_modelFolder;
+    QByteArray m_languages;
     const TesseractLibrary* m_library = nullptr;
     TessBaseAPI* m_api = nullptr;
     bool m_tried = false;
@@ -197,6 +202,22 @@ QString TextRecognizerTesseract::modelFolder() {
     return {};
 }
 
+QStringList TextRecognizerTesseract::languagesFor(const QString& modelFolder) {
+    std::vector<std::string> locales;
+    for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        locales.push_back(qgetenv(variable).toStdString());
+    }
+    const QDir folder(modelFolder);
+    QStringList names;
+    for (const std::string& name : recognitionLanguages(locales, [&folder](std::string_view language) {
+             return folder.exists(QString::fromUtf8(language.data(), static_cast<qsizetype>(language.size())) +
+                                  QStringLiteral(".traineddata"));
+         })) {
+        names << QString::fromStdString(name);
+    }
+    return names;
+}
+
 QString TextRecognizerTesseract::missingModel() {
     return tr("Text recognition needs the English language data of tesseract (the package tesseract-ocr-eng).");
 }
@@ -207,7 +228,8 @@ TextRecognizerTesseract::TextRecognizerTesseract(std::unique_ptr<TaskRunner> run
     if (folder.isEmpty()) {
         m_problem = missingModel();
     }
-    m_engine = std::make_shared<Engine>(folder);
+    m_languages = folder.isEmpty() ? QStringList() : languagesFor(folder);
+    m_engine = std::make_shared<Engine>(folder, m_languages.join(u'+').toUtf8());
     if (m_runner == nullptr) {
         m_runner = std::make_unique<TaskRunnerQt>(QStringLiteral("text recognition"));
     }

@@ -4,14 +4,17 @@
 #include "api/TextRecognizer.h"
 
 #include <QHash>
+#include <QStringList>
 
 #include <memory>
 
 namespace mosk {
 
-// Text recognition with tesseract and the distribution's English model. The engine is made
-// on the runner's thread by the first request and reused for every later one; requests run
-// one at a time there. Main thread only.
+// Text recognition with tesseract and the distribution's language data: English, and before it
+// the installed languages of the user's locales (LANGUAGE, LC_ALL, LC_MESSAGES and LANG, read
+// when the recognizer is made), so that a German desktop with German data installed reads
+// umlauts. The engine is made on the runner's thread by the first request and reused for
+// every later one; requests run one at a time there. Main thread only.
 class TextRecognizerTesseract final : public TextRecognizer {
     Q_OBJECT
 
@@ -29,11 +32,17 @@ public:
     static QString modelFolder();
     // What to tell the user when there is no such folder.
     static QString missingModel();
+    // The tesseract languages read with the data in `modelFolder`, for the locale variables
+    // of the environment: the user's own first, English last (see recognitionLanguages).
+    static QStringList languagesFor(const QString& modelFolder);
+    // The languages this recognizer reads.
+    const QStringList& languages() const { return m_languages; }
 
 private:
     class Engine;
 
     QString m_problem;
+    QStringList m_languages;
     std::shared_ptr<Engine> m_engine;  // used on the runner's thread only
     std::unique_ptr<TaskRunner> m_runner;
     RequestId m_nextId = 1;

@@ -24,6 +24,13 @@ QString noMicrophone() {
     return QCoreApplication::translate("mosk::AudioInputPulse", "No microphone input is available.");
 }
 
+QString monitorInput() {
+    return QCoreApplication::translate("mosk::AudioInputPulse",
+                                       "The default input only hears what this computer plays (a monitor of its "
+                                       "output), not your voice. Connect a microphone or choose one in the sound "
+                                       "settings.");
+}
+
 // The functions of libpulse that the capture calls. The program does not link the library:
 // with the codec libraries it needs it would add a dozen libraries to the start of a program
 // that records only once Follow My Voice is turned on. The members keep their C names.
@@ -211,10 +218,14 @@ void AudioInputPulse::start(int sampleRateHz, std::shared_ptr<AudioChannel> into
                     return {};
                 }
             }
-            // With no real input the server picks a monitor of an output: that is not a microphone.
+            // With no real input the server picks a monitor of an output, and a user may have
+            // chosen one: that records what the computer plays, not the user.
             const char* device = pa.pa_stream_get_device_name(capture->stream);
-            if (device == nullptr || QByteArray(device).endsWith(".monitor")) {
+            if (device == nullptr) {
                 return fail(noMicrophone());
+            }
+            if (QByteArray(device).endsWith(".monitor")) {
+                return fail(monitorInput());
             }
             return [this, capture] {
                 m_capture = capture;

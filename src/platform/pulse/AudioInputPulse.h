@@ -15,8 +15,9 @@ namespace mosk {
 // level readings come to the main thread at most every 0.08 s.
 //
 // Main thread only; the worker runs through the TaskRunner, so nothing of a stopped capture
-// is delivered. No server, no source, or only a monitor of an output (which would record what
-// the computer plays, not the user) fail with "No microphone input is available.".
+// is delivered. No server or no source fail with "No microphone input is available."; a default
+// input that is the monitor of an output (which would record what the computer plays, not the
+// user) fails with a message that says so.
 class AudioInputPulse final : public AudioInput {
     Q_OBJECT
 
