@@ -19,12 +19,13 @@ class KeyEquivalents;
 // absent from taskbars, pagers and window switchers, and never focused by a click (it takes
 // the keyboard only when the controller gives it, or when a click lands on a text input).
 // A key equivalent may switch the view that has the keyboard (another tab, a new note): the
-// keys typed right after it wait, up to 150 ms, until a text input of the new view has the
-// keyboard, so that they land there and not in the view on its way out. A view that opens
-// another (a web page opened from the start screen) asks for the same wait with holdKeys(),
-// for as long as the new view takes to come up. An item whose `readyForKeys` property is false
-// (a web page still loading) is not ready for what is typed yet: while keys are held, they
-// wait for that property inside the item that has the keyboard.
+// keys typed right after it wait, up to half a second (a loaded machine may take that long to
+// build the new view), until a text input of the new view has the keyboard, so that they land
+// there and not in the view on its way out. A view that opens another (a web page opened from
+// the start screen) asks for the same wait with holdKeysForOpeningView(), for as long as the new
+// view takes to come up. An item whose `readyForKeys` property is false (a web page still
+// loading) is not ready for what is typed yet: while keys are held, they wait for that property
+// inside the item that has the keyboard.
 // The panel itself is its frame; the window may be larger by a transparent shadow margin on
 // every side, where the root view draws the panel's shadow. Made and owned by
 // OverlayController. Main thread only.
@@ -72,7 +73,7 @@ public:
     // holdKeys() for a view that opens another, which may take a while to come up (a web page
     // loading): what is typed meanwhile waits at most kOpeningViewHoldMs.
     Q_INVOKABLE void holdKeysForOpeningView() { holdKeys(kOpeningViewHoldMs); }
-    static constexpr int kKeyEquivalentHoldMs = 150;
+    static constexpr int kKeyEquivalentHoldMs = 500;
     static constexpr int kOpeningViewHoldMs = 10000;
 
 signals:
