@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic as Controls
 import Mosk.Theme
 import Mosk.Web
 import Mosk.Notes
+import Mosk.Shell
 
 // The web start page: a search-or-address field that opens a new tab, the web pages open in
 // tabs ("Open"), and the user's sites ("Your Sites") with the tile that adds one.
@@ -16,12 +17,17 @@ Item {
     property int openPageCount: 0
 
     // A page opened or chosen here gets what the user types next: the overlay takes the
-    // keyboard (a click on a tile or a row does not give it) and the shown page the focus.
+    // keyboard (a click on a tile or a row does not give it) and the shown page the focus;
+    // the keys typed meanwhile wait for the page.
     function open(url, inNewTab) {
         if (!root.tabStore)
             return
+        root.holdKeysForPage()
         root.tabStore.openWebsite(url, inNewTab)
         root.overlayFocusWanted()
+    }
+    function holdKeysForPage() {
+        (root.Window.window as OverlayPanel)?.holdKeysForOpeningView()
     }
     function submit() {
         const url = WebAddress.url(field.text)
@@ -148,6 +154,7 @@ Item {
                         page: rowHolder.webTab
                         title: rowHolder.title
                         onSelected: {
+                            root.holdKeysForPage()
                             root.tabStore.select(rowHolder.index)
                             root.overlayFocusWanted()
                         }
