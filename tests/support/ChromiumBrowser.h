@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ExecArguments.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -77,16 +79,8 @@ public:
         for (const auto& o : own) {
             environment.push_back(QByteArray(o.name) + QFile::encodeName(root + QLatin1Char('/') + QLatin1String(o.folder)));
         }
-        std::vector<char*> args;
-        std::vector<char*> envp;
-        for (QByteArray& argument : argv) {
-            args.push_back(argument.data());
-        }
-        for (QByteArray& variable : environment) {
-            envp.push_back(variable.data());
-        }
-        args.push_back(nullptr);
-        envp.push_back(nullptr);
+        std::vector<char*> args = execArray(argv);
+        std::vector<char*> envp = execArray(environment);
         const QByteArray logPath = QFile::encodeName(root + QStringLiteral("/chromium.log"));
         const int output = ::open(logPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         const pid_t parent = getpid();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ExecArguments.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -63,16 +65,8 @@ public:
                                              "--log-level=error",
                                              "-F",
                                              QFile::encodeName(config.fileName())};
-        std::vector<char*> argv;
-        std::vector<char*> envp;
-        for (QByteArray& argument : arguments) {
-            argv.push_back(argument.data());
-        }
-        for (QByteArray& variable : environment) {
-            envp.push_back(variable.data());
-        }
-        argv.push_back(nullptr);
-        envp.push_back(nullptr);
+        std::vector<char*> argv = execArray(arguments);
+        std::vector<char*> envp = execArray(environment);
         // Started with fork(), not QProcess: Qt 6.4's QProcess starts programs with
         // clone(CLONE_VM | CLONE_VFORK), which ThreadSanitizer does not follow; after it, the
         // sanitizer no longer saw this thread take the task runner's mutex and reported the

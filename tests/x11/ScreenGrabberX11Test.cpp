@@ -21,25 +21,12 @@ bool wantsCompositor() { return false; }
 namespace mosk {
 namespace {
 
+using test::makeColouredWindow;
 using test::waitUntil;
 
 constexpr QRgb kRed = 0xffff0000;
 constexpr QRgb kBlue = 0xff0000ff;
 
-// A plain window whose background the server paints in one colour, made on `connection`.
-// It bypasses the window manager: frames are the server's business, not openbox's.
-xcb_window_t makeColouredWindow(XcbConnection& connection, QRect rect, QRgb colour) {
-    auto* c = connection.get();
-    const xcb_window_t window = xcb_generate_id(c);
-    const uint32_t values[] = {colour & 0xffffffu, 1};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, connection.root(), static_cast<int16_t>(rect.x()),
-                      static_cast<int16_t>(rect.y()), static_cast<uint16_t>(rect.width()),
-                      static_cast<uint16_t>(rect.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-    xcb_map_window(c, window);
-    xcb_flush(c);
-    return window;
-}
 
 class ScreenGrabberX11Test : public testing::Test {
 protected:

@@ -27,6 +27,8 @@ bool wantsCompositor() { return false; }
 namespace mosk {
 namespace {
 
+using test::makeColouredWindow;
+
 std::vector<std::uint32_t> cardinals(XcbConnection& connection, xcb_window_t window, const char* property,
                                      xcb_atom_t type) {
     auto* c = connection.get();
@@ -230,20 +232,6 @@ constexpr QRgb kYellow = 0xffffff00;
 constexpr QRgb kMagenta = 0xffff00ff;
 const QColor kBackground(0x20, 0x40, 0x60);
 
-// A plain window of another client whose background the server paints in one colour. It
-// bypasses the window manager, so that it is its own top-level window.
-xcb_window_t makeColouredWindow(XcbConnection& connection, QRect rect, QRgb colour) {
-    auto* c = connection.get();
-    const xcb_window_t window = xcb_generate_id(c);
-    const uint32_t values[] = {colour & 0xffffffu, 1};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, connection.root(), static_cast<int16_t>(rect.x()),
-                      static_cast<int16_t>(rect.y()), static_cast<uint16_t>(rect.width()),
-                      static_cast<uint16_t>(rect.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-    xcb_map_window(c, window);
-    xcb_flush(c);
-    return window;
-}
 
 // Reads a window as a capturer does: redirected by the capturer's connection, through its pixmap.
 class Capturer {

@@ -4,7 +4,9 @@
 #include "x11/XcbConnection.h"
 
 #include <QCoreApplication>
+#include <QColor>
 #include <QPoint>
+#include <QRect>
 #include <QRegion>
 #include <QDeadlineTimer>
 
@@ -93,6 +95,9 @@ std::vector<xcb_window_t> topLevelStacking(XcbConnection& connection);
 xcb_window_t topLevelOf(XcbConnection& connection, xcb_window_t window);
 // Whether a window manager has taken `window` up: in a frame of its own and in the normal state.
 bool isManaged(XcbConnection& connection, xcb_window_t window);
+// A mapped window of `connection` whose background the server paints in one colour. It
+// bypasses the window manager, so that it is its own top-level window with no frame.
+xcb_window_t makeColouredWindow(XcbConnection& connection, QRect rect, QRgb colour);
 std::vector<std::string> windowStates(XcbConnection& connection, xcb_window_t window);
 uint32_t windowDesktop(XcbConnection& connection, xcb_window_t window);
 // Whether the window manager keeps `window` over normal windows: the EWMH above state, or the
