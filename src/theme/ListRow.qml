@@ -5,7 +5,7 @@ import Mosk.Theme
 
 // A clickable row: a 24 x 24 icon (`iconView`), the title, an optional subtitle cut with an ellipsis, then
 // the accessory at the trailing edge; 38 high with 10 of padding, hover and press fills with
-// corner radius 8 over the whole row.
+// corner radius 8 over the whole row; the focus ring when Tab brought the keyboard.
 T.AbstractButton {
     id: root
     property string title
@@ -20,6 +20,10 @@ T.AbstractButton {
     background: HoverBackground {
         isPressed: root.down
         cornerRadius: 8
+    }
+    FocusRing {
+        shown: root.KeyboardFocus.shown
+        radius: 8
     }
 
     // Declared apart and assigned by reference: the layout's id is used for the implicit width,

@@ -17,6 +17,11 @@ T.AbstractButton {
     Accessible.checked: checked
 
     LinkPointer {}
+    FocusRing {
+        shown: root.KeyboardFocus.shown
+        anchors.margins: -3
+        radius: height / 2
+    }
 
     background: Rectangle {
         objectName: "switchTrack"

@@ -3,7 +3,8 @@ import QtQuick.Templates as T
 import Mosk.Theme
 
 // A row that is a button as a whole: an optional value and chevron at the trailing edge,
-// hover and press fills over the full row, the pointing hand.
+// hover and press fills over the full row, the pointing hand, the focus ring when Tab brought
+// the keyboard.
 T.AbstractButton {
     id: root
     property string title
@@ -21,6 +22,9 @@ T.AbstractButton {
     background: HoverBackground {
         isPressed: root.down
         cornerRadius: 0
+    }
+    FocusRing {
+        shown: root.KeyboardFocus.shown
     }
 
     // Declared apart and assigned by reference: the row's id is used for the implicit size,

@@ -47,6 +47,10 @@ Rectangle {
                 Accessible.selected: selected
 
                 LinkPointer {}
+                FocusRing {
+                    shown: segment.KeyboardFocus.shown
+                    radius: 5.5
+                }
 
                 background: Item {
                     visible: segment.selected
