@@ -107,6 +107,9 @@ Item {
                 }
                 // Typing goes on in the field.
                 onClosed: field.forceActiveFocus()
+                // Qt 6.4's qmllint reports ids read inside a delegate as unqualified, though QML
+                // resolves them through the delegate's creation context.
+                // qmllint disable unqualified
                 Instantiator {
                     id: targets
                     model: []
@@ -118,6 +121,7 @@ Item {
                         onTriggered: root.quickNote.targetNoteID = modelData.id
                     }
                 }
+                // qmllint enable unqualified
             }
             Item {
                 width: parent.width - x - hints.width

@@ -52,7 +52,9 @@ FocusScope {
 
     QtObject {
         id: sheetState
-        property Item previousFocus: null
+        // The item that had the keyboard (any item: its ring is read from its attached
+        // KeyboardFocus, which the item types do not declare).
+        property var previousFocus: null
         property bool previousRing: false
         // The card's Cancel, once the card is made.
         property Item cancelButton: null

@@ -17,7 +17,7 @@ class KeyboardFocus : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("KeyboardFocus is an attached property")
-    QML_ATTACHED(KeyboardFocus)
+    QML_ATTACHED(mosk::KeyboardFocus)
     Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
 
 public:

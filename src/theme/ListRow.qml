@@ -8,6 +8,8 @@ import Mosk.Theme
 // corner radius 8 over the whole row; the focus ring when Tab brought the keyboard.
 T.AbstractButton {
     id: root
+    // Tab or Shift+Tab brought the keyboard here: the focus ring shows.
+    readonly property bool keyboardFocus: KeyboardFocus.shown
     property string title
     property string subtitle
     property Component iconView
@@ -22,7 +24,7 @@ T.AbstractButton {
         cornerRadius: 8
     }
     FocusRing {
-        shown: root.KeyboardFocus.shown
+        shown: root.keyboardFocus
         radius: 8
     }
 

@@ -11,6 +11,8 @@ import Mosk.Theme
 // The kit's focus ring (with `focusRingRadius`) shows while Tab has put the keyboard on it.
 Item {
     id: root
+    // Tab or Shift+Tab brought the keyboard here: the focus ring shows.
+    readonly property bool keyboardFocus: KeyboardFocus.shown
 
     signal clicked()
 
@@ -52,7 +54,7 @@ Item {
     }
 
     FocusRing {
-        shown: root.KeyboardFocus.shown
+        shown: root.keyboardFocus
         radius: root.focusRingRadius
     }
 

@@ -7,6 +7,8 @@ import Mosk.Theme
 // the track cross-fades over 0.15 s (ease out), whether a click or the model changed it.
 T.AbstractButton {
     id: root
+    // Tab or Shift+Tab brought the keyboard here: the focus ring shows.
+    readonly property bool keyboardFocus: KeyboardFocus.shown
     property color tint: Theme.accent
 
     checkable: true
@@ -18,7 +20,7 @@ T.AbstractButton {
 
     LinkPointer {}
     FocusRing {
-        shown: root.KeyboardFocus.shown
+        shown: root.keyboardFocus
         anchors.margins: -3
         radius: height / 2
     }

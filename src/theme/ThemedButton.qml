@@ -9,6 +9,8 @@ import Mosk.Theme
 // ring shows when Tab brought the focus.
 T.AbstractButton {
     id: root
+    // Tab or Shift+Tab brought the keyboard here: the focus ring shows.
+    readonly property bool keyboardFocus: KeyboardFocus.shown
     property string title
     // "destructive" or another standard role name; empty for none.
     property string role
@@ -31,7 +33,7 @@ T.AbstractButton {
 
     LinkPointer {}
     FocusRing {
-        shown: root.KeyboardFocus.shown
+        shown: root.keyboardFocus
         radius: 6
         border.color: root.isProminent ? Theme.text : Theme.accent
     }

@@ -7,6 +7,8 @@ import Mosk.Theme
 // the keyboard.
 T.AbstractButton {
     id: root
+    // Tab or Shift+Tab brought the keyboard here: the focus ring shows.
+    readonly property bool keyboardFocus: KeyboardFocus.shown
     property string title
     property string detail
     property string symbol
@@ -24,7 +26,7 @@ T.AbstractButton {
         cornerRadius: 0
     }
     FocusRing {
-        shown: root.KeyboardFocus.shown
+        shown: root.keyboardFocus
     }
 
     // Declared apart and assigned by reference: the row's id is used for the implicit size,

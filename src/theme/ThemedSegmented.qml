@@ -40,6 +40,7 @@ Rectangle {
                 onClicked: root.activated(option.value)
                 // qmllint enable unqualified
                 objectName: "segment" + index
+                readonly property bool keyboardFocus: KeyboardFocus.shown
                 implicitWidth: label.implicitWidth + 22
                 implicitHeight: 22
                 Accessible.name: option.title
@@ -48,7 +49,7 @@ Rectangle {
 
                 LinkPointer {}
                 FocusRing {
-                    shown: segment.KeyboardFocus.shown
+                    shown: segment.keyboardFocus
                     radius: 5.5
                 }
 

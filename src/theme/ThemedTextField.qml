@@ -35,10 +35,11 @@ Rectangle {
         selectionColor: Theme.accent
         selectedTextColor: "white"
         activeFocusOnTab: true
+        readonly property bool keyboardFocus: KeyboardFocus.shown
         onTextEdited: root.edited(text)
     }
     FocusRing {
-        shown: input.KeyboardFocus.shown
+        shown: input.keyboardFocus
         radius: 6
     }
     Text {

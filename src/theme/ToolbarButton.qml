@@ -8,6 +8,8 @@ import Mosk.Theme
 // brought the keyboard.
 T.AbstractButton {
     id: root
+    // Tab or Shift+Tab brought the keyboard here: the focus ring shows.
+    readonly property bool keyboardFocus: KeyboardFocus.shown
     readonly property color labelColor: enabled ? Theme.secondaryText : Qt.rgba(Theme.tertiaryText.r, Theme.tertiaryText.g, Theme.tertiaryText.b, Theme.tertiaryText.a * 0.6)
 
     implicitWidth: contentItem ? contentItem.implicitWidth : 0
@@ -19,7 +21,7 @@ T.AbstractButton {
         visible: root.enabled
     }
     FocusRing {
-        shown: root.KeyboardFocus.shown
+        shown: root.keyboardFocus
         radius: 7
     }
 }

@@ -8,6 +8,8 @@ import Mosk.Web
 // while Tab has put the keyboard on it (with the kit's focus ring).
 Item {
     id: root
+    // Tab or Shift+Tab brought the keyboard here: the focus ring shows.
+    readonly property bool keyboardFocus: KeyboardFocus.shown
     implicitHeight: column.implicitHeight + 16
     activeFocusOnTab: true
     Keys.onSpacePressed: popover.open()
@@ -66,7 +68,7 @@ Item {
     }
 
     FocusRing {
-        shown: root.KeyboardFocus.shown
+        shown: root.keyboardFocus
         radius: 10
     }
 
