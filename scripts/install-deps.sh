@@ -28,6 +28,8 @@ packages=(
   # test tools
   xvfb xauth openbox icewm fluxbox xfwm4 picom xdotool x11-utils x11-xkb-utils x11-xserver-utils
   trayer espeak-ng sox pulseaudio pulseaudio-utils imagemagick dbus-x11
+  # a real browser for the tests of microphone users
+  chromium
 )
 
 missing=()

@@ -16,8 +16,9 @@ std::unique_ptr<ScreenGrabberX11> ScreenGrabberX11::create(Options options, QObj
     const xcb_setup_t* setup = xcb_get_setup(x11->connection());
     const uint32_t base = setup->resource_id_base;
     const uint32_t mask = setup->resource_id_mask;
-    auto composer =
-        FrameComposerX11::open(nullptr, [base, mask](std::uint32_t window) { return (window & ~mask) == base; });
+    auto composer = FrameComposerX11::open(nullptr, [base, mask, alsoOwn = options.isOwnWindow](std::uint32_t window) {
+        return (window & ~mask) == base || (alsoOwn && alsoOwn(window));
+    });
     if (!composer) {
         return nullptr;
     }

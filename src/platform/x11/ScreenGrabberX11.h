@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -30,6 +31,9 @@ public:
         // does it as it shows its windows (on every desktop, in their level order); mapping
         // the window alone leaves it on the current desktop under some window managers.
         std::function<void(QWindow*)> showAgain;
+        // The program's windows made on connections other than Qt's (the "Quib" windows): never
+        // redirected either. Called from the main thread.
+        std::function<bool(std::uint32_t)> isOwnWindow;
     };
 
     // Null when Qt does not run on xcb or the display cannot be opened a second time.

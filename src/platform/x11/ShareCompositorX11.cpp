@@ -1,0 +1,929 @@
+#include "x11/ShareCompositorX11.h"
+
+#include "x11/XcbConnection.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QStringList>
+
+#include <xcb/composite.h>
+#include <xcb/damage.h>
+#include <xcb/render.h>
+#include <xcb/shape.h>
+#include <xcb/shm.h>
+#include <xcb/xfixes.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace mosk {
+
+namespace {
+
+QString text(const char* source) { return QCoreApplication::translate("mosk::ShareCompositorX11", source); }
+
+// The pixel value of `colour` in a TrueColor visual with these channel masks.
+std::uint32_t pixelOf(const QColor& colour, const xcb_visualtype_t* visual) {
+    if (visual == nullptr) {
+        return colour.rgb() & 0xffffffu;
+    }
+    const auto channel = [](int value, std::uint32_t mask) -> std::uint32_t {
+        if (mask == 0) {
+            return 0;
+        }
+        int shift = 0;
+        while (((mask >> shift) & 1u) == 0) {
+            ++shift;
+        }
+        const std::uint32_t max = mask >> shift;
+        return ((static_cast<std::uint32_t>(value) * max + 127u) / 255u) << shift;
+    };
+    return channel(colour.red(), visual->red_mask) | channel(colour.green(), visual->green_mask) |
+           channel(colour.blue(), visual->blue_mask);
+}
+
+const xcb_visualtype_t* rootVisual(const xcb_screen_t* screen) {
+    for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem > 0; xcb_depth_next(&depths)) {
+        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem > 0; xcb_visualtype_next(&visuals)) {
+            if (visuals.data->visual_id == screen->root_visual) {
+                return visuals.data;
+            }
+        }
+    }
+    return nullptr;
+}
+
+const char* errorName(std::uint8_t code) {
+    switch (code) {
+    case XCB_WINDOW:
+        return "BadWindow";
+    case XCB_PIXMAP:
+        return "BadPixmap";
+    case XCB_MATCH:
+        return "BadMatch";
+    case XCB_ALLOC:
+        return "BadAlloc";
+    case XCB_VALUE:
+        return "BadValue";
+    case XCB_DRAWABLE:
+        return "BadDrawable";
+    case XCB_ACCESS:
+        return "BadAccess";
+    default:
+        return "error";
+    }
+}
+
+}  // namespace
+
+// The X side of ShareCompositorX11, on its thread. Everything here runs on that thread; the
+// owner hears back through queued calls carrying the generation of the start they answer.
+class ShareCompositorWorker : public QObject {
+public:
+    ShareCompositorWorker(std::unique_ptr<XcbConnection> connection, ShareCompositorX11* owner,
+                          std::atomic<int>* frames)
+        : m_connection(std::move(connection)), m_owner(owner), m_framesOut(frames) {}
+
+    ~ShareCompositorWorker() override { destroyWindows(); }
+
+    void start(std::uint64_t generation, const std::vector<ShareWindowSpec>& specs, const ShareContent& content);
+    void stop();
+    void setContent(const ShareContent& content);
+
+private:
+    struct Window {
+        xcb_window_t id = 0;
+        ShareWindowSpec spec;
+        bool movedAfterMap = false;
+        // The frame composed last, copied into the window again on every Expose.
+        xcb_pixmap_t back = 0;
+        xcb_render_picture_t backPicture = 0;
+        bool hasFrame = false;
+        // Someone redirects the window (a capturer reads it): only then is drawing into it kept.
+        bool redirected = false;
+    };
+    // A top-level window of the desktop that the copy shows, as the server keeps it off screen.
+    struct Source {
+        QSize size;  // with its border
+        xcb_pixmap_t pixmap = 0;
+        xcb_render_picture_t picture = 0;
+        xcb_damage_damage_t damage = 0;
+        bool hasAlpha = false;
+    };
+
+    void watchConnection();
+    void processEvents();
+    // What the X server lacks of what composing needs, in words; empty when nothing.
+    QString missingExtensions();
+    bool makeWindow(const ShareWindowSpec& spec, QString& problem);
+    void moveToParking(Window& window);
+    void destroyWindows();
+    void fail(const QString& problem);
+    bool isOurWindow(xcb_window_t window) const;
+
+    bool setUpComposition();
+    void scheduleTick();
+    void tick();
+    // Asks which windows someone redirects; true when any does.
+    bool lookForCapturers();
+    void compose();
+    void releaseSource(xcb_window_t window);
+    void releaseSources();
+    void releaseWallpaper();
+    xcb_render_picture_t wallpaperPicture();
+    bool updatePointer();
+    xcb_render_pictformat_t formatOf(xcb_visualid_t visual) const;
+    void showFrame(Window& window);
+
+    std::unique_ptr<XcbConnection> m_connection;
+    ShareCompositorX11* m_owner;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::uint64_t m_generation = 0;
+    std::vector<Window> m_windows;
+    ShareContent m_content;
+    bool m_extensionsChecked = false;
+    QString m_missing;
+
+    // Composition: at most one frame every kFrameInterval, only while a window is redirected
+    // and something changed; the capturers are looked for every kIdleInterval meanwhile (a
+    // capturer's redirection also sends an Expose, which is answered at once).
+    static constexpr std::chrono::milliseconds kFrameInterval{33};
+    static constexpr std::chrono::milliseconds kIdleInterval{250};
+    QTimer* m_timer = nullptr;
+    bool m_dirty = true;
+    bool m_capturing = false;
+    std::uint8_t m_damageEvent = 0;
+    xcb_gcontext_t m_gc = 0;
+    xcb_render_pictformat_t m_rootFormat = 0;
+    xcb_render_pictformat_t m_argbFormat = 0;
+    std::unordered_map<xcb_visualid_t, xcb_render_pictformat_t> m_visualFormats;
+    std::unordered_map<xcb_visualid_t, std::uint8_t> m_visualDepths;
+    std::unordered_map<xcb_window_t, Source> m_sources;
+    std::unordered_set<xcb_window_t> m_redirectedByUs;
+    xcb_pixmap_t m_wallpaper = 0;
+    xcb_render_picture_t m_wallpaperPicture = 0;
+    bool m_wallpaperKnown = false;  // read since the root's wallpaper property last changed
+    // The pointer's image, uploaded once per shape.
+    std::uint32_t m_cursorSerial = 0;
+    xcb_pixmap_t m_cursorPixmap = 0;
+    xcb_render_picture_t m_cursorPicture = 0;
+    QRect m_cursorRect;  // where the image lies, in root pixels
+    bool m_cursorKnown = false;
+    int m_frames = 0;
+    std::atomic<int>* m_framesOut = nullptr;
+};
+
+void ShareCompositorWorker::watchConnection() {
+    if (m_notifier) {
+        return;
+    }
+    m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_connection->get()),
+                                                   QSocketNotifier::Read);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { processEvents(); });
+}
+
+QString ShareCompositorWorker::missingExtensions() {
+    if (m_extensionsChecked) {
+        return m_missing;
+    }
+    m_extensionsChecked = true;
+    auto* c = m_connection->get();
+    const auto present = [c](xcb_extension_t* extension) {
+        const xcb_query_extension_reply_t* reply = xcb_get_extension_data(c, extension);
+        return reply != nullptr && reply->present != 0;
+    };
+    QStringList missing;
+    bool composite = false;
+    if (present(&xcb_composite_id)) {
+        auto version = xcbReply(xcb_composite_query_version_reply, c, xcb_composite_query_version(c, 0, 4));
+        // Naming a window's pixmap came with 0.2.
+        composite = version && (version->major_version > 0 || version->minor_version >= 2);
+    }
+    if (!composite) {
+        missing << QStringLiteral("Composite 0.2");
+    }
+    if (!present(&xcb_render_id)) {
+        missing << QStringLiteral("RENDER");
+    }
+    if (present(&xcb_damage_id)) {
+        // The server takes no Damage request before the version is agreed.
+        xcbReply(xcb_damage_query_version_reply, c, xcb_damage_query_version(c, 1, 1));
+    } else {
+        missing << QStringLiteral("DAMAGE");
+    }
+    if (present(&xcb_xfixes_id)) {
+        xcbReply(xcb_xfixes_query_version_reply, c, xcb_xfixes_query_version(c, 5, 0));
+    } else {
+        missing << QStringLiteral("XFIXES");
+    }
+    if (!present(&xcb_shm_id)) {
+        missing << QStringLiteral("MIT-SHM");
+    }
+    if (!missing.isEmpty()) {
+        m_missing = text("The “Quib” window needs an X server that can compose windows, and this one lacks %1.")
+                        .arg(missing.join(QStringLiteral(", ")));
+    }
+    return m_missing;
+}
+
+bool ShareCompositorWorker::isOurWindow(xcb_window_t window) const {
+    return std::any_of(m_windows.begin(), m_windows.end(), [window](const Window& ours) { return ours.id == window; });
+}
+
+void ShareCompositorWorker::start(std::uint64_t generation, const std::vector<ShareWindowSpec>& specs,
+                                  const ShareContent& content) {
+    destroyWindows();
+    m_generation = generation;
+    m_content = content;
+    if (xcb_connection_has_error(m_connection->get()) != 0) {
+        fail(text("Quib lost its connection to the X server."));
+        return;
+    }
+    watchConnection();
+    if (const QString missing = missingExtensions(); !missing.isEmpty()) {
+        fail(missing);
+        return;
+    }
+    for (const ShareWindowSpec& spec : specs) {
+        QString problem;
+        if (!makeWindow(spec, problem)) {
+            fail(text("Couldn't make the “Quib” window: %1").arg(problem));
+            return;
+        }
+    }
+    if (!setUpComposition()) {
+        fail(text("Couldn't make the “Quib” window: the X server has no room for its frames."));
+        return;
+    }
+    QList<WindowId> ids;
+    for (const Window& window : m_windows) {
+        ids.append(window.id);
+    }
+    m_connection->flush();
+    QMetaObject::invokeMethod(
+        m_owner, [owner = m_owner, generation, ids] { owner->deliverStarted(generation, ids); }, Qt::QueuedConnection);
+    processEvents();
+}
+
+bool ShareCompositorWorker::makeWindow(const ShareWindowSpec& spec, QString& problem) {
+    auto* c = m_connection->get();
+    XcbConnection& x = *m_connection;
+    const xcb_screen_t* screen = x.screen();
+    const QRect rect = spec.parked;
+    if (rect.isEmpty() || rect.width() > USHRT_MAX || rect.height() > USHRT_MAX) {
+        problem = text("the display has no size.");
+        return false;
+    }
+    const xcb_window_t id = xcb_generate_id(c);
+    const std::uint32_t values[] = {pixelOf(m_content.background, rootVisual(screen)),
+                                    XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    const xcb_void_cookie_t created = xcb_create_window_checked(
+        c, XCB_COPY_FROM_PARENT, id, x.root(), static_cast<std::int16_t>(rect.x()),
+        static_cast<std::int16_t>(rect.y()), static_cast<std::uint16_t>(rect.width()),
+        static_cast<std::uint16_t>(rect.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+        XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+    if (auto error = xcbCheck(c, created)) {
+        problem = QString::fromLatin1(errorName(error->error_code));
+        return false;
+    }
+    m_windows.push_back({id, spec, false});
+
+    const auto atoms = [&x](std::initializer_list<const char*> names) {
+        std::vector<xcb_atom_t> result;
+        for (const char* name : names) {
+            result.push_back(x.atom(name));
+        }
+        return result;
+    };
+    const auto setAtoms = [&](const char* property, const std::vector<xcb_atom_t>& values) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, x.atom(property), XCB_ATOM_ATOM, 32,
+                            static_cast<std::uint32_t>(values.size()), values.data());
+    };
+    const auto setCardinal = [&](const char* property, std::uint32_t value) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, x.atom(property), XCB_ATOM_CARDINAL, 32, 1, &value);
+    };
+    const QByteArray title = spec.title.toUtf8();
+    for (const char* property : {"_NET_WM_NAME", "WM_NAME"}) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, x.atom(property), x.atom("UTF8_STRING"), 8,
+                            static_cast<std::uint32_t>(title.size()), title.constData());
+    }
+    static constexpr char kClass[] = "quib\0Quib";
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof kClass, kClass);
+    // NORMAL twice: see the class comment.
+    setAtoms("_NET_WM_WINDOW_TYPE",
+             atoms({"_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_NORMAL"}));
+    setAtoms("_NET_WM_STATE", atoms({"_NET_WM_STATE_BELOW", "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR",
+                                     "_NET_WM_STATE_SKIP_PAGER"}));
+    setCardinal("_NET_WM_DESKTOP", 0xFFFFFFFFu);
+    setCardinal("_NET_WM_PID", static_cast<std::uint32_t>(::getpid()));
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) == 0) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8,
+                            static_cast<std::uint32_t>(std::strlen(host)), host);
+    }
+    // WM_HINTS: input False, initial state Normal.
+    const std::uint32_t hints[9] = {1u | 2u, 0, 1, 0, 0, 0, 0, 0, 0};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
+    // A close from the window manager is answered by nothing rather than by killing the
+    // connection that serves every "Quib" window.
+    setAtoms("WM_PROTOCOLS", atoms({"WM_DELETE_WINDOW"}));
+    // No input at all: clicks pass through to what lies below.
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0, 0, nullptr);
+    if (auto error = xcbCheck(c, xcb_map_window_checked(c, id))) {
+        problem = QString::fromLatin1(errorName(error->error_code));
+        return false;
+    }
+    return true;
+}
+
+void ShareCompositorWorker::moveToParking(Window& window) {
+    const QRect rect = window.spec.parked;
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(rect.x()), static_cast<std::uint32_t>(rect.y()),
+                                    static_cast<std::uint32_t>(rect.width()),
+                                    static_cast<std::uint32_t>(rect.height())};
+    xcb_configure_window(m_connection->get(), window.id,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    window.movedAfterMap = true;
+}
+
+void ShareCompositorWorker::stop() {
+    destroyWindows();
+    m_generation = 0;
+}
+
+void ShareCompositorWorker::destroyWindows() {
+    if (m_windows.empty()) {
+        return;
+    }
+    auto* c = m_connection->get();
+    for (const Window& window : m_windows) {
+        if (window.backPicture != 0) {
+            xcb_render_free_picture(c, window.backPicture);
+        }
+        if (window.back != 0) {
+            xcb_free_pixmap(c, window.back);
+        }
+        xcb_destroy_window(c, window.id);
+    }
+    m_windows.clear();
+    releaseSources();
+    releaseWallpaper();
+    m_capturing = false;
+    if (m_timer != nullptr) {
+        m_timer->stop();
+    }
+    m_connection->flush();
+}
+
+void ShareCompositorWorker::fail(const QString& problem) {
+    destroyWindows();
+    const std::uint64_t generation = m_generation;
+    m_generation = 0;
+    QMetaObject::invokeMethod(
+        m_owner, [owner = m_owner, generation, problem] { owner->deliverFailed(generation, problem); },
+        Qt::QueuedConnection);
+}
+
+void ShareCompositorWorker::processEvents() {
+    auto* c = m_connection->get();
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+        const std::uint8_t type = event->response_type & 0x7f;
+        if (type == 0) {
+            const auto* error = reinterpret_cast<const xcb_generic_error_t*>(event);
+            if (isOurWindow(error->resource_id)) {
+                const QString problem = text("The X server refused a request about the “Quib” window (%1).")
+                                            .arg(QString::fromLatin1(errorName(error->error_code)));
+                std::free(event);
+                fail(problem);
+                continue;
+            }
+        } else if (m_damageEvent != 0 && type == m_damageEvent + XCB_DAMAGE_NOTIFY) {
+            const auto* damage = reinterpret_cast<const xcb_damage_notify_event_t*>(event);
+            xcb_damage_subtract(c, damage->damage, XCB_NONE, XCB_NONE);
+            m_dirty = true;
+        } else if (type == XCB_EXPOSE) {
+            const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
+            if (isOurWindow(expose->window) && m_timer != nullptr) {
+                // A capturer's redirection exposes the window: answer it now, not at the next look.
+                m_timer->start(0);
+            }
+        } else if (type == XCB_MAP_NOTIFY) {
+            const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+            for (Window& window : m_windows) {
+                if (window.id == map->window && !window.movedAfterMap) {
+                    moveToParking(window);
+                }
+            }
+            m_dirty = m_dirty || m_content.shownFrames.contains(map->window);
+        } else if (type == XCB_UNMAP_NOTIFY || type == XCB_CONFIGURE_NOTIFY || type == XCB_CIRCULATE_NOTIFY ||
+                   type == XCB_REPARENT_NOTIFY) {
+            // Any change to the stacking or the geometry of the windows at the root.
+            m_dirty = true;
+        } else if (type == XCB_PROPERTY_NOTIFY) {
+            const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            if (property->window == m_connection->root() &&
+                (property->atom == m_connection->atom("_XROOTPMAP_ID") ||
+                 property->atom == m_connection->atom("ESETROOT_PMAP_ID"))) {
+                m_wallpaperKnown = false;
+                m_dirty = true;
+            }
+        } else if (type == XCB_DESTROY_NOTIFY) {
+            // Someone else destroyed one of the windows (a window manager's kill of it).
+            const auto* destroyed = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+            if (m_sources.contains(destroyed->window)) {
+                releaseSource(destroyed->window);
+                m_dirty = true;
+            }
+            m_redirectedByUs.erase(destroyed->window);
+            if (isOurWindow(destroyed->window) && m_generation != 0) {
+                std::erase_if(m_windows, [&](const Window& window) { return window.id == destroyed->window; });
+                std::free(event);
+                fail(text("The “Quib” window was closed by another program."));
+                continue;
+            }
+        }
+        std::free(event);
+    }
+    if (xcb_connection_has_error(c) != 0) {
+        m_notifier.reset();
+        m_windows.clear();
+        if (m_generation != 0) {
+            fail(text("Quib lost its connection to the X server."));
+        }
+        return;
+    }
+    m_connection->flush();
+}
+
+void ShareCompositorWorker::setContent(const ShareContent& content) {
+    if (content == m_content) {
+        return;
+    }
+    const bool colourChanged = content.background != m_content.background;
+    m_content = content;
+    for (auto source = m_sources.begin(); source != m_sources.end();) {
+        // A window no longer shown needs no pixmap of its own.
+        const xcb_window_t window = source->first;
+        ++source;
+        if (!m_content.shownFrames.contains(window)) {
+            releaseSource(window);
+        }
+    }
+    if (colourChanged) {
+        // What the window shows before a frame is composed, and where nobody redirects it.
+        const std::uint32_t pixel = pixelOf(m_content.background, rootVisual(m_connection->screen()));
+        for (const Window& window : m_windows) {
+            xcb_change_window_attributes(m_connection->get(), window.id, XCB_CW_BACK_PIXEL, &pixel);
+        }
+        m_connection->flush();
+    }
+    m_dirty = true;
+    scheduleTick();
+}
+
+bool ShareCompositorWorker::setUpComposition() {
+    auto* c = m_connection->get();
+    const xcb_screen_t* screen = m_connection->screen();
+    if (m_rootFormat == 0) {
+        auto formats = xcbReply(xcb_render_query_pict_formats_reply, c, xcb_render_query_pict_formats(c));
+        if (!formats) {
+            return false;
+        }
+        for (auto each = xcb_render_query_pict_formats_formats_iterator(formats.get()); each.rem > 0;
+             xcb_render_pictforminfo_next(&each)) {
+            const xcb_render_pictforminfo_t& info = *each.data;
+            if (info.type == XCB_RENDER_PICT_TYPE_DIRECT && info.depth == 32 && info.direct.alpha_mask == 0xff &&
+                info.direct.alpha_shift == 24 && info.direct.red_shift == 16) {
+                m_argbFormat = info.id;
+            }
+        }
+        for (auto screens = xcb_render_query_pict_formats_screens_iterator(formats.get()); screens.rem > 0;
+             xcb_render_pictscreen_next(&screens)) {
+            for (auto depths = xcb_render_pictscreen_depths_iterator(screens.data); depths.rem > 0;
+                 xcb_render_pictdepth_next(&depths)) {
+                for (auto visuals = xcb_render_pictdepth_visuals_iterator(depths.data); visuals.rem > 0;
+                     xcb_render_pictvisual_next(&visuals)) {
+                    m_visualFormats[visuals.data->visual] = visuals.data->format;
+                    m_visualDepths[visuals.data->visual] = depths.data->depth;
+                }
+            }
+        }
+        m_rootFormat = formatOf(screen->root_visual);
+        if (m_rootFormat == 0 || m_argbFormat == 0) {
+            return false;
+        }
+        m_damageEvent = xcb_get_extension_data(c, &xcb_damage_id)->first_event;
+        // New, moved, restacked and vanished top-level windows, and a new wallpaper.
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &mask);
+        m_timer = new QTimer(this);
+        m_timer->setSingleShot(true);
+        connect(m_timer, &QTimer::timeout, this, [this] { tick(); });
+    }
+    for (Window& window : m_windows) {
+        const QSize size = window.spec.parked.size();
+        window.back = xcb_generate_id(c);
+        const xcb_void_cookie_t made = xcb_create_pixmap_checked(c, screen->root_depth, window.back, window.id,
+                                                                 static_cast<std::uint16_t>(size.width()),
+                                                                 static_cast<std::uint16_t>(size.height()));
+        if (xcbCheck(c, made)) {
+            window.back = 0;
+            return false;
+        }
+        window.backPicture = xcb_generate_id(c);
+        xcb_render_create_picture(c, window.backPicture, window.back, m_rootFormat, 0, nullptr);
+    }
+    if (m_gc == 0 && !m_windows.empty()) {
+        m_gc = xcb_generate_id(c);
+        const std::uint32_t noExposures = 0;
+        xcb_create_gc(c, m_gc, m_windows.front().id, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    }
+    m_dirty = true;
+    m_capturing = false;
+    scheduleTick();
+    return true;
+}
+
+xcb_render_pictformat_t ShareCompositorWorker::formatOf(xcb_visualid_t visual) const {
+    const auto format = m_visualFormats.find(visual);
+    return format != m_visualFormats.end() ? format->second : xcb_render_pictformat_t{0};
+}
+
+void ShareCompositorWorker::scheduleTick() {
+    if (m_timer == nullptr || m_windows.empty()) {
+        return;
+    }
+    const auto interval = m_capturing ? kFrameInterval : kIdleInterval;
+    if (!m_timer->isActive() || m_timer->remainingTimeAsDuration() > interval) {
+        m_timer->start(interval);
+    }
+}
+
+bool ShareCompositorWorker::lookForCapturers() {
+    auto* c = m_connection->get();
+    // Naming a window's pixmap works only while some client redirects the window, and this
+    // program never redirects its own: success means a capturer.
+    std::vector<std::pair<xcb_pixmap_t, xcb_void_cookie_t>> looks;
+    for (const Window& window : m_windows) {
+        const xcb_pixmap_t pixmap = xcb_generate_id(c);
+        looks.emplace_back(pixmap, xcb_composite_name_window_pixmap_checked(c, window.id, pixmap));
+    }
+    bool any = false;
+    for (std::size_t i = 0; i < looks.size(); ++i) {
+        const bool redirected = !xcbCheck(c, looks[i].second);
+        if (redirected) {
+            xcb_free_pixmap(c, looks[i].first);
+        }
+        Window& window = m_windows[i];
+        if (redirected && !window.redirected) {
+            // Its storage is new: what was drawn before is not in it.
+            window.hasFrame = false;
+            m_dirty = true;
+        }
+        window.redirected = redirected;
+        any = any || redirected;
+    }
+    return any;
+}
+
+void ShareCompositorWorker::tick() {
+    if (m_windows.empty() || m_generation == 0) {
+        return;
+    }
+    m_capturing = lookForCapturers();
+    if (m_capturing) {
+        if (updatePointer()) {
+            m_dirty = true;
+        }
+        if (m_dirty) {
+            compose();
+        } else {
+            for (Window& window : m_windows) {
+                if (window.redirected && !window.hasFrame) {
+                    showFrame(window);
+                }
+            }
+        }
+    }
+    processEvents();
+    scheduleTick();
+}
+
+bool ShareCompositorWorker::updatePointer() {
+    auto* c = m_connection->get();
+    auto image = xcbReply(xcb_xfixes_get_cursor_image_reply, c, xcb_xfixes_get_cursor_image(c));
+    if (!image) {
+        const bool changed = m_cursorKnown;
+        m_cursorKnown = false;
+        return changed;
+    }
+    const QRect rect(image->x - image->xhot, image->y - image->yhot, image->width, image->height);
+    bool changed = !m_cursorKnown || rect != m_cursorRect;
+    if (!m_cursorKnown || image->cursor_serial != m_cursorSerial) {
+        changed = true;
+        if (m_cursorPicture != 0) {
+            xcb_render_free_picture(c, m_cursorPicture);
+            xcb_free_pixmap(c, m_cursorPixmap);
+            m_cursorPicture = 0;
+            m_cursorPixmap = 0;
+        }
+        const int length = xcb_xfixes_get_cursor_image_cursor_image_length(image.get());
+        if (image->width > 0 && image->height > 0 && length >= image->width * image->height) {
+            m_cursorPixmap = xcb_generate_id(c);
+            xcb_create_pixmap(c, 32, m_cursorPixmap, m_connection->root(), image->width, image->height);
+            const xcb_gcontext_t gc = xcb_generate_id(c);
+            xcb_create_gc(c, gc, m_cursorPixmap, 0, nullptr);
+            // The image is premultiplied ARGB, 32 bits a pixel: a depth-32 Z pixmap as it is.
+            xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_cursorPixmap, gc, image->width, image->height, 0, 0, 0,
+                          32, static_cast<std::uint32_t>(image->width * image->height * 4),
+                          reinterpret_cast<const std::uint8_t*>(xcb_xfixes_get_cursor_image_cursor_image(image.get())));
+            xcb_free_gc(c, gc);
+            m_cursorPicture = xcb_generate_id(c);
+            xcb_render_create_picture(c, m_cursorPicture, m_cursorPixmap, m_argbFormat, 0, nullptr);
+        }
+        m_cursorSerial = image->cursor_serial;
+    }
+    m_cursorKnown = true;
+    m_cursorRect = rect;
+    return changed;
+}
+
+void ShareCompositorWorker::releaseSource(xcb_window_t window) {
+    const auto source = m_sources.find(window);
+    if (source == m_sources.end()) {
+        return;
+    }
+    auto* c = m_connection->get();
+    if (source->second.picture != 0) {
+        xcb_render_free_picture(c, source->second.picture);
+    }
+    if (source->second.pixmap != 0) {
+        xcb_free_pixmap(c, source->second.pixmap);
+    }
+    if (source->second.damage != 0) {
+        xcb_damage_destroy(c, source->second.damage);
+    }
+    m_sources.erase(source);
+}
+
+void ShareCompositorWorker::releaseSources() {
+    while (!m_sources.empty()) {
+        releaseSource(m_sources.begin()->first);
+    }
+    auto* c = m_connection->get();
+    for (const xcb_window_t window : m_redirectedByUs) {
+        xcb_composite_unredirect_window(c, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    }
+    m_redirectedByUs.clear();
+}
+
+void ShareCompositorWorker::releaseWallpaper() {
+    if (m_wallpaperPicture != 0) {
+        xcb_render_free_picture(m_connection->get(), m_wallpaperPicture);
+    }
+    m_wallpaperPicture = 0;
+    m_wallpaper = 0;
+    m_wallpaperKnown = false;
+}
+
+xcb_render_picture_t ShareCompositorWorker::wallpaperPicture() {
+    if (m_wallpaperKnown) {
+        return m_wallpaperPicture;
+    }
+    auto* c = m_connection->get();
+    xcb_pixmap_t pixmap = XCB_NONE;
+    for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"}) {
+        auto reply = xcbReply(xcb_get_property_reply, c,
+                              xcb_get_property(c, 0, m_connection->root(), m_connection->atom(name), XCB_ATOM_PIXMAP,
+                                               0, 1));
+        if (reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) == 4) {
+            std::memcpy(&pixmap, xcb_get_property_value(reply.get()), sizeof pixmap);
+            if (pixmap != XCB_NONE) {
+                break;
+            }
+        }
+    }
+    if (pixmap != m_wallpaper) {
+        releaseWallpaper();
+        if (pixmap != XCB_NONE) {
+            // A wallpaper smaller than the screen is tiled, as the server shows it.
+            const std::uint32_t repeat = XCB_RENDER_REPEAT_NORMAL;
+            const xcb_render_picture_t picture = xcb_generate_id(c);
+            if (!xcbCheck(c, xcb_render_create_picture_checked(c, picture, pixmap, m_rootFormat, XCB_RENDER_CP_REPEAT,
+                                                               &repeat))) {
+                m_wallpaper = pixmap;
+                m_wallpaperPicture = picture;
+            }
+        }
+    }
+    m_wallpaperKnown = true;
+    return m_wallpaperPicture;
+}
+
+void ShareCompositorWorker::compose() {
+    auto* c = m_connection->get();
+    m_dirty = false;
+    auto tree = xcbReply(xcb_query_tree_reply, c, xcb_query_tree(c, m_connection->root()));
+    if (!tree) {
+        return;
+    }
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    struct Shown {
+        xcb_window_t window;
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_get_geometry_cookie_t geometry;
+        QRect outer;
+        Source* source = nullptr;
+    };
+    // Bottom to top, as the server stacks them.
+    std::vector<Shown> shown;
+    for (int i = 0; i < count; ++i) {
+        if (m_content.shownFrames.contains(children[i])) {
+            shown.push_back({children[i], xcb_get_window_attributes(c, children[i]), xcb_get_geometry(c, children[i]),
+                             {}, nullptr});
+        }
+    }
+    std::vector<std::pair<xcb_window_t, xcb_void_cookie_t>> names;
+    for (Shown& window : shown) {
+        auto attributes = xcbReply(xcb_get_window_attributes_reply, c, window.attributes);
+        auto geometry = xcbReply(xcb_get_geometry_reply, c, window.geometry);
+        if (!attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
+            attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT) {
+            releaseSource(window.window);
+            continue;
+        }
+        const int border = geometry->border_width;
+        window.outer = QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border);
+        Source& source = m_sources[window.window];
+        if (source.pixmap != 0 && source.size != window.outer.size()) {
+            // A resized window has new storage: name it again.
+            xcb_render_free_picture(c, source.picture);
+            xcb_free_pixmap(c, source.pixmap);
+            source.picture = 0;
+            source.pixmap = 0;
+        }
+        if (source.pixmap == 0) {
+            if (!m_redirectedByUs.contains(window.window)) {
+                xcb_composite_redirect_window(c, window.window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+                m_redirectedByUs.insert(window.window);
+            }
+            if (source.damage == 0) {
+                source.damage = xcb_generate_id(c);
+                xcb_damage_create(c, source.damage, window.window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+            }
+            source.size = window.outer.size();
+            source.pixmap = xcb_generate_id(c);
+            names.emplace_back(window.window, xcb_composite_name_window_pixmap_checked(c, window.window, source.pixmap));
+            const auto depth = m_visualDepths.find(attributes->visual);
+            source.hasAlpha = depth != m_visualDepths.end() && depth->second == 32;
+            source.picture = xcb_generate_id(c);
+            const xcb_render_pictformat_t format = formatOf(attributes->visual);
+            xcb_render_create_picture(c, source.picture, source.pixmap, format != 0 ? format : m_rootFormat, 0,
+                                      nullptr);
+        }
+        window.source = &source;
+    }
+    for (const auto& [window, cookie] : names) {
+        if (xcbCheck(c, cookie)) {
+            // Gone or unmapped meanwhile: left out of this frame, named again in the next.
+            const auto source = m_sources.find(window);
+            if (source != m_sources.end()) {
+                source->second.pixmap = 0;
+                source->second.picture = 0;
+            }
+            for (Shown& each : shown) {
+                if (each.window == window) {
+                    each.source = nullptr;
+                }
+            }
+        }
+    }
+
+    const QColor colour = m_content.background;
+    const xcb_render_color_t background = {static_cast<std::uint16_t>(colour.red() * 257),
+                                           static_cast<std::uint16_t>(colour.green() * 257),
+                                           static_cast<std::uint16_t>(colour.blue() * 257), 0xffff};
+    const xcb_render_picture_t wallpaper = m_content.wallpaper ? wallpaperPicture() : xcb_render_picture_t{0};
+    for (Window& window : m_windows) {
+        if (!window.redirected) {
+            continue;
+        }
+        const QRect display = window.spec.display;
+        const QSize size = window.spec.parked.size();
+        const xcb_rectangle_t whole = {0, 0, static_cast<std::uint16_t>(size.width()),
+                                       static_cast<std::uint16_t>(size.height())};
+        xcb_render_fill_rectangles(c, XCB_RENDER_PICT_OP_SRC, window.backPicture, background, 1, &whole);
+        if (wallpaper != 0) {
+            xcb_render_composite(c, XCB_RENDER_PICT_OP_SRC, wallpaper, XCB_NONE, window.backPicture,
+                                 static_cast<std::int16_t>(display.x()), static_cast<std::int16_t>(display.y()), 0, 0,
+                                 0, 0, whole.width, whole.height);
+        }
+        for (const Shown& each : shown) {
+            if (each.source == nullptr || each.source->picture == 0 || !each.outer.intersects(display)) {
+                continue;
+            }
+            const QRect part = each.outer & display;
+            xcb_render_composite(c, each.source->hasAlpha ? XCB_RENDER_PICT_OP_OVER : XCB_RENDER_PICT_OP_SRC,
+                                 each.source->picture, XCB_NONE, window.backPicture,
+                                 static_cast<std::int16_t>(part.x() - each.outer.x()),
+                                 static_cast<std::int16_t>(part.y() - each.outer.y()), 0, 0,
+                                 static_cast<std::int16_t>(part.x() - display.x()),
+                                 static_cast<std::int16_t>(part.y() - display.y()),
+                                 static_cast<std::uint16_t>(part.width()), static_cast<std::uint16_t>(part.height()));
+        }
+        if (m_cursorKnown && m_cursorPicture != 0 && m_cursorRect.intersects(display)) {
+            xcb_render_composite(c, XCB_RENDER_PICT_OP_OVER, m_cursorPicture, XCB_NONE, window.backPicture, 0, 0, 0,
+                                 0, static_cast<std::int16_t>(m_cursorRect.x() - display.x()),
+                                 static_cast<std::int16_t>(m_cursorRect.y() - display.y()),
+                                 static_cast<std::uint16_t>(m_cursorRect.width()),
+                                 static_cast<std::uint16_t>(m_cursorRect.height()));
+        }
+        if (m_content.cover) {
+            const xcb_rectangle_t cover = {0, 0, whole.width,
+                                           static_cast<std::uint16_t>(std::clamp(window.spec.coverHeight, 0,
+                                                                                 size.height()))};
+            xcb_render_fill_rectangles(c, XCB_RENDER_PICT_OP_SRC, window.backPicture, background, 1, &cover);
+        }
+        showFrame(window);
+    }
+    ++m_frames;
+    if (m_framesOut != nullptr) {
+        m_framesOut->store(m_frames, std::memory_order_relaxed);
+    }
+    m_connection->flush();
+}
+
+void ShareCompositorWorker::showFrame(Window& window) {
+    const QSize size = window.spec.parked.size();
+    xcb_copy_area(m_connection->get(), window.back, window.id, m_gc, 0, 0, 0, 0,
+                  static_cast<std::uint16_t>(size.width()), static_cast<std::uint16_t>(size.height()));
+    window.hasFrame = true;
+}
+
+std::unique_ptr<ShareCompositorX11> ShareCompositorX11::create(const char* displayName, QObject* parent) {
+    auto connection = XcbConnection::open(displayName);
+    if (!connection || !connection->isValid()) {
+        return nullptr;
+    }
+    return std::unique_ptr<ShareCompositorX11>(new ShareCompositorX11(std::move(connection), parent));
+}
+
+ShareCompositorX11::ShareCompositorX11(std::unique_ptr<XcbConnection> connection, QObject* parent)
+    : ShareCompositor(parent) {
+    const xcb_setup_t* setup = xcb_get_setup(connection->get());
+    m_idBase = setup->resource_id_base;
+    m_idMask = setup->resource_id_mask;
+    m_thread.setObjectName(QStringLiteral("Quib window"));
+    m_worker = new ShareCompositorWorker(std::move(connection), this, &m_frames);
+    m_worker->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread.start();
+}
+
+ShareCompositorX11::~ShareCompositorX11() {
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void ShareCompositorX11::start(const std::vector<ShareWindowSpec>& windows, const ShareContent& content) {
+    const std::uint64_t generation = ++m_generation;
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, generation, windows, content] { worker->start(generation, windows, content); },
+        Qt::QueuedConnection);
+}
+
+void ShareCompositorX11::stop() {
+    ++m_generation;
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->stop(); }, Qt::QueuedConnection);
+}
+
+void ShareCompositorX11::setContent(const ShareContent& content) {
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker, content] { worker->setContent(content); },
+                              Qt::QueuedConnection);
+}
+
+void ShareCompositorX11::deliverStarted(std::uint64_t generation, const QList<WindowId>& windows) {
+    if (generation == m_generation) {
+        emit started(windows);
+    }
+}
+
+void ShareCompositorX11::deliverFailed(std::uint64_t generation, const QString& problem) {
+    if (generation == m_generation) {
+        emit failed(problem);
+    }
+}
+
+}  // namespace mosk

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "api/ShareCompositor.h"
+
+#include <QThread>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace mosk {
+
+class ShareCompositorWorker;
+class XcbConnection;
+
+// The "Quib" windows on X11: plain xcb windows of a connection of their own, served on a
+// thread of their own.
+//
+// Each window is typed [DOCK, NORMAL, NORMAL]: browsers list a window for sharing only when
+// their check of the type list sees NORMAL, and miss it in [DOCK, NORMAL] (Chromium 156),
+// while DOCK keeps window managers from pulling it back onto a display and from decorating
+// it. It never takes the keyboard (WM_HINTS input False: a browser otherwise gives the shared
+// window the focus when sharing starts), has an empty input shape, lies on every desktop,
+// below the others, off the taskbar and pager, parked left of the leftmost display (all but
+// its rightmost column), and is moved there once more after mapping (openbox, xfwm4, metacity,
+// icewm and fluxbox each move a new window onto a display; the second move keeps).
+//
+// start() first checks that the X server can compose the copy in the server (Composite 0.2,
+// RENDER, DAMAGE, XFIXES, MIT-SHM) and fails with what it lacks. X errors about the windows,
+// and a lost connection, end in `failed` with the windows gone.
+//
+// Main thread only, except ownsWindow().
+class ShareCompositorX11 final : public ShareCompositor {
+    Q_OBJECT
+
+public:
+    // Connects to `displayName` (null: $DISPLAY); null when there is no such X server.
+    static std::unique_ptr<ShareCompositorX11> create(const char* displayName = nullptr, QObject* parent = nullptr);
+    ~ShareCompositorX11() override;
+
+    void start(const std::vector<ShareWindowSpec>& windows, const ShareContent& content) override;
+    void stop() override;
+    void setContent(const ShareContent& content) override;
+
+    // Whether `window` is one of this adapter's (made on its connection). Any thread: the
+    // program's screenshot source asks it so that it never redirects a "Quib" window, which
+    // would hide a capturer's redirection from the capture monitor.
+    bool ownsWindow(WindowId window) const { return (window & ~m_idMask) == m_idBase; }
+    // Frames composed since the adapter was made (for tests and measurements). Any thread.
+    int framesComposed() const { return m_frames.load(std::memory_order_relaxed); }
+
+private:
+    friend class ShareCompositorWorker;
+
+    ShareCompositorX11(std::unique_ptr<XcbConnection> connection, QObject* parent);
+    void deliverStarted(std::uint64_t generation, const QList<WindowId>& windows);
+    void deliverFailed(std::uint64_t generation, const QString& problem);
+
+    std::uint32_t m_idBase = 0;
+    std::uint32_t m_idMask = 0;
+    QThread m_thread;
+    ShareCompositorWorker* m_worker = nullptr;  // lives on m_thread, deleted there when it ends
+    // Results of an older start or of a start already stopped are dropped.
+    std::uint64_t m_generation = 0;
+    std::atomic<int> m_frames{0};
+};
+
+}  // namespace mosk
