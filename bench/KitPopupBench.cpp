@@ -135,6 +135,8 @@ int main(int argc, char** argv) {
     if (argc >= 2 && QByteArray(argv[1]) == "--once") {
         if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The renderer the program uses (see main.cpp).
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         QGuiApplication app(argc, argv);
         return runOnce();
     }
