@@ -153,7 +153,20 @@ void MenuWindow::release() {
     }
 }
 
+void MenuWindow::setKeyTarget(QQuickItem* target) {
+    if (m_keyTarget != target) {
+        m_keyTarget = target;
+        emit keyTargetChanged();
+    }
+}
+
 bool MenuWindow::event(QEvent* event) {
+    // The window is never the focus window on X11, so none of its items has the active
+    // focus: its keys go straight to the item that handles them.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && m_keyTarget) {
+        QCoreApplication::sendEvent(m_keyTarget, event);
+        return true;
+    }
     // Another window becoming the focus window leaves the open menu's items the keys that
     // come here (see eventFilter).
     if (event->type() == QEvent::FocusOut && m_open) {

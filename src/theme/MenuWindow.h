@@ -19,6 +19,8 @@ class MenuWindow : public QQuickWindow {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
+    // The item that gets the keys that come to the menu (its Keys handle them).
+    Q_PROPERTY(QQuickItem* keyTarget READ keyTarget WRITE setKeyTarget NOTIFY keyTargetChanged)
 
 public:
     explicit MenuWindow(QWindow* parent = nullptr);
@@ -26,6 +28,8 @@ public:
 
     qreal radius() const { return m_radius; }
     void setRadius(qreal radius);
+    QQuickItem* keyTarget() const { return m_keyTarget; }
+    void setKeyTarget(QQuickItem* target);
 
     // Shows the menu under `anchor` (a rectangle in `target`'s coordinates: the control the
     // menu belongs to, or an empty one at the point of a click), its left edge on the
@@ -42,6 +46,7 @@ public:
 
 signals:
     void radiusChanged();
+    void keyTargetChanged();
     // The menu closed by itself: a press outside it, or the window it belongs to went away.
     void dismissed();
 
@@ -58,6 +63,7 @@ private:
     void dismiss();
 
     QPointer<QQuickItem> m_target;
+    QPointer<QQuickItem> m_keyTarget;
     QPointer<QWindow> m_host;
     QRectF m_anchor;
     bool m_alignRight = false;

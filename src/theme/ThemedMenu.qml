@@ -144,6 +144,7 @@ Item {
             width: Math.ceil(Math.min(320, Math.max(160, menuState.widest))) + 10
             height: Math.ceil(menuState.tall) + 10
             onDismissed: root.close()
+            Component.onCompleted: window.keyTarget = content
 
             // Sized by the window's own width and height, which are right at once, rather than
             // by its root item, which follows only when the window system has resized it.
