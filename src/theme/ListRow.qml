@@ -9,9 +9,11 @@ import Mosk.Theme
 // hold it), and the subtitle takes the room that is left, at least 8 before the accessory,
 // cut with an ellipsis where it does not fit. A right click asks for the row's context menu
 // through `contextMenuRequested` (a pointer handler put on the row itself would make it take
-// every mouse button for a click).
+// every mouse button for a click). The focus ring shows when Tab brought the keyboard.
 T.AbstractButton {
     id: root
+    // Tab or Shift+Tab brought the keyboard here: the focus ring shows.
+    readonly property bool keyboardFocus: KeyboardFocus.shown
     property string title
     property string subtitle
     property Component iconView
@@ -31,6 +33,10 @@ T.AbstractButton {
             acceptedButtons: Qt.RightButton
             onTapped: eventPoint => root.contextMenuRequested(eventPoint.position)
         }
+    }
+    FocusRing {
+        shown: root.keyboardFocus
+        radius: 8
     }
 
     // Declared apart and assigned by reference, so that the implicit width can name its parts.

@@ -7,6 +7,8 @@ import Mosk.Theme
 // the track cross-fades over 0.15 s (ease out), whether a click or the model changed it.
 T.AbstractButton {
     id: root
+    // Tab or Shift+Tab brought the keyboard here: the focus ring shows.
+    readonly property bool keyboardFocus: KeyboardFocus.shown
     property color tint: Theme.accent
 
     checkable: true
@@ -15,6 +17,12 @@ T.AbstractButton {
     Accessible.role: Accessible.CheckBox
     Accessible.checkable: true
     Accessible.checked: checked
+
+    FocusRing {
+        shown: root.keyboardFocus
+        anchors.margins: -3
+        radius: height / 2
+    }
 
     background: Rectangle {
         objectName: "switchTrack"

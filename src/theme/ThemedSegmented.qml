@@ -40,11 +40,17 @@ Rectangle {
                 onClicked: root.activated(option.value)
                 // qmllint enable unqualified
                 objectName: "segment" + index
+                readonly property bool keyboardFocus: KeyboardFocus.shown
                 implicitWidth: label.implicitWidth + 22
                 implicitHeight: 22
                 Accessible.name: option.title
                 Accessible.role: Accessible.PageTab
                 Accessible.selected: selected
+
+                FocusRing {
+                    shown: segment.keyboardFocus
+                    radius: 5.5
+                }
 
                 background: Item {
                     visible: segment.selected

@@ -3,10 +3,15 @@ import QtQuick.Shapes
 import Mosk.Theme
 import Mosk.Web
 
-// The last cell of the sites grid: opens the form that adds a site.
+// The last cell of the sites grid: opens the form that adds a site, on a click or on Space
+// while Tab has put the keyboard on it (with the kit's focus ring).
 Item {
     id: root
+    // Tab or Shift+Tab brought the keyboard here: the focus ring shows.
+    readonly property bool keyboardFocus: KeyboardFocus.shown
     implicitHeight: column.implicitHeight + 16
+    activeFocusOnTab: true
+    Keys.onSpacePressed: popover.open()
     Accessible.role: Accessible.Button
     Accessible.name: qsTr("Add a site to the Start page")
 
@@ -59,6 +64,11 @@ Item {
             font.weight: Font.Medium
             color: Theme.tertiaryText
         }
+    }
+
+    FocusRing {
+        shown: root.keyboardFocus
+        radius: 10
     }
 
     MouseArea {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic as Controls
 import Mosk.Theme
 import Mosk.Web
 import Mosk.Notes
@@ -173,7 +172,7 @@ Item {
                     width: parent.width - (optionsButton.visible ? optionsButton.width : 0)
                     title: qsTr("Your Sites")
                 }
-                Item {
+                PlainButton {
                     id: optionsButton
                     objectName: "siteOptions"
                     anchors.right: parent.right
@@ -181,8 +180,16 @@ Item {
                     width: 22
                     height: 22
                     visible: !SitesStore.showsDefaults
-                    Accessible.role: Accessible.Button
+                    Accessible.role: Accessible.ButtonMenu
                     Accessible.name: qsTr("Site options")
+                    onClicked: optionsMenu.popupBelow(optionsButton, false, false)
+                    Keys.onPressed: event => {
+                        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Down) {
+                            event.accepted = true
+                            optionsMenu.popupBelow(optionsButton, false, true)
+                        }
+                    }
+                    LinkPointer {}
                     SymbolImage {
                         anchors.centerIn: parent
                         symbol: "ellipsis"
@@ -190,14 +197,10 @@ Item {
                         font.weight: Font.DemiBold
                         color: Theme.tertiaryText
                     }
-                    MouseArea {
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: optionsMenu.popup(0, parent.height)
-                    }
-                    Controls.Menu {
+                    ThemedMenu {
                         id: optionsMenu
-                        Controls.MenuItem { text: qsTr("Restore Default Sites"); onTriggered: SitesStore.restoreDefaults() }
+                        objectName: "siteOptionsMenu"
+                        ThemedMenuItem { text: qsTr("Restore Default Sites"); onTriggered: SitesStore.restoreDefaults() }
                     }
                 }
             }
