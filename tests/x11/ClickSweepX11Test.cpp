@@ -174,16 +174,23 @@ std::string changes(const QString& before, const QString& after) {
 }
 
 // The pop-ups (menus, forms) open in the overlay's window.
+// An open pop-up: a Qt Quick pop-up, or a kit menu (an item that opens a window of its own).
+bool isOpenPopup(QObject* object) {
+    if (object->inherits("QQuickPopup"))
+        return object->property("visible").toBool();
+    return QByteArray(object->metaObject()->className()).startsWith("ThemedMenu") &&
+           object->property("opened").toBool();
+}
+
 std::vector<QObject*> openPopups(QQuickWindow* window) {
     std::vector<QObject*> open;
     for (QObject* object : window->contentItem()->findChildren<QObject*>())
-        if (object->inherits("QQuickPopup") && object->property("visible").toBool())
+        if (isOpenPopup(object))
             open.push_back(object);
     // Pop-ups declared in delegates are children of the delegate items only.
     const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
         for (QObject* child : item->children())
-            if (child->inherits("QQuickPopup") && child->property("visible").toBool() &&
-                std::find(open.begin(), open.end(), child) == open.end())
+            if (isOpenPopup(child) && std::find(open.begin(), open.end(), child) == open.end())
                 open.push_back(child);
         for (QQuickItem* childItem : item->childItems())
             walk(childItem);
