@@ -44,6 +44,9 @@
 #include "UpdateWindow.h"
 #include "Updates.h"
 #include "WebPageCommandsWeb.h"
+#include "ShareCheck.h"
+#include "api/Scheduler.h"
+#include "api/Screens.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -70,6 +73,9 @@ Q_IMPORT_QML_PLUGIN(Mosk_ControlModePlugin)
 
 // The privacy curtain's view and the share settings (module Mosk.Share).
 Q_IMPORT_QML_PLUGIN(Mosk_SharePlugin)
+
+// The home screen and the share checklist (module Mosk.Home).
+Q_IMPORT_QML_PLUGIN(Mosk_HomePlugin)
 
 namespace mosk {
 
@@ -211,6 +217,17 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
         *m_shareSettings, platform.scheduler, [this, &inventory = platform.windowInventory] {
             return OpenWindow::allWindows(inventory.snapshot(), *m_appIdentity);
         }});
+    m_shareCheck = std::make_unique<ShareCheck>(ShareCheck::Dependencies{
+        [this, &screens = platform.screens] {
+            ShareCheck::Inputs inputs;
+            inputs.protectionEnabled = m_protection->isEnabled();
+            inputs.runMode = m_shareSettings->runMode() == ShareSettings::QuibModeRun::Always
+                                 ? ShareCheck::RunMode::Always
+                                 : ShareCheck::RunMode::DuringCalls;
+            inputs.displayCount = static_cast<int>(screens.screens().size());
+            return inputs;
+        },
+        *m_protection});
     m_shownNotes = std::make_unique<ShownNotes>(*m_notes, *m_tabs, *m_preferences);
     m_screenContext = std::make_unique<ScreenContext>(ScreenContext::Dependencies{
         platform.screenGrabber, platform.textRecognizer, *m_overlay, platform.screens, platform.windowSystem,
@@ -336,6 +353,11 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     m_qml.add<NoteAccess>(*m_shownNotes);
     m_qml.add(*m_screenContext);
     m_qml.add(*m_shareSettings);
+    m_qml.add(*m_shareCheck);
+    m_qml.add(*m_curtain);
+    m_qml.add(*m_quickNote);
+    m_qml.add(*m_appIdentity);
+    m_qml.add(platform.scheduler);
     m_qml.add(*m_teleprompter);
     m_qml.add(*m_controlMode);
     m_qml.add(*m_shortcutRecording);

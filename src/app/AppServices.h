@@ -54,6 +54,7 @@ class Preferences;
 class QuickNote;
 class ScreenContext;
 class ShareToast;
+class ShareCheck;
 class ShareSettings;
 class PrivacyCurtain;
 class PrivateWindowWatch;
@@ -128,6 +129,7 @@ public:
     ShareToast& shareToast() { return *m_shareToast; }
     ShareSettings& shareSettings() { return *m_shareSettings; }
     PrivacyCurtain& curtain() { return *m_curtain; }
+    ShareCheck& shareCheck() { return *m_shareCheck; }
     ScreenContext& screenContext() { return *m_screenContext; }
     QuickNote& quickNote() { return *m_quickNote; }
     Teleprompter& teleprompter() { return *m_teleprompter; }
@@ -197,6 +199,7 @@ private:
     std::unique_ptr<ShareSettings> m_shareSettings;
     std::unique_ptr<PrivacyCurtain> m_curtain;
     std::unique_ptr<PrivateWindowWatch> m_windowWatch;
+    std::unique_ptr<ShareCheck> m_shareCheck;
     std::unique_ptr<ShownNotes> m_shownNotes;
     std::unique_ptr<ScreenContext> m_screenContext;
     std::unique_ptr<QuickNote> m_quickNote;

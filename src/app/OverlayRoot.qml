@@ -6,6 +6,7 @@ import Mosk.HotKeys
 import Mosk.Theme
 import Mosk.Notes
 import Mosk.ControlMode
+import Mosk.Home
 
 // The overlay panel's content: the root view on the process's shared services, and around it
 // the panel's shadow where the window has a margin for it. The palette follows the panel's
@@ -44,7 +45,7 @@ Item {
         tabIcon: tabIconComponent
         noteTabView: noteTab
         notesScreen: notesScreenComponent
-        notesTile: notesTileComponent
+        homeScreen: homeComponent
         webScreenPage: Qt.resolvedUrl("WebScreenPage.qml")
         webTabPage: Qt.resolvedUrl("WebTabPage.qml")
         controlModeActive: ControlMode.isActive
@@ -64,10 +65,11 @@ Item {
         TabIcon {}
     }
 
+    // The overlay's first screen: made with the overlay, by type.
     Component {
-        id: notesTileComponent
-        NotesTile {
-            onClicked: Navigator.pushScreen(Navigator.Kind.Notes)
+        id: homeComponent
+        HomeScreen {
+            objectName: "homeScreen"
         }
     }
 

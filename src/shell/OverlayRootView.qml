@@ -30,8 +30,8 @@ Item {
     property Component noteTabView: null
     // The notes list (see ScreenView.notesScreen).
     property Component notesScreen: null
-    // The home screen's Notes tile (see HomeScreen.notesTile).
-    property Component notesTile: null
+    // The home screen (see ScreenView.homeScreen).
+    property Component homeScreen: null
     // The web start screen's and a web tab's views (see ScreenView.webScreenPage, webTabPage).
     property url webScreenPage
     property url webTabPage
@@ -167,7 +167,7 @@ Item {
                 selectedTab: root.selectedTab
                 noteTabView: root.noteTabView
                 notesScreen: root.notesScreen
-                notesTile: root.notesTile
+                homeScreen: root.homeScreen
                 webScreenPage: root.webScreenPage
                 webTabPage: root.webTabPage
             }

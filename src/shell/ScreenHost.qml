@@ -18,7 +18,7 @@ Item {
     property var selectedTab: null
     property Component noteTabView: null
     property Component notesScreen: null
-    property Component notesTile: null
+    property Component homeScreen: null
     property url webScreenPage
     property url webTabPage
 
@@ -45,7 +45,7 @@ Item {
             selectedTab: host.selectedTab,
             noteTabView: host.noteTabView,
             notesScreen: host.notesScreen,
-            notesTile: host.notesTile,
+            homeScreen: host.homeScreen,
             webScreenPage: host.webScreenPage,
             webTabPage: host.webTabPage,
             duration: host.duration

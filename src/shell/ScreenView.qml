@@ -14,8 +14,8 @@ Item {
     property Component noteTabView: null
     // The notes list given by the program; the stand-in below when absent.
     property Component notesScreen: null
-    // The home screen's Notes tile given by the program; none when absent.
-    property Component notesTile: null
+    // The home screen given by the program; the stand-in below when absent.
+    property Component homeScreen: null
     // The views of the web start screen and of a web tab (whose root has `tab`), given by the
     // program as file addresses: they load when first shown, not with the overlay. Nothing
     // shows where absent.
@@ -77,11 +77,11 @@ Item {
             case Navigator.Kind.Settings: return settings
             case Navigator.Kind.Tab:
                 if (!view.selectedTab)
-                    return home
+                    return view.homeScreen ? view.homeScreen : home
                 if (view.selectedTab.kind !== "note")
                     return webTab
                 return view.noteTabView ? view.noteTabView : noteTab
-            default: return home
+            default: return view.homeScreen ? view.homeScreen : home
             }
         }
     }
@@ -90,7 +90,7 @@ Item {
     // a Component) as unqualified, though QML resolves it through the component's creation
     // context; 6.4 has no pragma to declare that binding.
     // qmllint disable unqualified
-    Component { id: home; HomeScreen { objectName: "homeScreen"; notesTile: view.notesTile } }
+    Component { id: home; ScreenPlaceholder { objectName: "homeScreen"; title: qsTr("Quib") } }
     Component { id: share; ShareScreen { objectName: "shareScreen" } }
     Component { id: privateApps; PrivateAppsScreen { objectName: "privateAppsScreen" } }
     Component { id: notes; NotesScreen { objectName: "notesScreen" } }

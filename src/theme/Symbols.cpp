@@ -40,6 +40,7 @@ constexpr std::array kTable{
     Entry{u"circle.lefthalf.filled", 0xeb37},       // contrast
     Entry{u"cursorarrow", 0xe762},                  // ads_click (a mouse pointer)
     Entry{u"cursorarrow.slash", 0xf1ef},            // near_me_disabled
+    Entry{u"curtains.closed", 0xec1d},              // curtains_closed
     Entry{u"display", 0xef5b},                      // monitor
     Entry{u"display.2", 0xe30c},                    // desktop_windows
     Entry{u"doc.on.clipboard", 0xe14f},             // content_paste
@@ -49,6 +50,7 @@ constexpr std::array kTable{
     Entry{u"exclamationmark.triangle", 0xe002},     // warning
     Entry{u"eye", 0xe8f4},                          // visibility
     Entry{u"eye.slash", 0xe8f5},                    // visibility_off
+    Entry{u"eye.slash.fill", 0xe8f5},               // visibility_off
     Entry{u"gauge.with.needle", 0xe9e4},            // speed
     Entry{u"gearshape", 0xe8b8},                    // settings
     Entry{u"globe", 0xe894},                        // language
@@ -83,6 +85,7 @@ constexpr std::array kTable{
     Entry{u"shield.slash", 0xe9d4},                 // remove_moderator
     Entry{u"square.and.pencil", 0xe3c9},            // edit
     Entry{u"square.grid.2x2", 0xe9b0},              // grid_view
+    Entry{u"square.stack.3d.down.forward", 0xe53b}, // layers
     Entry{u"text.alignleft", 0xe236},               // format_align_left
     Entry{u"text.viewfinder", 0xe5fa},              // document_scanner
     Entry{u"textformat", 0xe165},                   // text_format

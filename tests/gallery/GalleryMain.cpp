@@ -6,6 +6,7 @@
 #include "ControlMode.h"
 #include "ShortcutRecording.h"
 #include "Symbols.h"
+#include "ShareSettings.h"
 #include "Theme.h"
 #include "fake/FakeApplicationEvents.h"
 
@@ -25,12 +26,14 @@
 #include <QTextStream>
 
 #include <memory>
+#include <tuple>
 
 Q_IMPORT_QML_PLUGIN(Mosk_ThemePlugin)
 Q_IMPORT_QML_PLUGIN(Mosk_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Mosk_WebPlugin)
 Q_IMPORT_QML_PLUGIN(Mosk_HotKeysPlugin)
 Q_IMPORT_QML_PLUGIN(Mosk_ControlModePlugin)
+Q_IMPORT_QML_PLUGIN(Mosk_HomePlugin)
 
 namespace {
 
@@ -177,6 +180,50 @@ bool renderMenuAndSheet(QQmlEngine& engine, const QString& menuFile, const QStri
     return true;
 }
 
+// Makes the share settings keep out `count` things (0, 1 or 8): with 8, two private apps
+// installed on the fake desktop with icons drawn into `folder`, then six options.
+void keepOut(mosk::test::AppOnFakes& app, int count, const QString& folder) {
+    if (count >= 8) {
+        std::vector<mosk::DesktopApp> apps;
+        for (const auto& [id, name, colour] : {std::tuple{"org.example.Chat", "Chat", 0x34C759},
+                                               std::tuple{"org.example.Mail", "Mail", 0x0A84FF}}) {
+            QImage icon(64, 64, QImage::Format_ARGB32_Premultiplied);
+            icon.fill(Qt::transparent);
+            QPainter painter(&icon);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(QRgb(colour)));
+            painter.drawRoundedRect(QRectF(4, 4, 56, 56), 14, 14);
+            painter.setPen(Qt::white);
+            QFont font;
+            font.setPixelSize(34);
+            font.setBold(true);
+            painter.setFont(font);
+            painter.drawText(icon.rect(), Qt::AlignCenter, QString::fromLatin1(name).left(1));
+            painter.end();
+            const QString file = folder + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png");
+            icon.save(file);
+            mosk::DesktopApp entry;
+            entry.id = QString::fromLatin1(id);
+            entry.name = QString::fromLatin1(name);
+            entry.iconName = QString::fromLatin1(name).toLower();
+            apps.push_back(entry);
+            app.desktopApps.setIconFile(entry.iconName, file);
+        }
+        app.desktopApps.setApps(apps);
+    }
+    mosk::ShareSettings& settings = app.services.shareSettings();
+    settings.setHidesPrivateApps(count > 0);
+    settings.setPrivateApps(count >= 8 ? std::vector<std::string>{"org.example.Chat", "org.example.Mail"}
+                                       : std::vector<std::string>{});
+    settings.setHidesAllOtherApps(count >= 8);
+    settings.setHidesNotifications(count >= 1);
+    settings.setHidesDesktopIcons(count >= 8);
+    settings.setReplacesWallpaper(count >= 8);
+    settings.setHidesDock(count >= 8);
+    settings.setHidesMenuBar(count >= 8);
+}
+
 // Puts the program's services (on fakes) into the state of an overlay scene.
 void prepareScene(mosk::test::AppOnFakes& app, const QString& scene) {
     using Screen = mosk::Navigator::Screen;
@@ -267,6 +314,16 @@ int main(int argc, char** argv) {
             app.services.qml().exposeTo(sceneEngine);
             ok &= render(sceneEngine, QUrl(QStringLiteral("qrc:/gallery/RecorderGallery.qml")), {},
                          out.filePath(QStringLiteral("recorder-%1.png").arg(suffix)));
+        }
+        for (const int count : {0, 1, 8}) {
+            mosk::test::AppOnFakes app;
+            keepOut(app, count, home.path());
+            setAppearance(app.services.theme());
+            QQmlEngine sceneEngine;
+            sceneEngine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+            app.services.qml().exposeTo(sceneEngine);
+            ok &= render(sceneEngine, QUrl(QStringLiteral("qrc:/gallery/HomeGallery.qml")), {},
+                         out.filePath(QStringLiteral("home-modes-%1-%2.png").arg(count).arg(suffix)));
         }
         for (const char* scene : {"expanded", "compact", "toast", "clickThrough", "settingsPage", "notes", "narrow",
                                   "fullBleed", "controlMode"}) {

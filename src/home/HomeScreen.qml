@@ -1,0 +1,91 @@
+import QtQuick
+import Mosk.Theme
+import Mosk.Settings
+import Mosk.Shell
+import Mosk.HotKeys
+import Mosk.Share
+import Mosk.Home
+
+// The overlay's first screen: the one-time welcome, where the "Quib" window stands with what
+// it keeps out, and the four tiles. While it is shown it refreshes the share checklist at once
+// and every 2 s. The content scrolls when taller than the overlay, without a scroll bar.
+Flickable {
+    id: root
+    // The share policy's and the engine's state, for the mode panel: what is shared
+    // (ShareCheck.Target) and where the "Quib" window stands.
+    property int shareTarget: ShareCheck.None
+    property bool quibWindowOn: false
+    property bool quibWindowStarting: false
+    property bool quibWindowShared: false
+    // Images (app icons, site icons) are drawn from the first frame after the screen's own on.
+    property bool imagesReady: false
+
+    // The screen is part of what the overlay shows (not on its way out, not hidden).
+    readonly property bool shown: enabled && visible && Window.window !== null && Window.window.visible
+
+    contentWidth: width
+    contentHeight: column.implicitHeight + 24
+    boundsBehavior: Flickable.StopAtBounds
+    clip: true
+
+    ShareCheckLoop {
+        objectName: "shareCheckLoop"
+        running: root.shown
+    }
+
+    Connections {
+        target: root.Window.window
+        enabled: !root.imagesReady
+        function onFrameSwapped() { root.imagesReady = true }
+    }
+
+    QuibModeState {
+        id: modeState
+        target: root.shareTarget
+        isOn: root.quibWindowOn
+        isStarting: root.quibWindowStarting
+        isBeingShared: root.quibWindowShared
+        hasScreenRecording: ShareCheck.hasScreenRecording
+        runsAlways: ShareSettings.runMode === ShareSettings.Always
+    }
+
+    KeptOutItems {
+        id: keptOut
+        isOn: root.quibWindowOn
+        resolvesApps: root.imagesReady
+    }
+
+    Column {
+        id: column
+        x: 12
+        y: 12
+        width: root.width - 24
+        spacing: 12
+
+        WelcomeBanner {
+            objectName: "welcomeBanner"
+            visible: !Preferences.hasSeenWelcome
+            width: parent.width
+            onDismissed: Preferences.hasSeenWelcome = true
+        }
+
+        QuibModePanel {
+            objectName: "quibModePanel"
+            width: parent.width
+            state: modeState
+            keptOut: keptOut
+            onOptionsWanted: Navigator.pushScreen(Navigator.Kind.Share)
+        }
+
+        HomeTiles {
+            objectName: "homeTiles"
+            width: parent.width
+            imagesReady: root.imagesReady
+            curtainMessage: ShareSettings.curtainMessage
+            quickNoteKeys: HotKeyCenter.shortcutTexts["quickNote"] ? HotKeyCenter.shortcutKeyCaps("quickNote") : []
+            curtainKeys: HotKeyCenter.shortcutTexts["privacyCurtain"] ? HotKeyCenter.shortcutKeyCaps("privacyCurtain") : []
+            onNotesWanted: Navigator.pushScreen(Navigator.Kind.Notes)
+            onWebWanted: Navigator.pushScreen(Navigator.Kind.Web)
+        }
+    }
+}

@@ -1,0 +1,168 @@
+// The home screen in the overlay's root view on the composition root's services, over the
+// platform fakes, offscreen: the welcome banner, the checklist loop on the fake clock, the
+// tiles and the kept-out row.
+#include "AppOnFakes.h"
+#include "PrivacyCurtain.h"
+#include "QuickNote.h"
+#include "ShareCheck.h"
+#include "ShareSettings.h"
+
+#include <QQuickItem>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+Q_IMPORT_QML_PLUGIN(Mosk_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Mosk_HotKeysPlugin)
+
+namespace mosk {
+namespace {
+
+using namespace std::chrono_literals;
+
+class HomeScreen : public testing::Test, protected test::AppOnFakes {
+protected:
+    HomeScreen() : AppOnFakes({AppServices::kRootView}) {
+        screens.setScreens({{QStringLiteral("Display"), QRectF(0, 0, 1600, 1000), QRectF(0, 0, 1600, 1000)}});
+        screens.setPointerPosition({800, 500});
+        QObject::connect(&services.shareCheck(), &ShareCheck::itemsChanged, [this] { ++refreshes; });
+    }
+
+    // Shows the overlay and waits for the home screen's parts.
+    QQuickItem* showHome() {
+        controller.show();
+        if (controller.panel() == nullptr || controller.panel()->rootObject() == nullptr) {
+            return nullptr;
+        }
+        QQuickItem* root = controller.panel()->rootObject();
+        if (!QTest::qWaitFor([&] { return find(root, "homeTiles") != nullptr; })) {
+            return nullptr;
+        }
+        return root;
+    }
+
+    static QQuickItem* find(QQuickItem* root, const char* name) {
+        return root->findChild<QQuickItem*>(QString::fromLatin1(name));
+    }
+
+    static void click(QQuickItem* root, const char* name) {
+        QQuickItem* item = find(root, name);
+        ASSERT_NE(item, nullptr) << name;
+        QMetaObject::invokeMethod(item, "clicked");
+    }
+
+    int refreshes = 0;
+};
+
+TEST_F(HomeScreen, DismissingTheWelcomeIsForGood) {
+    QQuickItem* root = showHome();
+    ASSERT_NE(root, nullptr) << "the home screen was not shown";
+    QQuickItem* banner = find(root, "welcomeBanner");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->isVisible());
+    click(root, "welcomeDismiss");
+    EXPECT_FALSE(banner->isVisible());
+    EXPECT_EQ(defaults.value(QStringLiteral("hasSeenWelcome")), QJsonValue(true));
+    // What the next launch reads.
+    EXPECT_TRUE(Preferences(defaults).hasSeenWelcome());
+}
+
+// The checklist is refreshed as soon as home shows and every 2 s on the scheduler's clock, only
+// while home is on screen; coming back refreshes at once.
+TEST_F(HomeScreen, RefreshesTheChecklistOnlyWhileShown) {
+    QQuickItem* root = showHome();
+    ASSERT_NE(root, nullptr) << "the home screen was not shown";
+    EXPECT_EQ(refreshes, 1) << "one refresh as home shows";
+    scheduler.advance(1999ms);
+    EXPECT_EQ(refreshes, 1);
+    scheduler.advance(1ms);
+    EXPECT_EQ(refreshes, 2);
+    scheduler.advance(4000ms);
+    EXPECT_EQ(refreshes, 4);
+
+    navigator.pushScreen(Navigator::Kind::Notes);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QQuickItem* home = find(root, "homeScreen");
+        return home == nullptr || !home->isEnabled();
+    })) << "home did not leave";
+    const int left = refreshes;
+    scheduler.advance(10000ms);
+    EXPECT_EQ(refreshes, left) << "no refresh while another screen is shown";
+
+    navigator.goBack();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshes == left + 1; })) << "no refresh on coming back";
+    scheduler.advance(2000ms);
+    EXPECT_EQ(refreshes, left + 2);
+}
+
+TEST_F(HomeScreen, TheCurtainTileTogglesTheCurtain) {
+    QQuickItem* root = showHome();
+    ASSERT_NE(root, nullptr) << "the home screen was not shown";
+    click(root, "curtainTile");
+    EXPECT_TRUE(services.curtain().isUp());
+    click(root, "curtainTile");
+    EXPECT_FALSE(services.curtain().isUp());
+}
+
+TEST_F(HomeScreen, TheQuickNoteTileOpensItsPanel) {
+    QQuickItem* root = showHome();
+    ASSERT_NE(root, nullptr) << "the home screen was not shown";
+    click(root, "quickNoteTile");
+    EXPECT_TRUE(services.quickNote().isPanelVisible());
+}
+
+struct OpensCase {
+    const char* item;
+    Navigator::Kind screen;
+};
+
+class HomeScreenOpens : public HomeScreen, public testing::WithParamInterface<OpensCase> {};
+
+TEST_P(HomeScreenOpens, ItsScreen) {
+    QQuickItem* root = showHome();
+    ASSERT_NE(root, nullptr) << "the home screen was not shown";
+    click(root, GetParam().item);
+    EXPECT_EQ(navigator.topKind(), GetParam().screen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tiles, HomeScreenOpens,
+                         testing::Values(OpensCase{"notesTile", Navigator::Kind::Notes},
+                                         OpensCase{"webTile", Navigator::Kind::Web},
+                                         OpensCase{"keptOutRow", Navigator::Kind::Share}),
+                         [](const auto& info) { return std::string(info.param.item); });
+
+// The strip follows the share settings: six icons and the count of the rest, and the sentence
+// names every item.
+TEST_F(HomeScreen, TheKeptOutStripFollowsTheSettings) {
+    ShareSettings& settings = services.shareSettings();
+    settings.setHidesPrivateApps(true);
+    settings.setPrivateApps({});
+    settings.setHidesAllOtherApps(false);
+    settings.setHidesNotifications(false);
+    settings.setHidesDesktopIcons(false);
+    settings.setReplacesWallpaper(false);
+    settings.setHidesDock(false);
+    settings.setHidesMenuBar(false);
+    QQuickItem* root = showHome();
+    ASSERT_NE(root, nullptr) << "the home screen was not shown";
+    EXPECT_TRUE(find(root, "keptOutNothing")->isVisible());
+
+    settings.setPrivateApps({"org.example.chat", "org.example.mail"});
+    for (auto set : {&ShareSettings::setHidesAllOtherApps, &ShareSettings::setHidesNotifications,
+                     &ShareSettings::setHidesDesktopIcons, &ShareSettings::setReplacesWallpaper,
+                     &ShareSettings::setHidesDock, &ShareSettings::setHidesMenuBar}) {
+        (settings.*set)(true);
+    }
+    EXPECT_FALSE(find(root, "keptOutNothing")->isVisible());
+    QQuickItem* more = find(root, "keptOutMore");
+    ASSERT_NE(more, nullptr);
+    EXPECT_TRUE(more->isVisible());
+    EXPECT_EQ(more->property("text").toString(), QStringLiteral("+2"));
+    EXPECT_EQ(find(root, "keptOutLabel")->property("text").toString(), QStringLiteral("Keeps out"));
+}
+
+}  // namespace
+}  // namespace mosk
