@@ -19,7 +19,6 @@ Rectangle {
         text: root.count
         font.pointSize: Theme.points(11)
         font.weight: Font.DemiBold
-        font.features: { "tnum": 1 }
         color: Theme.secondaryText
     }
 }

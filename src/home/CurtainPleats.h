@@ -12,8 +12,8 @@ namespace mosk {
 class CurtainPleats : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QColor top READ top WRITE setTop NOTIFY shapeChanged)
-    Q_PROPERTY(QColor bottom READ bottom WRITE setBottom NOTIFY shapeChanged)
+    Q_PROPERTY(QColor topColor READ top WRITE setTop NOTIFY shapeChanged)
+    Q_PROPERTY(QColor bottomColor READ bottom WRITE setBottom NOTIFY shapeChanged)
     Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY shapeChanged)
 
 public:

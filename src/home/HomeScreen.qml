@@ -1,5 +1,4 @@
 import QtQuick
-import Mosk.Theme
 import Mosk.Settings
 import Mosk.Shell
 import Mosk.HotKeys
@@ -20,6 +19,8 @@ Flickable {
     // Images (app icons, site icons) are drawn from the first frame after the screen's own on.
     property bool imagesReady: false
 
+    // Action → shortcut text; bindings that read it follow every change of the shortcuts.
+    readonly property var shortcutTexts: HotKeyCenter.shortcutTexts
     // The screen is part of what the overlay shows (not on its way out, not hidden).
     readonly property bool shown: enabled && visible && Window.window !== null && Window.window.visible
 
@@ -72,7 +73,7 @@ Flickable {
         QuibModePanel {
             objectName: "quibModePanel"
             width: parent.width
-            state: modeState
+            modeState: modeState
             keptOut: keptOut
             onOptionsWanted: Navigator.pushScreen(Navigator.Kind.Share)
         }
@@ -82,8 +83,8 @@ Flickable {
             width: parent.width
             imagesReady: root.imagesReady
             curtainMessage: ShareSettings.curtainMessage
-            quickNoteKeys: HotKeyCenter.shortcutTexts["quickNote"] ? HotKeyCenter.shortcutKeyCaps("quickNote") : []
-            curtainKeys: HotKeyCenter.shortcutTexts["privacyCurtain"] ? HotKeyCenter.shortcutKeyCaps("privacyCurtain") : []
+            quickNoteKeys: root.shortcutTexts["quickNote"] ? HotKeyCenter.shortcutKeyCaps("quickNote") : []
+            curtainKeys: root.shortcutTexts["privacyCurtain"] ? HotKeyCenter.shortcutKeyCaps("privacyCurtain") : []
             onNotesWanted: Navigator.pushScreen(Navigator.Kind.Notes)
             onWebWanted: Navigator.pushScreen(Navigator.Kind.Web)
         }

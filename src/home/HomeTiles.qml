@@ -199,8 +199,8 @@ Grid {
             width: parent.width - (curtainKeys.width > 0 ? curtainKeys.width + 8 : 0)
             height: parent.height
             message: root.curtainMessage
-            top: root.curtainColors[0]
-            bottom: root.curtainColors[1]
+            topColor: root.curtainColors[0]
+            bottomColor: root.curtainColors[1]
         }
         Kbd {
             id: curtainKeys

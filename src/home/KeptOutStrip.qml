@@ -82,6 +82,9 @@ Item {
             visible: root.items.items.length > 0
             anchors.verticalCenter: parent.verticalCenter
             spacing: 4
+            // Qt 6.4's qmllint reports ids read inside a delegate as unqualified, though QML
+            // resolves them through the delegate's creation context.
+            // qmllint disable unqualified
             Repeater {
                 model: root.items.shownItems
                 Item {
@@ -98,7 +101,8 @@ Item {
                         visible: cell.modelData.iconFile.length > 0
                         anchors.fill: parent
                         source: cell.modelData.iconFile.length > 0 ? "file://" + cell.modelData.iconFile : ""
-                        sourceSize: Qt.size(36, 36)
+                        sourceSize.width: 36
+                        sourceSize.height: 36
                         asynchronous: true
                         smooth: true
                         mipmap: true
@@ -113,6 +117,7 @@ Item {
                     }
                 }
             }
+            // qmllint enable unqualified
             Text {
                 objectName: "keptOutMore"
                 visible: root.items.moreCount > 0

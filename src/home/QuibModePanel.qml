@@ -9,20 +9,20 @@ import Mosk.Home
 Rectangle {
     id: root
     // The mode's inputs, as the view supplies them.
-    required property QuibModeState state
+    required property QuibModeState modeState
     required property KeptOutItems keptOut
     signal optionsWanted()
 
-    readonly property int mode: state.mode
+    readonly property int mode: modeState.mode
     readonly property color tint: {
-        switch (state.tint) {
-        case QuibModeState.On: return Theme.on
-        case QuibModeState.Live: return Theme.live
-        case QuibModeState.Warning: return Theme.warning
+        switch (modeState.tint) {
+        case QuibModeState.Tint.On: return Theme.on
+        case QuibModeState.Tint.Live: return Theme.live
+        case QuibModeState.Tint.Warning: return Theme.warning
         default: return Theme.secondaryText
         }
     }
-    readonly property bool calm: mode === QuibModeState.Ready || mode === QuibModeState.Starting
+    readonly property bool calm: mode === QuibModeState.Mode.Ready || mode === QuibModeState.Mode.Starting
 
     implicitHeight: header.height + 0.5 + 40
     radius: 14
@@ -37,8 +37,8 @@ Rectangle {
         width: parent.width
         height: texts.implicitHeight + 32
         Accessible.role: Accessible.StaticText
-        Accessible.name: root.state.title + (root.state.badge.length > 0 ? ", " + root.state.badge : "")
-                         + ". " + root.state.subtitle
+        Accessible.name: root.modeState.title + (root.modeState.badge.length > 0 ? ", " + root.modeState.badge : "")
+                         + ". " + root.modeState.subtitle
 
         Column {
             id: texts
@@ -55,7 +55,7 @@ Rectangle {
                     objectName: "modeTitle"
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, parent.width - (badge.visible ? badge.width + 7 : 0))
-                    text: root.state.title
+                    text: root.modeState.title
                     font.pointSize: Theme.points(16)
                     font.weight: Font.DemiBold
                     color: Theme.text
@@ -64,7 +64,7 @@ Rectangle {
                 Rectangle {
                     id: badge
                     objectName: "modeBadge"
-                    visible: root.state.badge.length > 0
+                    visible: root.modeState.badge.length > 0
                     anchors.verticalCenter: parent.verticalCenter
                     width: badgeText.implicitWidth + 14
                     height: 18
@@ -74,7 +74,7 @@ Rectangle {
                     Text {
                         id: badgeText
                         anchors.centerIn: parent
-                        text: root.state.badge
+                        text: root.modeState.badge
                         font.pointSize: Theme.points(11)
                         font.weight: Font.DemiBold
                         color: root.tint
@@ -84,7 +84,7 @@ Rectangle {
             Text {
                 objectName: "modeSubtitle"
                 width: parent.width
-                text: root.state.subtitle
+                text: root.modeState.subtitle
                 font.pointSize: Theme.points(12.5)
                 color: Theme.secondaryText
                 wrapMode: Text.Wrap

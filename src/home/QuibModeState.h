@@ -15,6 +15,8 @@ namespace mosk {
 class QuibModeState : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    // Mode and Tint share key names: QML names them with their enum (QuibModeState.Mode.On).
+    Q_CLASSINFO("RegisterEnumClassesUnscoped", "false")
     Q_PROPERTY(mosk::ShareCheck::Target target READ target WRITE setTarget NOTIFY changed)
     Q_PROPERTY(bool isBeingShared READ isBeingShared WRITE setBeingShared NOTIFY changed)
     Q_PROPERTY(bool isOn READ isOn WRITE setOn NOTIFY changed)

@@ -32,7 +32,7 @@ Rectangle {
                 id: panel
                 required property var modelData
                 width: 416
-                state: QuibModeState {
+                modeState: QuibModeState {
                     target: panel.modelData.target
                     isOn: panel.modelData.on
                     isStarting: panel.modelData.starting
