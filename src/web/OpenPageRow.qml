@@ -1,5 +1,5 @@
+import QtQml
 import QtQuick
-import QtQuick.Controls.Basic as Controls
 import Mosk.Theme
 import Mosk.Web
 
@@ -17,9 +17,10 @@ Item {
     property bool offersAddingToSites: false
     readonly property string host: root.page ? root.page.host : ""
 
-    function openMenu() {
+    // Opens the context menu at `x`, `y` in the row.
+    function openMenu(x: real, y: real) {
         root.offersAddingToSites = root.page !== null && !root.page.isBlank && !SitesStore.containsPage(root.page.url)
-        menu.popup()
+        menu.popup(root, x, y)
     }
 
     implicitHeight: 38
@@ -78,7 +79,7 @@ Item {
         anchors.rightMargin: 30
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         cursorShape: Qt.PointingHandCursor
-        onClicked: mouse => mouse.button === Qt.RightButton ? root.openMenu() : root.selected()
+        onClicked: mouse => mouse.button === Qt.RightButton ? root.openMenu(mouse.x, mouse.y) : root.selected()
     }
 
     Item {
@@ -113,18 +114,24 @@ Item {
         }
     }
 
-    Controls.Menu {
+    ThemedMenu {
         id: menu
         objectName: "pageMenu"
-        Controls.MenuItem {
-            text: qsTr("Add to Your Sites")
-            visible: root.offersAddingToSites
-            height: visible ? implicitHeight : 0
-            onTriggered: {
-                if (root.page !== null && !SitesStore.containsPage(root.page.url))
-                    SitesStore.addSiteOfPage(root.page.url)
+        // Qt 6.4's qmllint reports `root` inside the delegate as unqualified, though QML
+        // resolves it through the delegate's creation context.
+        // qmllint disable unqualified
+        Instantiator {
+            objectName: "addToSitesEntry"
+            active: root.offersAddingToSites
+            delegate: ThemedMenuItem {
+                text: qsTr("Add to Your Sites")
+                onTriggered: {
+                    if (root.page !== null && !SitesStore.containsPage(root.page.url))
+                        SitesStore.addSiteOfPage(root.page.url)
+                }
             }
         }
-        Controls.MenuItem { text: qsTr("Close"); onTriggered: root.closed() }
+        // qmllint enable unqualified
+        ThemedMenuItem { text: qsTr("Close"); onTriggered: root.closed() }
     }
 }

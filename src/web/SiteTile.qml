@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic as Controls
 import Mosk.Theme
 import Mosk.Web
 
@@ -64,7 +63,7 @@ Item {
         drag.target: dragProxy
         onClicked: mouse => {
             if (mouse.button === Qt.RightButton)
-                menu.popup()
+                menu.popup(tap, mouse.x, mouse.y)
             else if (root.open)
                 root.open(root.site.url, false)
         }
@@ -91,15 +90,16 @@ Item {
         }
     }
 
-    Controls.Menu {
+    ThemedMenu {
         id: menu
-        Controls.MenuItem {
+        objectName: "siteMenu"
+        ThemedMenuItem {
             text: qsTr("Open in New Tab")
             onTriggered: if (root.open) root.open(root.site.url, true)
         }
-        Controls.MenuSeparator {}
-        Controls.MenuItem { text: qsTr("Edit…"); onTriggered: popover.open() }
-        Controls.MenuItem { text: qsTr("Remove from Start Page"); onTriggered: SitesStore.remove(root.site.id) }
+        ThemedMenuSeparator {}
+        ThemedMenuItem { text: qsTr("Edit…"); onTriggered: popover.open() }
+        ThemedMenuItem { text: qsTr("Remove from Start Page"); onTriggered: SitesStore.remove(root.site.id) }
     }
 
     ThemedPopover {

@@ -207,25 +207,29 @@ TEST_F(WebViewsTest, AddToYourSitesIsOfferedOnlyWhileTheSiteIsMissing) {
     ASSERT_NE(row, nullptr);
     auto* menu = row->findChild<QObject*>(QStringLiteral("pageMenu"));
     ASSERT_NE(menu, nullptr);
-    QQuickItem* adding = nullptr;
-    QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, adding), Q_ARG(int, 0));
-    ASSERT_NE(adding, nullptr);
-    const auto offered = [&] {
+    // Opens the menu afresh and gives the "Add to Your Sites" item it shows, if any.
+    const auto offered = [&]() -> QObject* {
         QMetaObject::invokeMethod(menu, "close");
-        QMetaObject::invokeMethod(row, "openMenu");
+        QMetaObject::invokeMethod(row, "openMenu", Q_ARG(double, 10), Q_ARG(double, 10));
         settle();
-        return adding->isVisible();
+        EXPECT_TRUE(menu->property("opened").toBool());
+        QObject* entry = menu->findChild<QObject*>(QStringLiteral("addToSitesEntry"));
+        QObject* item = nullptr;
+        if (entry != nullptr && entry->property("count").toInt() == 1)
+            QMetaObject::invokeMethod(entry, "objectAt", Q_RETURN_ARG(QObject*, item), Q_ARG(int, 0));
+        return item;
     };
     const qsizetype before = sites.sites().size();
-    ASSERT_TRUE(offered());
+    QObject* adding = offered();
+    ASSERT_NE(adding, nullptr);
     QMetaObject::invokeMethod(adding, "triggered");
     EXPECT_EQ(sites.sites().size(), before + 1);
-    EXPECT_FALSE(offered()) << "offered again once the site is added";
     QMetaObject::invokeMethod(adding, "triggered");
     EXPECT_EQ(sites.sites().size(), before + 1) << "the same site added twice";
+    EXPECT_EQ(offered(), nullptr) << "offered again once the site is added";
 
     sites.remove(sites.sites().back().id);
-    EXPECT_TRUE(offered()) << "offered again once the site is gone";
+    EXPECT_NE(offered(), nullptr) << "offered again once the site is gone";
 }
 
 TEST_F(WebViewsTest, StartScreenFocusRequestsComeAfterTheCallingTurn) {
