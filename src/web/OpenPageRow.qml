@@ -5,9 +5,12 @@ import Mosk.Web
 
 // One open web page of the start screen: its icon, title and host; a click shows its tab,
 // the close button (shown on hover) and the context menu close it, and the menu offers
-// "Add to Your Sites" while no site has the page's host.
+// "Add to Your Sites" while no site has the page's host. From the keyboard: Tab reaches it,
+// Space or Return shows its tab, the Menu key or Shift+F10 opens its menu.
 Item {
     id: root
+    // Tab or Shift+Tab brought the keyboard here: the focus ring shows.
+    readonly property bool keyboardFocus: KeyboardFocus.shown
     required property WebTab page
     required property string title
     signal selected()
@@ -17,13 +20,26 @@ Item {
     property bool offersAddingToSites: false
     readonly property string host: root.page ? root.page.host : ""
 
-    // Opens the context menu at `x`, `y` in the row.
-    function openMenu(x: real, y: real) {
+    // Opens the context menu at `x`, `y` in the row, or under the row from the keyboard.
+    function openMenu(x: real, y: real, byKeyboard: bool) {
         root.offersAddingToSites = root.page !== null && !root.page.isBlank && !SitesStore.containsPage(root.page.url)
-        menu.popup(root, x, y)
+        if (byKeyboard)
+            menu.popupBelow(root, false, true)
+        else
+            menu.popup(root, x, y)
     }
 
     implicitHeight: 38
+    activeFocusOnTab: true
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            event.accepted = true
+            root.selected()
+        } else if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+            event.accepted = true
+            root.openMenu(0, root.height, true)
+        }
+    }
     Accessible.role: Accessible.Button
     Accessible.name: title
 
@@ -31,6 +47,11 @@ Item {
         id: hover
         anchors.fill: parent
         cornerRadius: 8
+    }
+
+    FocusRing {
+        shown: root.keyboardFocus
+        radius: 8
     }
 
     Row {
@@ -79,7 +100,7 @@ Item {
         anchors.rightMargin: 30
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         cursorShape: Qt.PointingHandCursor
-        onClicked: mouse => mouse.button === Qt.RightButton ? root.openMenu(mouse.x, mouse.y) : root.selected()
+        onClicked: mouse => mouse.button === Qt.RightButton ? root.openMenu(mouse.x, mouse.y, false) : root.selected()
     }
 
     Item {

@@ -5,15 +5,30 @@ import Mosk.Web
 // One start-page site: a click opens it (selecting a tab already on its host), the context
 // menu opens it in a new tab, edits or removes it, and the tile can be dragged onto another
 // tile to take its place. The drag carries the site's id as plain text; a drop of text that
-// is no site id is refused.
+// is no site id is refused. From the keyboard: Tab reaches it, Space or Return opens the site,
+// the Menu key or Shift+F10 opens its menu.
 Item {
     id: root
+    // Tab or Shift+Tab brought the keyboard here: the focus ring shows.
+    readonly property bool keyboardFocus: KeyboardFocus.shown
     // The site: id, name, url, host.
     required property var site
     // Opens an address: open(url, inNewTab).
     property var open: null
 
+    objectName: "siteTile"
     implicitHeight: column.implicitHeight + 16
+    activeFocusOnTab: true
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            event.accepted = true
+            if (root.open)
+                root.open(root.site.url, false)
+        } else if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+            event.accepted = true
+            menu.popupBelow(root, false, true)
+        }
+    }
     Accessible.role: Accessible.Button
     Accessible.name: qsTr("Open %1").arg(site.name)
     Accessible.description: qsTr("Right-click to edit or remove")
@@ -52,6 +67,11 @@ Item {
             color: Theme.secondaryText
             elide: Text.ElideRight
         }
+    }
+
+    FocusRing {
+        shown: root.keyboardFocus
+        radius: 10
     }
 
     MouseArea {
