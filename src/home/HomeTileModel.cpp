@@ -54,7 +54,7 @@ HomeTileModel::NotesTexts HomeTileModel::notesTexts(const std::vector<QString>& 
     }
     // Nothing keeps a window out of another program's capture on X11: the notes are promised
     // only what holds, that the "Quib" window leaves them out.
-    texts.detail = texts.count > 0 ? tr("Latest") : tr("Left out of the “Quib” window");
+    texts.detail = texts.count > 0 ? tr("Latest") : tr("Not in the “Quib” window");
     if (newest == nullptr) {
         texts.title = tr("Write your first note");
         texts.preview = tr("Talking points, a script…");

@@ -3,6 +3,7 @@ import Mosk.Shell
 import Mosk.Settings
 import Mosk.Protection
 import Mosk.ControlMode
+import Mosk.Home
 
 // The overlay in one of its states (`scene`) on the program's services, which the gallery
 // puts in that state, as the panel's window holds it (the gallery lays it over a backdrop).
@@ -21,6 +22,11 @@ Item {
         preferences: Preferences
         protection: CaptureProtection
         clickThroughKeys: ["Ctrl", "Alt", "'"]
+        homeScreen: Component {
+            HomeScreen {
+                imagesReady: true
+            }
+        }
         controlModeActive: ControlMode.isActive
         controlModeGuide: Component {
             ControlModeGuide {
