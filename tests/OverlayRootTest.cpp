@@ -143,7 +143,9 @@ TEST_F(OverlayRoot, TheHomeNotesTileOpensTheNotesList) {
     ASSERT_NE(controller.panel(), nullptr);
     QQuickItem* root = controller.panel()->rootObject();
     ASSERT_NE(root, nullptr) << "the root view did not load";
-    EXPECT_EQ(propertyOf(root, "notesTileTitle", "text").toString(), QStringLiteral("Standup"));
+    // The preview comes right after the first frame.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return propertyOf(root, "notesTileTitle", "text").toString() == "Standup"; }))
+        << propertyOf(root, "notesTileTitle", "text").toString().toStdString();
     EXPECT_EQ(propertyOf(root, "notesTileDetail", "text").toString(), QStringLiteral("Latest"));
     auto* count = root->findChild<QQuickItem*>(QStringLiteral("notesTileCount"));
     ASSERT_NE(count, nullptr);

@@ -16,8 +16,9 @@ Flickable {
     property bool quibWindowOn: false
     property bool quibWindowStarting: false
     property bool quibWindowShared: false
-    // Images (app icons, site icons) are drawn from the first frame after the screen's own on.
-    property bool imagesReady: false
+    // The screen's first frame is out: the parts that can wait a frame (the tiles' previews,
+    // the kept-out icons with the apps' names and icons) are made from then on.
+    property bool firstFrameShown: false
 
     // Action → shortcut text; bindings that read it follow every change of the shortcuts.
     readonly property var shortcutTexts: HotKeyCenter.shortcutTexts
@@ -36,8 +37,8 @@ Flickable {
 
     Connections {
         target: root.Window.window
-        enabled: !root.imagesReady
-        function onFrameSwapped() { root.imagesReady = true }
+        enabled: !root.firstFrameShown
+        function onFrameSwapped() { root.firstFrameShown = true }
     }
 
     QuibModeState {
@@ -53,7 +54,7 @@ Flickable {
     KeptOutItems {
         id: keptOut
         isOn: root.quibWindowOn
-        resolvesApps: root.imagesReady
+        resolvesApps: root.firstFrameShown
     }
 
     Column {
@@ -81,7 +82,7 @@ Flickable {
         HomeTiles {
             objectName: "homeTiles"
             width: parent.width
-            imagesReady: root.imagesReady
+            previewsReady: root.firstFrameShown
             curtainMessage: ShareSettings.curtainMessage
             quickNoteKeys: root.shortcutTexts["quickNote"] ? HotKeyCenter.shortcutKeyCaps("quickNote") : []
             curtainKeys: root.shortcutTexts["privacyCurtain"] ? HotKeyCenter.shortcutKeyCaps("privacyCurtain") : []

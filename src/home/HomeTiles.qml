@@ -12,8 +12,8 @@ Grid {
     property list<string> quickNoteKeys
     property list<string> curtainKeys
     property string curtainMessage
-    // The sites' icons are drawn (after the overlay's first frame).
-    property bool imagesReady: false
+    // The previews are made (after the overlay's first frame).
+    property bool previewsReady: false
     signal notesWanted()
     signal webWanted()
 
@@ -32,6 +32,10 @@ Grid {
         id: tileModel
     }
 
+    // Qt 6.4's qmllint reports ids read inside a Component as unqualified, though QML resolves
+    // them through the component's creation context.
+    // qmllint disable unqualified
+
     WidgetTile {
         objectName: "notesTile"
         width: root.tileWidth
@@ -46,43 +50,52 @@ Grid {
             count: tileModel.notesCount
         }
 
-        Rectangle {
+        // Made right after the overlay's first frame, which the title rows suffice for.
+        Loader {
             anchors.fill: parent
-            radius: 8
-            antialiasing: true
-            color: Theme.chip
-            Rectangle {
-                x: 8
-                y: 6
-                width: 3
-                height: parent.height - 12
-                radius: 1.5
-                antialiasing: true
-                color: root.notesColors[1]
-            }
-            Column {
-                x: 19
-                width: parent.width - 27
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 2
-                Text {
-                    objectName: "notesTileTitle"
-                    width: parent.width
-                    text: tileModel.newestTitle
-                    font.pointSize: Theme.points(11.5)
-                    font.weight: Font.DemiBold
-                    color: Theme.text
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                }
-                Text {
-                    objectName: "notesTilePreview"
-                    width: parent.width
-                    text: tileModel.newestPreview
-                    font.pointSize: Theme.points(11)
-                    color: Theme.tertiaryText
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
+            active: root.previewsReady
+            sourceComponent: Component {
+                Item {
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 8
+                        antialiasing: true
+                        color: Theme.chip
+                        Rectangle {
+                            x: 8
+                            y: 6
+                            width: 3
+                            height: parent.height - 12
+                            radius: 1.5
+                            antialiasing: true
+                            color: root.notesColors[1]
+                        }
+                        Column {
+                            x: 19
+                            width: parent.width - 27
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 2
+                            Text {
+                                objectName: "notesTileTitle"
+                                width: parent.width
+                                text: tileModel.newestTitle
+                                font.pointSize: Theme.points(11.5)
+                                font.weight: Font.DemiBold
+                                color: Theme.text
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                            }
+                            Text {
+                                objectName: "notesTilePreview"
+                                width: parent.width
+                                text: tileModel.newestPreview
+                                font.pointSize: Theme.points(11)
+                                color: Theme.tertiaryText
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                            }
+                        }
+                    }
                 }
             }
         }
@@ -105,43 +118,52 @@ Grid {
             }
         }
 
-        Row {
-            objectName: "webTileSites"
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: -7
-            Repeater {
-                model: root.imagesReady ? tileModel.shownSites : []
-                Rectangle {
-                    id: circle
-                    required property var modelData
-                    width: 26
-                    height: 26
-                    radius: 13
-                    antialiasing: true
-                    color: Theme.panel
-                    border.width: 2
-                    border.color: Theme.surface
-                    FaviconView {
-                        anchors.centerIn: parent
-                        host: circle.modelData.host
-                        size: 15
+        // Made right after the overlay's first frame, which the title rows suffice for.
+        Loader {
+            anchors.fill: parent
+            active: root.previewsReady
+            sourceComponent: Component {
+                Item {
+                    Row {
+                        objectName: "webTileSites"
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: -7
+                        Repeater {
+                            model: tileModel.shownSites
+                            Rectangle {
+                                id: circle
+                                required property var modelData
+                                width: 26
+                                height: 26
+                                radius: 13
+                                antialiasing: true
+                                color: Theme.panel
+                                border.width: 2
+                                border.color: Theme.surface
+                                FaviconView {
+                                    anchors.centerIn: parent
+                                    host: circle.modelData.host
+                                    size: 15
+                                }
+                            }
+                        }
+                        Rectangle {
+                            objectName: "webTileMore"
+                            visible: tileModel.moreSites > 0
+                            width: 26
+                            height: 26
+                            radius: 13
+                            antialiasing: true
+                            color: Theme.chip
+                            Text {
+                                anchors.centerIn: parent
+                                text: "+" + tileModel.moreSites
+                                font.pointSize: Theme.points(10.5)
+                                font.weight: Font.DemiBold
+                                color: Theme.secondaryText
+                            }
+                        }
                     }
-                }
-            }
-            Rectangle {
-                objectName: "webTileMore"
-                visible: tileModel.moreSites > 0
-                width: 26
-                height: 26
-                radius: 13
-                antialiasing: true
-                color: Theme.chip
-                Text {
-                    anchors.centerIn: parent
-                    text: "+" + tileModel.moreSites
-                    font.pointSize: Theme.points(10.5)
-                    font.weight: Font.DemiBold
-                    color: Theme.secondaryText
                 }
             }
         }
@@ -156,32 +178,41 @@ Grid {
         colors: root.quickNoteColors
         onClicked: tileModel.showQuickNote()
 
-        Rectangle {
+        // Made right after the overlay's first frame, which the title rows suffice for.
+        Loader {
             anchors.fill: parent
-            radius: 8
-            antialiasing: true
-            color: Theme.chip
-            Row {
-                x: 9
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 1
-                Rectangle {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 1.5
-                    height: 13
-                    color: root.quickNoteColors[1]
+            active: root.previewsReady
+            sourceComponent: Component {
+                Item {
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 8
+                        antialiasing: true
+                        color: Theme.chip
+                        Row {
+                            x: 9
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 1
+                            Rectangle {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 1.5
+                                height: 13
+                                color: root.quickNoteColors[1]
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: qsTr("Jot down…")
+                                font.pointSize: Theme.points(11.5)
+                                color: Theme.tertiaryText
+                            }
+                        }
+                        Kbd {
+                            x: parent.width - 6 - width
+                            anchors.verticalCenter: parent.verticalCenter
+                            keys: root.quickNoteKeys
+                        }
+                    }
                 }
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: qsTr("Jot down…")
-                    font.pointSize: Theme.points(11.5)
-                    color: Theme.tertiaryText
-                }
-            }
-            Kbd {
-                x: parent.width - 6 - width
-                anchors.verticalCenter: parent.verticalCenter
-                keys: root.quickNoteKeys
             }
         }
     }
@@ -195,18 +226,28 @@ Grid {
         colors: root.curtainColors
         onClicked: tileModel.toggleCurtain()
 
-        CurtainPreview {
-            width: parent.width - (curtainKeys.width > 0 ? curtainKeys.width + 8 : 0)
-            height: parent.height
-            message: root.curtainMessage
-            topColor: root.curtainColors[0]
-            bottomColor: root.curtainColors[1]
-        }
-        Kbd {
-            id: curtainKeys
-            x: parent.width - width
-            anchors.verticalCenter: parent.verticalCenter
-            keys: root.curtainKeys
+        // Made right after the overlay's first frame, which the title rows suffice for.
+        Loader {
+            anchors.fill: parent
+            active: root.previewsReady
+            sourceComponent: Component {
+                Item {
+                    CurtainPreview {
+                        width: parent.width - (curtainKeys.width > 0 ? curtainKeys.width + 8 : 0)
+                        height: parent.height
+                        message: root.curtainMessage
+                        topColor: root.curtainColors[0]
+                        bottomColor: root.curtainColors[1]
+                    }
+                    Kbd {
+                        id: curtainKeys
+                        x: parent.width - width
+                        anchors.verticalCenter: parent.verticalCenter
+                        keys: root.curtainKeys
+                    }
+                }
+            }
         }
     }
+    // qmllint enable unqualified
 }

@@ -47,7 +47,7 @@ Item {
             visible: root.items.setupName.length > 0
             anchors.verticalCenter: parent.verticalCenter
             readonly property real others: label.implicitWidth + 2 * row.spacing
-                + (nothing.visible ? nothing.implicitWidth : icons.implicitWidth)
+                + (nothing.visible ? nothing.implicitWidth : icons.implicitRowWidth)
             width: Math.max(0, Math.min(profileText.implicitWidth + 12, root.width - others))
             height: 16
             radius: 8
@@ -76,57 +76,65 @@ Item {
             font.pointSize: Theme.points(11)
             color: Theme.tertiaryText
         }
-        Row {
+        // The icons come with the apps' names and icons, right after the first frame.
+        // Qt 6.4's qmllint reports ids read inside a Component as unqualified, though QML
+        // resolves them through the component's creation context.
+        // qmllint disable unqualified
+        Loader {
             id: icons
-            objectName: "keptOutIcons"
+            objectName: "keptOutIconsLoader"
+            readonly property real implicitRowWidth: item ? item.implicitWidth : 0
             visible: root.items.items.length > 0
+            active: root.items.resolvesApps
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 4
-            // Qt 6.4's qmllint reports ids read inside a delegate as unqualified, though QML
-            // resolves them through the delegate's creation context.
-            // qmllint disable unqualified
-            Repeater {
-                model: root.items.shownItems
-                Item {
-                    id: cell
-                    required property var modelData
-                    width: 18
-                    height: 18
-                    HoverHandler { id: hover }
-                    HelpToolTip {
-                        text: cell.modelData.name
-                        shown: hover.hovered
+            sourceComponent: Component {
+                Row {
+                    objectName: "keptOutIcons"
+                    spacing: 4
+                    Repeater {
+                        model: root.items.shownItems
+                        Item {
+                            id: cell
+                            required property var modelData
+                            width: 18
+                            height: 18
+                            HoverHandler { id: hover }
+                            HelpToolTip {
+                                text: cell.modelData.name
+                                shown: hover.hovered
+                            }
+                            Image {
+                                visible: cell.modelData.iconFile.length > 0
+                                anchors.fill: parent
+                                source: cell.modelData.iconFile.length > 0 ? "file://" + cell.modelData.iconFile : ""
+                                sourceSize.width: 36
+                                sourceSize.height: 36
+                                asynchronous: true
+                                smooth: true
+                                mipmap: true
+                                fillMode: Image.PreserveAspectFit
+                            }
+                            IconTile {
+                                visible: cell.modelData.symbol.length > 0
+                                anchors.centerIn: parent
+                                symbol: cell.modelData.symbol
+                                color: root.standardColor(cell.modelData.color)
+                                size: 16
+                            }
+                        }
                     }
-                    Image {
-                        visible: cell.modelData.iconFile.length > 0
-                        anchors.fill: parent
-                        source: cell.modelData.iconFile.length > 0 ? "file://" + cell.modelData.iconFile : ""
-                        sourceSize.width: 36
-                        sourceSize.height: 36
-                        asynchronous: true
-                        smooth: true
-                        mipmap: true
-                        fillMode: Image.PreserveAspectFit
-                    }
-                    IconTile {
-                        visible: cell.modelData.symbol.length > 0
-                        anchors.centerIn: parent
-                        symbol: cell.modelData.symbol
-                        color: root.standardColor(cell.modelData.color)
-                        size: 16
+                    Text {
+                        objectName: "keptOutMore"
+                        visible: root.items.moreCount > 0
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "+" + root.items.moreCount
+                        font.pointSize: Theme.points(11)
+                        font.weight: Font.DemiBold
+                        color: Theme.tertiaryText
                     }
                 }
             }
-            // qmllint enable unqualified
-            Text {
-                objectName: "keptOutMore"
-                visible: root.items.moreCount > 0
-                anchors.verticalCenter: parent.verticalCenter
-                text: "+" + root.items.moreCount
-                font.pointSize: Theme.points(11)
-                font.weight: Font.DemiBold
-                color: Theme.tertiaryText
-            }
         }
+        // qmllint enable unqualified
     }
 }

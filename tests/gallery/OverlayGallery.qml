@@ -24,7 +24,7 @@ Item {
         clickThroughKeys: ["Ctrl", "Alt", "'"]
         homeScreen: Component {
             HomeScreen {
-                imagesReady: true
+                firstFrameShown: true
             }
         }
         controlModeActive: ControlMode.isActive

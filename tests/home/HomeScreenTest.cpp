@@ -157,8 +157,10 @@ TEST_F(HomeScreen, TheKeptOutStripFollowsTheSettings) {
         (settings.*set)(true);
     }
     EXPECT_FALSE(find(root, "keptOutNothing")->isVisible());
-    QQuickItem* more = find(root, "keptOutMore");
-    ASSERT_NE(more, nullptr);
+    // The icons come right after the first frame.
+    QQuickItem* more = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (more = find(root, "keptOutMore")) != nullptr; }))
+        << "the kept-out icons were not made";
     EXPECT_TRUE(more->isVisible());
     EXPECT_EQ(more->property("text").toString(), QStringLiteral("+2"));
     EXPECT_EQ(find(root, "keptOutLabel")->property("text").toString(), QStringLiteral("Keeps out"));
