@@ -9,6 +9,7 @@
 
 #include <MoskCore/NoteText.h>
 
+#include <QPointer>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -17,6 +18,10 @@ namespace mosk {
 
 struct HomeTileModel::Attached {
     Services services;
+    // The views may outlive the services at the end of the program: the actions do nothing
+    // once the curtain or Quick Note is gone.
+    QPointer<PrivacyCurtain> curtain;
+    QPointer<QuickNote> quickNote;
 };
 
 HomeTileModel::HomeTileModel(QObject* parent) : QObject(parent) {}
@@ -31,7 +36,7 @@ void HomeTileModel::classBegin() {
 }
 
 void HomeTileModel::attach(Services services) {
-    m_services = std::make_unique<Attached>(Attached{services});
+    m_services = std::make_unique<Attached>(Attached{services, &services.curtain, &services.quickNote});
     connect(&services.notes, &NoteAccess::notesChanged, this, &HomeTileModel::readNotes);
     connect(&services.tabs, &TabStore::tabsChanged, this, &HomeTileModel::readTabs);
     connect(&services.sites, &SitesStore::sitesChanged, this, &HomeTileModel::readSites);
@@ -85,14 +90,14 @@ std::pair<std::vector<HomeTileModel::SiteCircle>, int> HomeTileModel::siteCircle
 }
 
 void HomeTileModel::showQuickNote() {
-    if (m_services) {
-        m_services->services.quickNote.show();
+    if (m_services && m_services->quickNote) {
+        m_services->quickNote->show();
     }
 }
 
 void HomeTileModel::toggleCurtain() {
-    if (m_services) {
-        m_services->services.curtain.toggle();
+    if (m_services && m_services->curtain) {
+        m_services->curtain->toggle();
     }
 }
 

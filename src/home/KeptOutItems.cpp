@@ -132,7 +132,7 @@ void KeptOutItems::setResolvesApps(bool resolves) {
 }
 
 void KeptOutItems::rebuild() {
-    if (m_settings == nullptr) {
+    if (m_settings == nullptr || m_identity == nullptr) {
         return;
     }
     const ShareSettings& s = *m_settings;
@@ -148,7 +148,7 @@ void KeptOutItems::rebuild() {
     setup.hidesMenuBar = s.hidesMenuBar();
     std::optional<Apps> apps;
     if (m_resolvesApps) {
-        AppIdentity* identity = m_identity;
+        AppIdentity* identity = m_identity.data();
         apps = Apps{[identity](const QString& id) { return identity->name(id); },
                     [identity](const QString& id) { return identity->iconFile(id, kIconPixels); }};
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QQmlParserStatus>
 #include <QString>
 #include <QVariantList>
@@ -101,8 +102,9 @@ private:
     QVariantList itemsForViews() const { return forViews(m_items, m_items.size()); }
     QVariantList shownItemsForViews() const { return forViews(m_items, kShown); }
 
-    ShareSettings* m_settings = nullptr;
-    AppIdentity* m_identity = nullptr;
+    // The views may outlive the services at the end of the program.
+    QPointer<ShareSettings> m_settings;
+    QPointer<AppIdentity> m_identity;
     bool m_isOn = false;
     bool m_resolvesApps = false;
     std::vector<Item> m_items;

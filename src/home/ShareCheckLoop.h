@@ -48,8 +48,10 @@ private:
     void stop();
     void pass();
 
-    ShareCheck* m_check = nullptr;
-    Scheduler* m_scheduler = nullptr;
+    // The views may outlive the services at the end of the program: a service gone is no more
+    // refreshed.
+    QPointer<ShareCheck> m_check;
+    QPointer<Scheduler> m_scheduler;
     bool m_running = false;
     bool m_complete = true;
     std::chrono::milliseconds m_interval = kHomeInterval;
