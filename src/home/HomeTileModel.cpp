@@ -57,9 +57,10 @@ HomeTileModel::NotesTexts HomeTileModel::notesTexts(const std::vector<QString>& 
         }
         ++texts.count;
     }
-    // Nothing keeps a window out of another program's capture on X11: the notes are promised
-    // only what holds, that the "Quib" window leaves them out.
-    texts.detail = texts.count > 0 ? tr("Latest") : tr("Not in the “Quib” window");
+    // Nothing keeps a window out of another program's capture on X11, so the empty tile does not
+    // promise that nobody else sees the notes; it says what holds: they are files on this
+    // computer.
+    texts.detail = texts.count > 0 ? tr("Latest") : tr("On this computer");
     if (newest == nullptr) {
         texts.title = tr("Write your first note");
         texts.preview = tr("Talking points, a script…");

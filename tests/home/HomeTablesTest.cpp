@@ -265,7 +265,7 @@ TEST(KeptOutItems, SentenceNamesEveryItemAndTheProfile) {
 TEST(NotesTile, NoNotesOrOnlyBlankOnes) {
     for (const std::vector<QString>& notes : {std::vector<QString>{}, std::vector<QString>{"", "  \n\t", "\n"}}) {
         EXPECT_EQ(HomeTileModel::notesTexts(notes),
-                  (HomeTileModel::NotesTexts{0, "Not in the “Quib” window", "Write your first note",
+                  (HomeTileModel::NotesTexts{0, "On this computer", "Write your first note",
                                              "Talking points, a script…"}));
     }
 }
