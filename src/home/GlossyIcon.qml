@@ -3,7 +3,8 @@ import Mosk.Theme
 
 // A tile's glossy icon: a rounded square shaded with `colors` from top to bottom, a gloss from
 // white at the top fading out at the middle, the white symbol with a soft shadow below it, and
-// a faint white outline. Hidden from assistive technologies.
+// a faint white outline. Hidden from assistive technologies. The symbol font has one weight:
+// asking it for another would only make the program set up a synthesised one.
 Item {
     id: root
     property string symbol
@@ -42,14 +43,12 @@ Item {
         anchors.verticalCenterOffset: 1
         symbol: root.symbol
         size: root.size * 0.46
-        font.weight: Font.DemiBold
         color: Qt.rgba(0, 0, 0, 0.25)
     }
     SymbolImage {
         anchors.centerIn: parent
         symbol: root.symbol
         size: root.size * 0.46
-        font.weight: Font.DemiBold
         color: "white"
     }
     Rectangle {
