@@ -83,7 +83,7 @@ Item {
         Loader {
             id: icons
             objectName: "keptOutIconsLoader"
-            readonly property real implicitRowWidth: item ? item.implicitWidth : 0
+            readonly property real implicitRowWidth: implicitWidth
             visible: root.items.items.length > 0
             active: root.items.resolvesApps
             anchors.verticalCenter: parent.verticalCenter
