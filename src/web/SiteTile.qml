@@ -102,16 +102,11 @@ Item {
         Controls.MenuItem { text: qsTr("Remove from Start Page"); onTriggered: SitesStore.remove(root.site.id) }
     }
 
-    Controls.Popup {
+    ThemedPopover {
         id: popover
         y: root.height
         // Its content's width: the width itself shrinks when the popover meets the window's edge.
         x: (root.width - implicitWidth) / 2
-        padding: 0
-        modal: false
-        focus: true
-        closePolicy: Controls.Popup.CloseOnEscape | Controls.Popup.CloseOnPressOutside
-        background: Rectangle { color: Theme.panel; radius: 10; border.width: 0.5; border.color: Theme.hairline }
         // qmllint disable unqualified
         contentItem: Loader {
             active: popover.opened
