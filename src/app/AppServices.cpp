@@ -18,6 +18,7 @@
 #include "PrivateWindowWatch.h"
 #include "PrivacyCurtain.h"
 #include "ShareSettings.h"
+#include "ShareTarget.h"
 #include "ShortcutRecording.h"
 #include "TabStore.h"
 #include "Theme.h"
@@ -227,6 +228,27 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
             m_quickNote->show();
         }
     });
+    // The share policy. During an entire-screen share it hides the overlay and Quick Note while
+    // protection is on; the overlay comes back after it, Quick Note (which would take the
+    // keyboard) when the user asks for it.
+    m_shareTarget = std::make_unique<ShareTarget>(ShareTarget::Dependencies{
+        platform.clock,
+        platform.scheduler,
+        platform.windowInventory,
+        *m_appHider,
+        *m_shareSettings,
+        *m_shareToast,
+        *m_captureMonitor,
+        *m_protection,
+        *m_overlay,
+        *m_navigator,
+        ShareTarget::Engine{},
+        {ShareTarget::OwnWindow{[this] { return m_overlay->isVisible(); }, [this] { m_overlay->hide(); },
+                                [this] { m_overlay->show(); }},
+         ShareTarget::OwnWindow{[this] { return m_quickNote->isPanelVisible(); }, [this] { m_quickNote->hide(); },
+                                {}}},
+        QGuiApplication::desktopFileName().toStdString(),
+        {}});
     m_teleprompter = std::make_unique<Teleprompter>(Teleprompter::Dependencies{
         *m_preferences, platform.defaults, *m_overlay, platform.screens, platform.clock, platform.scheduler,
         Teleprompter::Notes{[this](const QString& id) -> std::optional<QString> {
@@ -336,6 +358,7 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     m_qml.add<NoteAccess>(*m_shownNotes);
     m_qml.add(*m_screenContext);
     m_qml.add(*m_shareSettings);
+    m_qml.add(*m_shareTarget);
     m_qml.add(*m_teleprompter);
     m_qml.add(*m_controlMode);
     m_qml.add(*m_shortcutRecording);

@@ -55,6 +55,7 @@ class QuickNote;
 class ScreenContext;
 class ShareToast;
 class ShareSettings;
+class ShareTarget;
 class PrivacyCurtain;
 class PrivateWindowWatch;
 class ShortcutRecording;
@@ -128,6 +129,7 @@ public:
     ShareToast& shareToast() { return *m_shareToast; }
     ShareSettings& shareSettings() { return *m_shareSettings; }
     PrivacyCurtain& curtain() { return *m_curtain; }
+    ShareTarget& shareTarget() { return *m_shareTarget; }
     ScreenContext& screenContext() { return *m_screenContext; }
     QuickNote& quickNote() { return *m_quickNote; }
     Teleprompter& teleprompter() { return *m_teleprompter; }
@@ -200,6 +202,7 @@ private:
     std::unique_ptr<ShownNotes> m_shownNotes;
     std::unique_ptr<ScreenContext> m_screenContext;
     std::unique_ptr<QuickNote> m_quickNote;
+    std::unique_ptr<ShareTarget> m_shareTarget;
     std::unique_ptr<Teleprompter> m_teleprompter;
     std::unique_ptr<TeleprompterVoicePrompter> m_voicePrompter;
     std::unique_ptr<VoiceFollower> m_voiceFollower;

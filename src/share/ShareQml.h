@@ -3,15 +3,18 @@
 #include "PrivacyCurtain.h"
 #include "QmlServices.h"
 #include "ShareSettings.h"
+#include "ShareTarget.h"
 
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
-// QML sees the share settings as the singleton ShareSettings and the curtain's type as
-// PrivacyCurtain (module Mosk.Share); the instances stay owned by C++.
+// QML sees the share settings and the share policy as the singletons ShareSettings and
+// ShareTarget, and the curtain's type as PrivacyCurtain (module Mosk.Share); the instances stay
+// owned by C++.
 namespace mosk::qml {
 
 MOSK_QML_SINGLETON(mosk::ShareSettings, ShareSettings)
+MOSK_QML_SINGLETON(mosk::ShareTarget, ShareTarget)
 
 struct PrivacyCurtainForeign {
     Q_GADGET
