@@ -57,6 +57,8 @@ class ShareToast;
 class ShareSettings;
 class PrivacyCurtain;
 class PrivateWindowWatch;
+class SafeShare;
+class SharePreview;
 class ShortcutRecording;
 class ShownNotes;
 class TabStore;
@@ -128,6 +130,8 @@ public:
     ShareToast& shareToast() { return *m_shareToast; }
     ShareSettings& shareSettings() { return *m_shareSettings; }
     PrivacyCurtain& curtain() { return *m_curtain; }
+    SafeShare& safeShare() { return *m_safeShare; }
+    SharePreview& sharePreview() { return *m_sharePreview; }
     ScreenContext& screenContext() { return *m_screenContext; }
     QuickNote& quickNote() { return *m_quickNote; }
     Teleprompter& teleprompter() { return *m_teleprompter; }
@@ -197,6 +201,8 @@ private:
     std::unique_ptr<ShareSettings> m_shareSettings;
     std::unique_ptr<PrivacyCurtain> m_curtain;
     std::unique_ptr<PrivateWindowWatch> m_windowWatch;
+    std::unique_ptr<SafeShare> m_safeShare;
+    std::unique_ptr<SharePreview> m_sharePreview;
     std::unique_ptr<ShownNotes> m_shownNotes;
     std::unique_ptr<ScreenContext> m_screenContext;
     std::unique_ptr<QuickNote> m_quickNote;
