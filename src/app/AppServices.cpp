@@ -17,6 +17,8 @@
 #include "OpenWindow.h"
 #include "PrivateWindowWatch.h"
 #include "PrivacyCurtain.h"
+#include "SafeShare.h"
+#include "SharePreview.h"
 #include "ShareSettings.h"
 #include "ShareTarget.h"
 #include "ShortcutRecording.h"
@@ -24,6 +26,7 @@
 #include "Theme.h"
 #include "WebTabBase.h"
 #include "api/Clipboard.h"
+#include "api/Screens.h"
 #include "Teleprompter.h"
 #include "VoiceFollower.h"
 #include "TeleprompterVoicePrompter.h"
@@ -51,7 +54,12 @@
 #include <QSystemTrayIcon>
 #include <QCoreApplication>
 
+#include <cstdint>
 #include <cstdio>
+#include <set>
+#include <vector>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <QtQml/qqmlextensionplugin.h>
@@ -212,6 +220,25 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
         *m_shareSettings, platform.scheduler, [this, &inventory = platform.windowInventory] {
             return OpenWindow::allWindows(inventory.snapshot(), *m_appIdentity);
         }});
+    // The "Quib" windows: the share policy starts and stops them.
+    m_safeShare = std::make_unique<SafeShare>(SafeShare::Dependencies{
+        platform.shareCompositor, platform.screens, platform.windowInventory, platform.scheduler, platform.clock,
+        *m_captureMonitor, *m_protection, *m_shareSettings, *m_appIdentity,
+        [this] { return m_appHider->protectedApps(); },
+        [this] {
+            const std::vector<WindowId> windows = m_curtain->windowNumbers();
+            return std::set<WindowId>(windows.begin(), windows.end());
+        },
+        QGuiApplication::desktopFileName().toStdString(), static_cast<std::int64_t>(::getpid())});
+    QObject::connect(m_curtain.get(), &PrivacyCurtain::isUpChanged, m_safeShare.get(), &SafeShare::settingsChanged);
+    QObject::connect(m_appHider.get(), &AppHider::microphoneUsersChanged, m_safeShare.get(),
+                     &SafeShare::settingsChanged);
+    m_sharePreview = std::make_unique<SharePreview>(
+        SharePreview::Dependencies{platform.shareCompositor, platform.screens, *m_safeShare,
+                                   [this]() -> std::optional<QString> {
+                                       const auto display = m_overlay->panelOrCurrentScreen();
+                                       return display ? std::optional<QString>(display->stableId()) : std::nullopt;
+                                   }});
     m_shownNotes = std::make_unique<ShownNotes>(*m_notes, *m_tabs, *m_preferences);
     m_screenContext = std::make_unique<ScreenContext>(ScreenContext::Dependencies{
         platform.screenGrabber, platform.textRecognizer, *m_overlay, platform.screens, platform.windowSystem,
@@ -318,8 +345,14 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
         }
         share.activeID = QString::fromStdString(m_shareSettings->setups().activeID().toString());
         share.curtainUp = m_curtain->isUp();
+        share.isOn = m_safeShare->isOn();
+        // On X11 a capturer selecting the window (a share, or a picker's thumbnail) is all the
+        // engine knows; a share is confirmed only by the meeting app's sharing indicator.
+        share.isCaptured = m_safeShare->isBeingShared();
         return share;
     };
+    // Until the share policy runs the "Quib" windows, the menu's Share… starts them.
+    statusFeatures.startSharing = [this] { m_safeShare->start(); };
     statusFeatures.activateSetup = [this](const QString& id) { m_shareSettings->activateSetup(id); };
     statusFeatures.togglePrivacyCurtain = [this] { perform(HotKeyAction::PrivacyCurtain); };
     statusFeatures.showQuickNote = [this] { m_quickNote->show(); };
@@ -359,6 +392,8 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     m_qml.add(*m_screenContext);
     m_qml.add(*m_shareSettings);
     m_qml.add(*m_shareTarget);
+    m_qml.add(*m_safeShare);
+    m_qml.add(*m_sharePreview);
     m_qml.add(*m_teleprompter);
     m_qml.add(*m_controlMode);
     m_qml.add(*m_shortcutRecording);

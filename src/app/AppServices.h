@@ -58,6 +58,8 @@ class ShareSettings;
 class ShareTarget;
 class PrivacyCurtain;
 class PrivateWindowWatch;
+class SafeShare;
+class SharePreview;
 class ShortcutRecording;
 class ShownNotes;
 class TabStore;
@@ -130,6 +132,8 @@ public:
     ShareSettings& shareSettings() { return *m_shareSettings; }
     PrivacyCurtain& curtain() { return *m_curtain; }
     ShareTarget& shareTarget() { return *m_shareTarget; }
+    SafeShare& safeShare() { return *m_safeShare; }
+    SharePreview& sharePreview() { return *m_sharePreview; }
     ScreenContext& screenContext() { return *m_screenContext; }
     QuickNote& quickNote() { return *m_quickNote; }
     Teleprompter& teleprompter() { return *m_teleprompter; }
@@ -199,6 +203,8 @@ private:
     std::unique_ptr<ShareSettings> m_shareSettings;
     std::unique_ptr<PrivacyCurtain> m_curtain;
     std::unique_ptr<PrivateWindowWatch> m_windowWatch;
+    std::unique_ptr<SafeShare> m_safeShare;
+    std::unique_ptr<SharePreview> m_sharePreview;
     std::unique_ptr<ShownNotes> m_shownNotes;
     std::unique_ptr<ScreenContext> m_screenContext;
     std::unique_ptr<QuickNote> m_quickNote;

@@ -44,6 +44,7 @@ Item {
         tabIcon: tabIconComponent
         noteTabView: noteTab
         notesScreen: notesScreenComponent
+        shareScreen: shareScreenComponent
         notesTile: notesTileComponent
         webScreenPage: Qt.resolvedUrl("WebScreenPage.qml")
         webTabPage: Qt.resolvedUrl("WebTabPage.qml")
@@ -76,6 +77,11 @@ Item {
     Component {
         id: guideComponent
         Loader { source: Qt.resolvedUrl("OverlayControlModeGuide.qml") }
+    }
+
+    Component {
+        id: shareScreenComponent
+        Loader { source: Qt.resolvedUrl("OverlayShareScreen.qml") }
     }
 
     Component {

@@ -30,6 +30,8 @@ Item {
     property Component noteTabView: null
     // The notes list (see ScreenView.notesScreen).
     property Component notesScreen: null
+    // The share screen (see ScreenView.shareScreen).
+    property Component shareScreen: null
     // The home screen's Notes tile (see HomeScreen.notesTile).
     property Component notesTile: null
     // The web start screen's and a web tab's views (see ScreenView.webScreenPage, webTabPage).
@@ -167,6 +169,7 @@ Item {
                 selectedTab: root.selectedTab
                 noteTabView: root.noteTabView
                 notesScreen: root.notesScreen
+                shareScreen: root.shareScreen
                 notesTile: root.notesTile
                 webScreenPage: root.webScreenPage
                 webTabPage: root.webTabPage

@@ -18,6 +18,7 @@ Item {
     property var selectedTab: null
     property Component noteTabView: null
     property Component notesScreen: null
+    property Component shareScreen: null
     property Component notesTile: null
     property url webScreenPage
     property url webTabPage
@@ -45,6 +46,7 @@ Item {
             selectedTab: host.selectedTab,
             noteTabView: host.noteTabView,
             notesScreen: host.notesScreen,
+            shareScreen: host.shareScreen,
             notesTile: host.notesTile,
             webScreenPage: host.webScreenPage,
             webTabPage: host.webTabPage,

@@ -14,6 +14,8 @@ Item {
     property Component noteTabView: null
     // The notes list given by the program; the stand-in below when absent.
     property Component notesScreen: null
+    // The share screen given by the program; the stand-in below when absent.
+    property Component shareScreen: null
     // The home screen's Notes tile given by the program; none when absent.
     property Component notesTile: null
     // The views of the web start screen and of a web tab (whose root has `tab`), given by the
@@ -70,7 +72,7 @@ Item {
         sourceComponent: {
             switch (view.kind) {
             case Navigator.Kind.Page: return settingsPage
-            case Navigator.Kind.Share: return share
+            case Navigator.Kind.Share: return view.shareScreen ? view.shareScreen : share
             case Navigator.Kind.PrivateApps: return privateApps
             case Navigator.Kind.Notes: return view.notesScreen ? view.notesScreen : notes
             case Navigator.Kind.Web: return web

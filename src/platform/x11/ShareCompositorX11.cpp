@@ -14,13 +14,17 @@
 #include <xcb/shm.h>
 #include <xcb/xfixes.h>
 
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -93,11 +97,16 @@ public:
                           std::atomic<int>* frames)
         : m_connection(std::move(connection)), m_owner(owner), m_framesOut(frames) {}
 
-    ~ShareCompositorWorker() override { destroyWindows(); }
+    ~ShareCompositorWorker() override {
+        releasePreview();
+        destroyWindows();
+    }
 
     void start(std::uint64_t generation, const std::vector<ShareWindowSpec>& specs, const ShareContent& content);
     void stop();
     void setContent(const ShareContent& content);
+    void startPreview(quint64 serial, const SharePreviewRequest& request);
+    void stopPreview();
 
 private:
     struct Window {
@@ -130,6 +139,7 @@ private:
     void fail(const QString& problem);
     bool isOurWindow(xcb_window_t window) const;
 
+    bool setUpFormats();
     bool setUpComposition();
     void scheduleTick();
     void tick();
@@ -143,6 +153,28 @@ private:
     bool updatePointer();
     xcb_render_pictformat_t formatOf(xcb_visualid_t visual) const;
     void showFrame(Window& window);
+
+    // The preview: one frame of the display every interval at most, scaled in the server.
+    struct Preview {
+        quint64 serial = 0;
+        SharePreviewRequest request;
+        xcb_pixmap_t pixmap = 0;  // the scaled frame
+        xcb_render_picture_t picture = 0;
+        xcb_render_picture_t rootSource = 0;  // the root and what it shows, scaled
+        xcb_render_picture_t quibSource = 0;  // a "Quib" window's frame, scaled
+        xcb_window_t quibWindow = 0;
+        int shmId = -1;
+        void* shm = nullptr;
+        xcb_shm_seg_t segment = 0;
+        int composedFrame = -1;  // the "Quib" frame read last
+        QImage last = {};
+    };
+    Window* previewedWindow();
+    void previewTick();
+    bool readPreview(QImage& frame);
+    void releasePreview();
+    void failPreview(const QString& problem);
+    xcb_render_picture_t scaledPicture(xcb_drawable_t drawable, bool includeInferiors, QPoint origin);
 
     std::unique_ptr<XcbConnection> m_connection;
     ShareCompositorX11* m_owner;
@@ -180,6 +212,8 @@ private:
     bool m_cursorKnown = false;
     int m_frames = 0;
     std::atomic<int>* m_framesOut = nullptr;
+    std::optional<Preview> m_preview;
+    QTimer* m_previewTimer = nullptr;
 };
 
 void ShareCompositorWorker::watchConnection() {
@@ -377,6 +411,11 @@ void ShareCompositorWorker::destroyWindows() {
         xcb_destroy_window(c, window.id);
     }
     m_windows.clear();
+    if (m_preview && m_preview->quibSource != 0) {
+        xcb_render_free_picture(c, m_preview->quibSource);
+        m_preview->quibSource = 0;
+        m_preview->quibWindow = 0;
+    }
     releaseSources();
     releaseWallpaper();
     m_capturing = false;
@@ -492,7 +531,7 @@ void ShareCompositorWorker::setContent(const ShareContent& content) {
     scheduleTick();
 }
 
-bool ShareCompositorWorker::setUpComposition() {
+bool ShareCompositorWorker::setUpFormats() {
     auto* c = m_connection->get();
     const xcb_screen_t* screen = m_connection->screen();
     if (m_rootFormat == 0) {
@@ -520,9 +559,17 @@ bool ShareCompositorWorker::setUpComposition() {
             }
         }
         m_rootFormat = formatOf(screen->root_visual);
-        if (m_rootFormat == 0 || m_argbFormat == 0) {
-            return false;
-        }
+    }
+    return m_rootFormat != 0 && m_argbFormat != 0;
+}
+
+bool ShareCompositorWorker::setUpComposition() {
+    auto* c = m_connection->get();
+    const xcb_screen_t* screen = m_connection->screen();
+    if (!setUpFormats()) {
+        return false;
+    }
+    if (m_timer == nullptr) {
         m_damageEvent = xcb_get_extension_data(c, &xcb_damage_id)->first_event;
         // New, moved, restacked and vanished top-level windows, and a new wallpaper.
         const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -816,8 +863,9 @@ void ShareCompositorWorker::compose() {
                                            static_cast<std::uint16_t>(colour.green() * 257),
                                            static_cast<std::uint16_t>(colour.blue() * 257), 0xffff};
     const xcb_render_picture_t wallpaper = m_content.wallpaper ? wallpaperPicture() : xcb_render_picture_t{0};
+    const Window* previewed = previewedWindow();
     for (Window& window : m_windows) {
-        if (!window.redirected) {
+        if (!window.redirected && &window != previewed) {
             continue;
         }
         const QRect display = window.spec.display;
@@ -856,7 +904,10 @@ void ShareCompositorWorker::compose() {
                                                                                  size.height()))};
             xcb_render_fill_rectangles(c, XCB_RENDER_PICT_OP_SRC, window.backPicture, background, 1, &cover);
         }
-        showFrame(window);
+        // Drawn into a window nobody redirects, the frame would be lost off screen.
+        if (window.redirected) {
+            showFrame(window);
+        }
     }
     ++m_frames;
     if (m_framesOut != nullptr) {
@@ -870,6 +921,233 @@ void ShareCompositorWorker::showFrame(Window& window) {
     xcb_copy_area(m_connection->get(), window.back, window.id, m_gc, 0, 0, 0, 0,
                   static_cast<std::uint16_t>(size.width()), static_cast<std::uint16_t>(size.height()));
     window.hasFrame = true;
+}
+
+ShareCompositorWorker::Window* ShareCompositorWorker::previewedWindow() {
+    if (!m_preview || m_generation == 0) {
+        return nullptr;
+    }
+    for (Window& window : m_windows) {
+        if (window.spec.display == m_preview->request.display && window.back != 0) {
+            return &window;
+        }
+    }
+    return nullptr;
+}
+
+void ShareCompositorWorker::startPreview(quint64 serial, const SharePreviewRequest& request) {
+    releasePreview();
+    const QSize size = request.size;
+    if (size.isEmpty() || size.width() > USHRT_MAX || size.height() > USHRT_MAX || request.display.isEmpty()) {
+        m_preview = Preview{serial, request};
+        failPreview(text("There is no display to preview."));
+        return;
+    }
+    m_preview = Preview{serial, request};
+    if (xcb_connection_has_error(m_connection->get()) != 0) {
+        failPreview(text("Quib lost its connection to the X server."));
+        return;
+    }
+    watchConnection();
+    if (const QString missing = missingExtensions(); !missing.isEmpty()) {
+        failPreview(missing);
+        return;
+    }
+    auto* c = m_connection->get();
+    if (!setUpFormats()) {
+        failPreview(text("The X server cannot compose the preview."));
+        return;
+    }
+    Preview& preview = *m_preview;
+    preview.pixmap = xcb_generate_id(c);
+    if (xcbCheck(c, xcb_create_pixmap_checked(c, m_connection->screen()->root_depth, preview.pixmap,
+                                              m_connection->root(), static_cast<std::uint16_t>(size.width()),
+                                              static_cast<std::uint16_t>(size.height())))) {
+        preview.pixmap = 0;
+        failPreview(text("The X server has no room for the preview."));
+        return;
+    }
+    preview.picture = xcb_generate_id(c);
+    xcb_render_create_picture(c, preview.picture, preview.pixmap, m_rootFormat, 0, nullptr);
+    // The frames come back through shared memory; where the server cannot share memory with
+    // this process (another machine, another namespace), through GetImage.
+    const std::size_t bytes = static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()) * 4;
+    preview.shmId = ::shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (preview.shmId >= 0) {
+        preview.shm = ::shmat(preview.shmId, nullptr, 0);
+        if (preview.shm == reinterpret_cast<void*>(-1)) {
+            preview.shm = nullptr;
+        } else {
+            preview.segment = xcb_generate_id(c);
+            if (xcbCheck(c, xcb_shm_attach_checked(c, preview.segment, static_cast<std::uint32_t>(preview.shmId), 0))) {
+                preview.segment = 0;
+            }
+        }
+        // Gone once both sides have let go of it.
+        ::shmctl(preview.shmId, IPC_RMID, nullptr);
+        if (preview.segment == 0 && preview.shm != nullptr) {
+            ::shmdt(preview.shm);
+            preview.shm = nullptr;
+        }
+    }
+    if (m_previewTimer == nullptr) {
+        m_previewTimer = new QTimer(this);
+        connect(m_previewTimer, &QTimer::timeout, this, [this] { previewTick(); });
+    }
+    m_previewTimer->start(request.interval);
+    m_connection->flush();
+    previewTick();
+}
+
+void ShareCompositorWorker::stopPreview() { releasePreview(); }
+
+void ShareCompositorWorker::releasePreview() {
+    if (m_previewTimer != nullptr) {
+        m_previewTimer->stop();
+    }
+    if (!m_preview) {
+        return;
+    }
+    auto* c = m_connection->get();
+    const Preview& preview = *m_preview;
+    for (const xcb_render_picture_t picture : {preview.picture, preview.rootSource, preview.quibSource}) {
+        if (picture != 0) {
+            xcb_render_free_picture(c, picture);
+        }
+    }
+    if (preview.pixmap != 0) {
+        xcb_free_pixmap(c, preview.pixmap);
+    }
+    if (preview.segment != 0) {
+        xcb_shm_detach(c, preview.segment);
+    }
+    m_connection->flush();
+    if (preview.shm != nullptr) {
+        ::shmdt(preview.shm);
+    }
+    m_preview.reset();
+}
+
+void ShareCompositorWorker::failPreview(const QString& problem) {
+    const quint64 serial = m_preview ? m_preview->serial : 0;
+    releasePreview();
+    QMetaObject::invokeMethod(
+        m_owner, [owner = m_owner, serial, problem] { owner->deliverPreviewFailed(serial, problem); },
+        Qt::QueuedConnection);
+}
+
+xcb_render_picture_t ShareCompositorWorker::scaledPicture(xcb_drawable_t drawable, bool includeInferiors,
+                                                         QPoint origin) {
+    auto* c = m_connection->get();
+    const xcb_render_picture_t picture = xcb_generate_id(c);
+    const std::uint32_t mode = includeInferiors ? XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS : XCB_SUBWINDOW_MODE_CLIP_BY_CHILDREN;
+    xcb_render_create_picture(c, picture, drawable, m_rootFormat, XCB_RENDER_CP_SUBWINDOW_MODE, &mode);
+    // Each frame pixel (x, y) reads the display at (origin + scale × (x, y)), filtered.
+    const QSize size = m_preview->request.size;
+    const QRect display = m_preview->request.display;
+    const auto fixed = [](double value) { return static_cast<xcb_render_fixed_t>(std::lround(value * 65536.0)); };
+    const xcb_render_transform_t transform = {
+        fixed(display.width() / static_cast<double>(size.width())), 0, fixed(origin.x()),
+        0, fixed(display.height() / static_cast<double>(size.height())), fixed(origin.y()),
+        0, 0, fixed(1)};
+    xcb_render_set_picture_transform(c, picture, transform);
+    static constexpr char kFilter[] = "good";
+    xcb_render_set_picture_filter(c, picture, sizeof kFilter - 1, kFilter, 0, nullptr);
+    return picture;
+}
+
+void ShareCompositorWorker::previewTick() {
+    if (!m_preview) {
+        return;
+    }
+    auto* c = m_connection->get();
+    if (xcb_connection_has_error(c) != 0) {
+        failPreview(text("Quib lost its connection to the X server."));
+        return;
+    }
+    Preview& preview = *m_preview;
+    const QSize size = preview.request.size;
+    xcb_render_picture_t source = 0;
+    if (Window* quib = previewedWindow()) {
+        // The filtered copy, composed for the preview when no capturer has it composed.
+        if (updatePointer()) {
+            m_dirty = true;
+        }
+        if (m_dirty || preview.composedFrame < 0) {
+            compose();
+        }
+        if (m_frames == preview.composedFrame) {
+            return;
+        }
+        preview.composedFrame = m_frames;
+        if (preview.quibWindow != quib->id) {
+            if (preview.quibSource != 0) {
+                xcb_render_free_picture(c, preview.quibSource);
+            }
+            preview.quibSource = scaledPicture(quib->back, false, QPoint(0, 0));
+            preview.quibWindow = quib->id;
+        }
+        source = preview.quibSource;
+    } else {
+        // The display as the screen shows it: what an entire-screen share of it sends.
+        if (preview.rootSource == 0) {
+            preview.rootSource = scaledPicture(m_connection->root(), true, preview.request.display.topLeft());
+        }
+        source = preview.rootSource;
+        preview.composedFrame = -1;
+    }
+    xcb_render_composite(c, XCB_RENDER_PICT_OP_SRC, source, XCB_NONE, preview.picture, 0, 0, 0, 0, 0, 0,
+                         static_cast<std::uint16_t>(size.width()), static_cast<std::uint16_t>(size.height()));
+    QImage frame;
+    if (!readPreview(frame)) {
+        failPreview(text("Quib could not read the preview from the X server."));
+        return;
+    }
+    // An unchanged picture is not sent again.
+    if (frame == preview.last) {
+        return;
+    }
+    preview.last = frame;
+    QMetaObject::invokeMethod(
+        m_owner, [owner = m_owner, serial = preview.serial, frame] { owner->deliverPreviewFrame(serial, frame); },
+        Qt::QueuedConnection);
+}
+
+bool ShareCompositorWorker::readPreview(QImage& frame) {
+    auto* c = m_connection->get();
+    Preview& preview = *m_preview;
+    const QSize size = preview.request.size;
+    const auto width = static_cast<std::uint16_t>(size.width());
+    const auto height = static_cast<std::uint16_t>(size.height());
+    // Depth 24 in 32-bit pixels of the server's byte order, which is this machine's: Qt's RGB32
+    // once the unused byte is set.
+    if (preview.segment != 0) {
+        auto reply = xcbReply(xcb_shm_get_image_reply, c,
+                              xcb_shm_get_image(c, preview.pixmap, 0, 0, width, height, 0xFFFFFFFFu,
+                                                XCB_IMAGE_FORMAT_Z_PIXMAP, preview.segment, 0));
+        if (!reply) {
+            return false;
+        }
+        frame = QImage(static_cast<const uchar*>(preview.shm), size.width(), size.height(), size.width() * 4,
+                       QImage::Format_RGB32)
+                    .copy();
+    } else {
+        auto reply = xcbReply(xcb_get_image_reply, c,
+                              xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, preview.pixmap, 0, 0, width, height,
+                                            0xFFFFFFFFu));
+        if (!reply || xcb_get_image_data_length(reply.get()) < size.width() * size.height() * 4) {
+            return false;
+        }
+        frame = QImage(xcb_get_image_data(reply.get()), size.width(), size.height(), size.width() * 4,
+                       QImage::Format_RGB32)
+                    .copy();
+    }
+    auto* pixels = reinterpret_cast<std::uint32_t*>(frame.bits());
+    const qsizetype count = static_cast<qsizetype>(size.width()) * size.height();
+    for (qsizetype i = 0; i < count; ++i) {
+        pixels[i] |= 0xFF000000u;
+    }
+    return true;
 }
 
 std::unique_ptr<ShareCompositorX11> ShareCompositorX11::create(const char* displayName, QObject* parent) {
@@ -912,6 +1190,30 @@ void ShareCompositorX11::stop() {
 void ShareCompositorX11::setContent(const ShareContent& content) {
     QMetaObject::invokeMethod(m_worker, [worker = m_worker, content] { worker->setContent(content); },
                               Qt::QueuedConnection);
+}
+
+void ShareCompositorX11::startPreview(quint64 serial, const SharePreviewRequest& request) {
+    m_previewSerial = serial;
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, serial, request] { worker->startPreview(serial, request); },
+        Qt::QueuedConnection);
+}
+
+void ShareCompositorX11::stopPreview() {
+    m_previewSerial = 0;
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->stopPreview(); }, Qt::QueuedConnection);
+}
+
+void ShareCompositorX11::deliverPreviewFrame(quint64 serial, const QImage& frame) {
+    if (serial == m_previewSerial && serial != 0) {
+        emit previewFrame(serial, frame);
+    }
+}
+
+void ShareCompositorX11::deliverPreviewFailed(quint64 serial, const QString& problem) {
+    if (serial == m_previewSerial && serial != 0) {
+        emit previewFailed(serial, problem);
+    }
 }
 
 void ShareCompositorX11::deliverStarted(std::uint64_t generation, const QList<WindowId>& windows) {

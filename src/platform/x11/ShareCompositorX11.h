@@ -41,6 +41,10 @@ public:
     void start(const std::vector<ShareWindowSpec>& windows, const ShareContent& content) override;
     void stop() override;
     void setContent(const ShareContent& content) override;
+    // The preview's frames are scaled in the X server and read through MIT-SHM (GetImage where
+    // the server cannot share memory with this process).
+    void startPreview(quint64 serial, const SharePreviewRequest& request) override;
+    void stopPreview() override;
 
     // Whether `window` is one of this adapter's (made on its connection). Any thread: the
     // program's screenshot source asks it so that it never redirects a "Quib" window, which
@@ -55,6 +59,8 @@ private:
     ShareCompositorX11(std::unique_ptr<XcbConnection> connection, QObject* parent);
     void deliverStarted(std::uint64_t generation, const QList<WindowId>& windows);
     void deliverFailed(std::uint64_t generation, const QString& problem);
+    void deliverPreviewFrame(quint64 serial, const QImage& frame);
+    void deliverPreviewFailed(quint64 serial, const QString& problem);
 
     std::uint32_t m_idBase = 0;
     std::uint32_t m_idMask = 0;
@@ -63,6 +69,8 @@ private:
     // Results of an older start or of a start already stopped are dropped.
     std::uint64_t m_generation = 0;
     std::atomic<int> m_frames{0};
+    // The running preview's serial; frames of another are dropped. 0 while none runs.
+    quint64 m_previewSerial = 0;
 };
 
 }  // namespace mosk
