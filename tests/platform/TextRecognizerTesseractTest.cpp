@@ -32,16 +32,19 @@ QImage printedText(const QStringList& lines, QSize size = QSize(600, 200)) {
 std::optional<QList<RecognizedText>> recognize(TextRecognizer& recognizer, const QImage& image) {
     std::optional<QList<RecognizedText>> result;
     const auto id = recognizer.recognize(image);
-    QObject::connect(&recognizer, &TextRecognizer::recognized,
-                     [&](TextRecognizer::RequestId done, const QList<RecognizedText>& lines) {
-                         if (done == id) {
-                             result = lines;
-                         }
-                     });
+    // Disconnected before `result` goes: a recognizer may be asked again.
+    const QMetaObject::Connection connection =
+        QObject::connect(&recognizer, &TextRecognizer::recognized,
+                         [&](TextRecognizer::RequestId done, const QList<RecognizedText>& lines) {
+                             if (done == id) {
+                                 result = lines;
+                             }
+                         });
     QDeadlineTimer deadline(60000);
     while (!result && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
+    QObject::disconnect(connection);
     return result;
 }
 
