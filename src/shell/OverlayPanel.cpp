@@ -88,8 +88,7 @@ void OverlayPanel::releaseKeysWhenReady() {
             releaseKeys();
             return;
         }
-        const QMetaProperty readiness =
-            holder->metaObject()->property(holder->metaObject()->indexOfProperty("readyForKeys"));
+        const QMetaProperty readiness = holder->metaObject()->property(holder->metaObject()->indexOfProperty("readyForKeys"));
         const int slot = staticMetaObject.indexOfSlot("releaseKeysWhenReady()");
         if (readiness.hasNotifySignal() && slot >= 0) {
             m_readinessWatch = connect(holder, readiness.notifySignal(), this, staticMetaObject.method(slot));
@@ -200,10 +199,10 @@ bool OverlayPanel::event(QEvent* event) {
     // Delivery rewrites the event's positions into item coordinates: take the window's first.
     const QPointF position = press->scenePosition();
     const bool handled = QQuickView::event(event);
-    // The deepest item under the press (items drawn over the whole panel, its border and its
-    // corner mask, take no presses but lie on top of everything). Not the press's grabber: the
-    // web view's may be gone by the time delivery returns, and the pointer still names it.
-    if (contentItem() != nullptr && takesKeyboard(deepestItemAt(contentItem(), position))) {
+    // The item that took the press, else the deepest one under it: items drawn over the whole
+    // panel (its border, its corner mask) take no presses but lie on top of everything.
+    if (takesKeyboard(mouseGrabberItem()) ||
+        (contentItem() != nullptr && takesKeyboard(deepestItemAt(contentItem(), position)))) {
         emit keyboardWanted();
     }
     return handled;
