@@ -97,7 +97,8 @@ void OverlayPanel::releaseKeysWhenReady() {
             releaseKeys();
             return;
         }
-        const QMetaProperty readiness = holder->metaObject()->property(holder->metaObject()->indexOfProperty("readyForKeys"));
+        const QMetaProperty readiness =
+            holder->metaObject()->property(holder->metaObject()->indexOfProperty("readyForKeys"));
         const int slot = staticMetaObject.indexOfSlot("releaseKeysWhenReady()");
         if (readiness.hasNotifySignal() && slot >= 0) {
             m_readinessWatch = connect(holder, readiness.notifySignal(), this, staticMetaObject.method(slot));

@@ -296,9 +296,9 @@ protected:
 
     // The services whose state a click could change.
     std::vector<QObject*> observed() {
-        return {&services.navigator(),   &services.tabs(),    &services.overlay(),       &services.preferences(),
-                &services.notes(),       &services.sites(),   &services.quickNote(),     &services.curtain(),
-                &services.protection(),  &services.teleprompter(), &services.screenContext(), &services.shareSettings()};
+        return {&services.navigator(),  &services.tabs(),         &services.overlay(),       &services.preferences(),
+                &services.notes(),      &services.sites(),        &services.quickNote(),     &services.curtain(),
+                &services.protection(), &services.teleprompter(), &services.screenContext(), &services.shareSettings()};
     }
 
     test::LoopbackHttpServer server;
@@ -368,40 +368,49 @@ void showWeb(AppServices& app, const QUrl& page) {
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, ClickSweep,
-    testing::Values(
-        ScreenCase{"home", [](AppServices&, const QUrl&) {}, {}, {QStringLiteral("notesTile")}},
-        ScreenCase{"notes", showNotes, {QStringLiteral("noteRow")}, {}},
-        ScreenCase{"web", showWeb, {QStringLiteral("openPageArea"), QStringLiteral("siteTileArea")},
-                   {QStringLiteral("addSiteArea")}},
-        ScreenCase{"noteTab",
-                   [](AppServices& app, const QUrl&) {
-                       app.tabs().openNote(app.notes().create(QStringLiteral("# Alpha\nsome text\n")), true);
-                   },
-                   {},
-                   {QStringLiteral("modeSegments")}},
-        ScreenCase{"presentTab",
-                   [](AppServices& app, const QUrl&) {
-                       app.preferences().setNotesMode(Preferences::NotesMode::Present);
-                       app.tabs().openNote(app.notes().create(QStringLiteral("# Alpha\nsome text\n")), true);
-                   },
-                   {},
-                   {QStringLiteral("playButton")}},
-        ScreenCase{"webTab", [](AppServices& app, const QUrl& page) { app.tabs().openWebsite(page, true); }, {},
-                   {QStringLiteral("addressField")}},
-        ScreenCase{"settings",
-                   [](AppServices& app, const QUrl&) { app.navigator().show(Navigator::Screen{Navigator::Kind::Settings}); },
-                   {},
-                   {QStringLiteral("hideButton")}},
-        ScreenCase{"share",
-                   [](AppServices& app, const QUrl&) { app.navigator().show(Navigator::Screen{Navigator::Kind::Share}); },
-                   {},
-                   {QStringLiteral("hideButton")}},
-        ScreenCase{"privateApps",
-                   [](AppServices& app, const QUrl&) {
-                       app.navigator().show(Navigator::Screen{Navigator::Kind::PrivateApps});
-                   },
-                   {},
-                   {QStringLiteral("hideButton")}}),
+    testing::Values(ScreenCase{"home", [](AppServices&, const QUrl&) {}, {}, {QStringLiteral("notesTile")}},
+                    ScreenCase{"notes", showNotes, {QStringLiteral("noteRow")}, {}},
+                    ScreenCase{"web",
+                               showWeb,
+                               {QStringLiteral("openPageArea"), QStringLiteral("siteTileArea")},
+                               {QStringLiteral("addSiteArea")}},
+                    ScreenCase{"noteTab",
+                               [](AppServices& app, const QUrl&) {
+                                   app.tabs().openNote(app.notes().create(QStringLiteral("# Alpha\nsome text\n")),
+                                                       true);
+                               },
+                               {},
+                               {QStringLiteral("modeSegments")}},
+                    ScreenCase{"presentTab",
+                               [](AppServices& app, const QUrl&) {
+                                   app.preferences().setNotesMode(Preferences::NotesMode::Present);
+                                   app.tabs().openNote(app.notes().create(QStringLiteral("# Alpha\nsome text\n")),
+                                                       true);
+                               },
+                               {},
+                               {QStringLiteral("playButton")}},
+                    ScreenCase{"webTab",
+                               [](AppServices& app, const QUrl& page) { app.tabs().openWebsite(page, true); },
+                               {},
+                               {QStringLiteral("addressField")}},
+                    ScreenCase{"settings",
+                               [](AppServices& app, const QUrl&) {
+                                   app.navigator().show(Navigator::Screen{Navigator::Kind::Settings});
+                               },
+                               {},
+                               {QStringLiteral("hideButton")}},
+                    ScreenCase{"share",
+                               [](AppServices& app, const QUrl&) {
+                                   app.navigator().show(Navigator::Screen{Navigator::Kind::Share});
+                               },
+                               {},
+                               {QStringLiteral("hideButton")}},
+                    ScreenCase{"privateApps",
+                               [](AppServices& app, const QUrl&) {
+                                   app.navigator().show(Navigator::Screen{Navigator::Kind::PrivateApps});
+                               },
+                               {},
+                               {QStringLiteral("hideButton")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
