@@ -90,8 +90,8 @@ public:
     // A new page item for `tab`, owned by the caller; null when no page can be made.
     QQuickItem* createPage(WebTab& tab);
 
-    // Clears every website's data: cookies, the HTTP cache and visited links at once through the
-    // profile, the sites' storage (which the running engine holds) at the next start, when
+    // Clears every website's data: cookies and the HTTP cache at once through the profile, the
+    // sites' storage and visited links (which the running engine holds) at the next start, when
     // this configuration is made again on the same folders. Without a profile yet, both
     // folders are removed at once. False (with `error`, in the user's words) when any part
     // could not be done or scheduled.
@@ -135,7 +135,7 @@ namespace WebGuardModule {
 bool load(QString* error = nullptr);
 // Puts the guard on `profile`; false (with `error`) when the module or the guard failed.
 bool guardProfile(QObject* profile, QString* error);
-// Deletes the cookies, the HTTP cache and the visited links of `profile`; false (with `error`)
+// Deletes the cookies and the HTTP cache of `profile`; false (with `error`)
 // when the module or the profile failed.
 bool clearProfile(QObject* profile, QString* error);
 }  // namespace WebGuardModule

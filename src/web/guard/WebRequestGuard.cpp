@@ -36,9 +36,10 @@ extern "C" Q_DECL_EXPORT bool moskGuardWebProfile(QObject* profile) {
     return true;
 }
 
-// Deletes every cookie of `profile` (a QML WebEngineProfile), empties its HTTP cache and
-// forgets its visited links; the engine finishes the work on its own threads and writes the
-// cookies' deletion to disk at the latest when the profile goes. False when `profile` is no
+// Deletes every cookie of `profile` (a QML WebEngineProfile) and empties its HTTP cache; the
+// engine finishes the work on its own threads and writes the cookies' deletion to disk at the
+// latest when the profile goes. (The QML profile of Qt WebEngine 6.4 has no call for the
+// visited links: they go with the storage at the next start.) False when `profile` is no
 // such profile.
 extern "C" Q_DECL_EXPORT bool moskClearWebProfile(QObject* profile) {
     auto* webProfile = qobject_cast<QQuickWebEngineProfile*>(profile);
@@ -47,6 +48,5 @@ extern "C" Q_DECL_EXPORT bool moskClearWebProfile(QObject* profile) {
     }
     webProfile->cookieStore()->deleteAllCookies();
     webProfile->clearHttpCache();
-    webProfile->clearAllVisitedLinks();
     return true;
 }
