@@ -54,7 +54,7 @@ Item {
                             color: root.isHidden ? Theme.on : Theme.live
                         }
                         Column {
-                            width: header.width - 34 - protectionSwitch.width - 12 * 2 - 8
+                            width: header.width - 34 - protectionSwitch.width - 8 - 3 * header.spacing
                             spacing: 3
                             Text {
                                 objectName: "stateTitle"

@@ -150,14 +150,16 @@ void WebConfiguration::removeStorageMarkedForRemoval() {
     bool removed = true;
     QDir storage(m_storagePath);
     if (everything) {
-        removed = (!storage.exists() || storage.removeRecursively()) &&
-                  (m_cachePath.isEmpty() || !QDir(m_cachePath).exists() || QDir(m_cachePath).removeRecursively());
-    } else {
+        for (const QString& path : {m_storagePath, m_cachePath}) {
+            removed = (path.isEmpty() || !QFileInfo::exists(path) || QDir(path).removeRecursively()) && removed;
+        }
+    } else if (storage.exists()) {
         // The cookies were deleted through the profile when the data was cleared: the ones kept
-        // since are the user's new sign-ins.
+        // since are the user's new sign-ins. The engine keeps them in "Network" (with the
+        // network state), older engines in "Cookies".
         const QFileInfoList entries = storage.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         for (const QFileInfo& entry : entries) {
-            if (entry.fileName().startsWith(QLatin1String("Cookies"))) {
+            if (entry.fileName().startsWith(QLatin1String("Cookies")) || entry.fileName() == QLatin1String("Network")) {
                 continue;
             }
             const bool gone = entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
@@ -184,10 +186,15 @@ bool WebConfiguration::clearWebsiteData(QString* error) {
         }
         return true;
     };
+    if (m_storagePath.isEmpty()) {
+        return true;  // a configuration that keeps nothing on disk
+    }
+    const auto removeFolder = [](const QString& path) {
+        return path.isEmpty() || !QFileInfo::exists(path) || QDir(path).removeRecursively();
+    };
     if (m_profile == nullptr && !isPreparing()) {
         // No page has run: nothing holds the folders, so everything goes now.
-        const bool removed = (!QDir(m_storagePath).exists() || QDir(m_storagePath).removeRecursively()) &&
-                             (!QDir(m_cachePath).exists() || QDir(m_cachePath).removeRecursively());
+        const bool removed = removeFolder(m_storagePath) && removeFolder(m_cachePath);
         if (!removed) {
             *error = tr("%1 could not be removed.").arg(QDir::toNativeSeparators(m_storagePath));
         }

@@ -160,11 +160,13 @@ TEST(WebsiteData, MarkedStorageGoesAtTheNextStartButTheCookies) {
     QTemporaryDir folder;
     const QString storage = folder.filePath(QStringLiteral("Web"));
     ASSERT_TRUE(writeFile(storage + "/Cookies", "new sign-in"));
+    ASSERT_TRUE(writeFile(storage + "/Network/Cookies", "new sign-in"));
     ASSERT_TRUE(writeFile(storage + "/Local Storage/leveldb/000003.log", "s"));
+    ASSERT_TRUE(writeFile(storage + "/IndexedDB/https_example.org_0.indexeddb.leveldb/LOG", "s"));
     ASSERT_TRUE(writeFile(storage + "/Visited Links", "v"));
     ASSERT_TRUE(writeFile(storage + ".remove", "site storage"));
     WebConfiguration web(storage, folder.filePath(QStringLiteral("cache")));
-    EXPECT_EQ(QDir(storage).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"Cookies"}));
+    EXPECT_EQ(QDir(storage).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"Cookies", "Network"}));
     EXPECT_FALSE(QFileInfo::exists(storage + ".remove"));
 }
 
