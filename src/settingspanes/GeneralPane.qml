@@ -37,6 +37,10 @@ Item {
         id: voiceLanguages
     }
 
+    // Qt 6.4's qmllint reports every id of this file read inside a component (a delegate or
+    // a Component) as unqualified, though QML resolves it through the component's creation
+    // context; 6.4 has no pragma to declare that binding.
+    // qmllint disable unqualified
     ThemedPage {
         anchors.fill: parent
 
@@ -69,7 +73,6 @@ Item {
                             horizontalAlignment: Text.AlignRight
                             text: Math.round(Preferences.opacity * 100) + Qt.locale().percent
                             font.pixelSize: 12
-                            font.features: { "tnum": 1 }
                             color: Theme.secondaryText
                         }
                     }
@@ -227,6 +230,7 @@ Item {
         }
     }
 
+    // qmllint enable unqualified
     ConfirmationSheet {
         id: clearConfirmation
         objectName: "clearConfirmation"

@@ -17,10 +17,16 @@ ThemedPage {
         { value: ShareSettings.QuibModeRun.Always, title: qsTr("Always"),
           detail: qsTr("All the time. Uses more battery, since Quib copies your screen nonstop") }
     ]
-    readonly property string curtainKeys: HotKeyCenter.shortcutTexts["privacyCurtain"] ?? qsTr("the shortcut")
+    // Action → shortcut text; read so that the footer follows every change of the shortcuts.
+    readonly property var shortcutTexts: HotKeyCenter.shortcutTexts
+    readonly property string curtainKeys: shortcutTexts["privacyCurtain"] ?? qsTr("the shortcut")
     readonly property string curtainFooter:
         qsTr("Covers every display, for you and everyone watching, until you press %1 again or click Show Screen.").arg(curtainKeys)
 
+    // Qt 6.4's qmllint reports every id of this file read inside a component (a delegate or
+    // a Component) as unqualified, though QML resolves it through the component's creation
+    // context; 6.4 has no pragma to declare that binding.
+    // qmllint disable unqualified
     ThemedGroup {
         objectName: "windowGroup"
         title: qsTr("The “Quib” Window")
@@ -62,4 +68,5 @@ ThemedPage {
             }
         }
     }
+    // qmllint enable unqualified
 }

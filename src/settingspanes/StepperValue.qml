@@ -20,7 +20,6 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         text: qsTr("%1 pt").arg(Math.trunc(root.value))
         font.pixelSize: 12
-        font.features: { "tnum": 1 }
         color: Theme.secondaryText
     }
     ThemedStepper {
