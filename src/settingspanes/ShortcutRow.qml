@@ -47,25 +47,26 @@ Item {
                 color: Theme.secondaryText
                 wrapMode: Text.Wrap
             }
-            Row {
+            RowLayout {
+                id: statusLine
                 objectName: "statusLine"
+                readonly property bool warning: root.noteText.length > 0 ? root.noteIsWarning : true
                 visible: root.noteText.length > 0 || root.hasConflict
                 Layout.fillWidth: true
                 spacing: 4
-                readonly property bool warning: root.noteText.length > 0 ? root.noteIsWarning : true
                 SymbolImage {
                     objectName: "statusSymbol"
-                    anchors.verticalCenter: parent.verticalCenter
+                    Layout.alignment: Qt.AlignTop
                     symbol: root.noteText.length > 0 && !root.noteIsWarning ? "arrow.right.circle.fill" : "exclamationmark.triangle.fill"
                     size: 11
-                    color: parent.warning ? Theme.warning : Theme.secondaryText
+                    color: statusLine.warning ? Theme.warning : Theme.secondaryText
                 }
                 Text {
                     objectName: "statusText"
-                    width: parent.width - 15
+                    Layout.fillWidth: true
                     text: root.noteText.length > 0 ? root.noteText : qsTr("Another app is using this shortcut.")
                     font.pointSize: Theme.points(11.5)
-                    color: parent.warning ? Theme.warning : Theme.secondaryText
+                    color: statusLine.warning ? Theme.warning : Theme.secondaryText
                     wrapMode: Text.Wrap
                 }
             }

@@ -1,6 +1,7 @@
 #include "AppOnFakes.h"
 #include "LoginItem.h"
 #include "QmlHarness.h"
+#include "QtPrinters.h"
 #include "ShareSettings.h"
 #include "ShortcutRecording.h"
 

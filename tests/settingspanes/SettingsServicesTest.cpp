@@ -1,4 +1,5 @@
 #include "LoginItem.h"
+#include "QtPrinters.h"
 #include "SettingsAbout.h"
 #include "VoiceLanguages.h"
 #include "WebConfiguration.h"
@@ -135,9 +136,9 @@ TEST(VoiceLanguages, AreTheInstalledModelsSortedByName) {
         order << locale.toMap().value(QStringLiteral("identifier")).toString();
     }
     // A locale without a name comes first, shown by its identifier.
-    EXPECT_EQ(order, QStringList({"xx-YY", "de-DE", "en-US"}));
+    EXPECT_EQ(order, QStringList({"xx-YY", "en-US", "de-DE"}));
     EXPECT_EQ(sorted[0].toMap().value(QStringLiteral("title")).toString(), QStringLiteral("xx-YY"));
-    EXPECT_EQ(sorted[1].toMap().value(QStringLiteral("title")).toString(), QStringLiteral("German (Germany)"));
+    EXPECT_EQ(sorted[2].toMap().value(QStringLiteral("title")).toString(), QStringLiteral("German (Germany)"));
 }
 
 // Clearing the website data before any page ran takes both folders at once; with a profile
