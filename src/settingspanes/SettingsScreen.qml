@@ -12,10 +12,10 @@ ThemedPage {
     // The pages in list order (Navigator.SettingsPage), with their symbols and the desktop's
     // standard gray, blue, orange and green.
     readonly property var pages: [
-        { page: Navigator.SettingsPage.General, symbol: "gearshape.fill", tint: "#8E8E93", name: "general" },
-        { page: Navigator.SettingsPage.Sharing, symbol: "rectangle.on.rectangle", tint: "#007AFF", name: "sharing" },
-        { page: Navigator.SettingsPage.Shortcuts, symbol: "command", tint: "#FF9500", name: "shortcuts" },
-        { page: Navigator.SettingsPage.Protection, symbol: "checkmark.shield.fill", tint: "#34C759", name: "protection" }
+        { page: Navigator.SettingsPage.General, name: "general", symbol: "gearshape.fill", tint: "#8E8E93" },
+        { page: Navigator.SettingsPage.Sharing, name: "sharing", symbol: "rectangle.on.rectangle", tint: "#007AFF" },
+        { page: Navigator.SettingsPage.Shortcuts, name: "shortcuts", symbol: "command", tint: "#FF9500" },
+        { page: Navigator.SettingsPage.Protection, name: "protection", symbol: "checkmark.shield.fill", tint: "#34C759" }
     ]
     readonly property string lastCheck: SettingsAbout.lastCheckText()
 
