@@ -58,6 +58,8 @@ Item {
         root.window.popup(target, anchor, alignRight)
     }
 
+    // Its functions carry no type annotations: Qt 6.4's qmllint crashes (depending on the
+    // memory layout) compiling the typed ones that call each other.
     QtObject {
         id: menuState
         property bool opened: false
@@ -83,13 +85,13 @@ Item {
                 list.push(entry)
             }
         }
-        function selectable(index: int): bool {
+        function selectable(index) {
             const entry = shownEntries[index]
             return entry !== undefined && entry.kind === "item" && entry.enabled
         }
         // The next enabled item from `from` in direction `direction`, round the end; `from`
         // itself when there is none.
-        function step(from: int, direction: int): int {
+        function step(from, direction) {
             const count = shownEntries.length
             let index = from < 0 && direction < 0 ? count : from
             for (let n = 0; n < count; ++n) {
@@ -99,7 +101,7 @@ Item {
             }
             return from
         }
-        function startingWith(text: string): int {
+        function startingWith(text) {
             const wanted = text.toLowerCase()
             const count = shownEntries.length
             for (let n = 1; n <= count; ++n) {
@@ -122,7 +124,7 @@ Item {
             widest = wide
             tall = high
         }
-        function trigger(index: int) {
+        function trigger(index) {
             if (!selectable(index))
                 return
             const entry = shownEntries[index]

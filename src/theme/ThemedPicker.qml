@@ -15,6 +15,8 @@ import Mosk.Theme
 // Return or Space pick it, Escape and Tab close the list leaving everything as it was.
 Item {
     id: root
+    // Tab or Shift+Tab brought the keyboard here: the focus ring shows.
+    readonly property bool keyboardFocus: KeyboardFocus.shown
     // The choices in order: {value, title, swatch (a colour, optional)}, or {separator: true}.
     property var options: []
     property var selection
@@ -79,6 +81,10 @@ Item {
     Accessible.description: titleOf(selectedIndex)
     Accessible.focusable: true
     Accessible.onPressAction: root.open()
+    FocusRing {
+        shown: root.keyboardFocus
+        radius: 6
+    }
 
     readonly property real widestTitle: {
         let widest = 0

@@ -11,6 +11,8 @@ import "Steps.js" as Steps
 // Made of plain items: it needs nothing of the Templates module.
 Item {
     id: root
+    // Tab or Shift+Tab brought the keyboard here: the focus ring shows.
+    readonly property bool keyboardFocus: KeyboardFocus.shown
     property real from: 0
     property real to: 1
     property real stepSize: 0
@@ -121,6 +123,12 @@ Item {
             border.width: 0.5
             border.color: Theme.hairline
             antialiasing: true
+        }
+        // The ring goes round the knob, the part the keys move.
+        FocusRing {
+            shown: root.keyboardFocus
+            anchors.margins: -3
+            radius: height / 2
         }
     }
 

@@ -10,6 +10,8 @@ import "Steps.js" as Steps
 // no value of its own: the caller puts the value beside it.
 Item {
     id: root
+    // Tab or Shift+Tab brought the keyboard here: the focus ring shows.
+    readonly property bool keyboardFocus: KeyboardFocus.shown
     property real from: 0
     property real to: 100
     property real stepSize: 1
@@ -40,6 +42,10 @@ Item {
     Accessible.focusable: true
     Accessible.onIncreaseAction: root.stepBy(1)
     Accessible.onDecreaseAction: root.stepBy(-1)
+    FocusRing {
+        shown: root.keyboardFocus
+        radius: 6
+    }
 
     Keys.onPressed: event => {
         switch (event.key) {

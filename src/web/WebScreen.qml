@@ -79,6 +79,7 @@ Item {
         TextInput {
             id: field
             objectName: "webScreenInput"
+            activeFocusOnTab: true
             anchors.left: globe.right
             anchors.leftMargin: 8
             anchors.right: parent.right

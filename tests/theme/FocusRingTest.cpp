@@ -30,6 +30,9 @@ constexpr const char* kControls = R"(Column {
     ThemedSegmented { objectName: "segmented"; options: [{ value: 1, title: "One" }, { value: 2, title: "Two" }]; selection: 1 }
     ToolbarButton { objectName: "toolbarButton"; width: 26; height: 26 }
     ThemedTextField { objectName: "textField"; fieldWidth: 100 }
+    ThemedPicker { objectName: "picker"; options: [{ value: 1, title: "One" }, { value: 2, title: "Two" }]; selection: 1 }
+    ThemedSlider { objectName: "slider"; value: 0.5 }
+    ThemedStepper { objectName: "stepper"; value: 5; to: 10 }
 })";
 
 // Tab stops in order: the control that has the keyboard, and the item that draws its ring.
@@ -42,7 +45,8 @@ constexpr Stop kStops[] = {{"plainButton", "plainButton"},     {"flatIconButton"
                            {"listRow", "listRow"},             {"linkRow", "linkRow"},
                            {"switch", "switch"},               {"segment0", "segment0"},
                            {"segment1", "segment1"},           {"toolbarButton", "toolbarButton"},
-                           {"textInput", "textField"}};
+                           {"textInput", "textField"},         {"picker", "picker"},
+                           {"slider", "sliderKnob"},           {"stepper", "stepper"}};
 constexpr int kStopCount = sizeof(kStops) / sizeof(kStops[0]);
 
 class Controls {
@@ -129,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(Controls, FocusRingAfterAClick,
                          ::testing::Values(ClickCase{"flatIconButton"}, ClickCase{"themedButton"},
                                            ClickCase{"listRow"}, ClickCase{"linkRow"}, ClickCase{"switch"},
                                            ClickCase{"segment1"}, ClickCase{"toolbarButton"},
-                                           ClickCase{"textField"}),
+                                           ClickCase{"textField"}, ClickCase{"picker"}, ClickCase{"slider"},
+                                           ClickCase{"stepper"}),
                          [](const auto& info) { return std::string(info.param.control); });
 
 TEST(FocusRing, StaysWhileTheWindowIsAwayAndNotAfterAFocusSetByTheProgram) {
