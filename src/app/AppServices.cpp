@@ -48,6 +48,10 @@
 #include "UpdateWindow.h"
 #include "Updates.h"
 #include "WebPageCommandsWeb.h"
+#include "api/SpeechRecognizer.h"
+#include "settingspanes/LoginItem.h"
+#include "settingspanes/SettingsAbout.h"
+#include "settingspanes/WebsiteData.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -79,6 +83,9 @@ Q_IMPORT_QML_PLUGIN(Mosk_ControlModePlugin)
 
 // The privacy curtain's view and the share settings (module Mosk.Share).
 Q_IMPORT_QML_PLUGIN(Mosk_SharePlugin)
+
+// The settings list and its panes (module Mosk.SettingsPanes).
+Q_IMPORT_QML_PLUGIN(Mosk_SettingsPanesPlugin)
 
 namespace mosk {
 
@@ -375,6 +382,12 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
                          m_overlay->notifyWhenShown(QStringLiteral("exclamationmark.triangle"), message);
                      });
 
+    // The settings pages' own services.
+    m_loginItem = std::make_unique<LoginItem>(LoginItem::standardAutostartFile(), LoginItem::standardInstalledEntry(),
+                                              QCoreApplication::applicationFilePath());
+    m_settingsAbout = std::make_unique<SettingsAbout>(SettingsAbout::Dependencies{*m_updates, [this] { quit(); }, {}});
+    m_websiteData = std::make_unique<WebsiteData>(*m_web, *m_tabs);
+
     // What the views read: the registered QML singletons, and the C++ types QML makes.
     m_qml.add(*m_theme);
     m_qml.add(*m_preferences);
@@ -398,6 +411,10 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     m_qml.add(*m_controlMode);
     m_qml.add(*m_shortcutRecording);
     m_qml.add(platform.clipboard);
+    m_qml.add(platform.speechRecognizer);
+    m_qml.add(*m_loginItem);
+    m_qml.add(*m_settingsAbout);
+    m_qml.add(*m_websiteData);
 }
 
 AppServices::~AppServices() {

@@ -81,6 +81,9 @@ class StatusItemController;
 class AboutWindow;
 class UpdateWindow;
 class UnsavedNotesWindow;
+class LoginItem;
+class SettingsAbout;
+class WebsiteData;
 
 class AppServices {
 public:
@@ -145,6 +148,8 @@ public:
     MenuActions& menuActions() { return *m_menuActions; }
     Updates& updates() { return *m_updates; }
     StatusItemController& statusItem() { return *m_statusItem; }
+    LoginItem& loginItem() { return *m_loginItem; }
+    WebsiteData& websiteData() { return *m_websiteData; }
     ControlMode& controlMode() { return *m_controlMode; }
     ShortcutRecording& shortcutRecording() { return *m_shortcutRecording; }
     // What each global action does, as the features registered it.
@@ -216,6 +221,9 @@ private:
     std::unique_ptr<MenuActions> m_menuActions;
     std::unique_ptr<Updates> m_updates;
     std::unique_ptr<StatusItemController> m_statusItem;
+    std::unique_ptr<LoginItem> m_loginItem;
+    std::unique_ptr<SettingsAbout> m_settingsAbout;
+    std::unique_ptr<WebsiteData> m_websiteData;
     QPointer<AboutWindow> m_aboutWindow;
     QPointer<UpdateWindow> m_updateWindow;
     QPointer<UnsavedNotesWindow> m_unsavedNotesWindow;

@@ -48,6 +48,8 @@ Item {
         notesTile: notesTileComponent
         webScreenPage: Qt.resolvedUrl("WebScreenPage.qml")
         webTabPage: Qt.resolvedUrl("WebTabPage.qml")
+        settingsScreen: "qrc:/qt/qml/Mosk/SettingsPanes/SettingsScreen.qml"
+        settingsPageView: "qrc:/qt/qml/Mosk/SettingsPanes/SettingsPageView.qml"
         controlModeActive: ControlMode.isActive
         controlModeGuide: guideComponent
     }

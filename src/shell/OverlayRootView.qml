@@ -37,6 +37,9 @@ Item {
     // The web start screen's and a web tab's views (see ScreenView.webScreenPage, webTabPage).
     property url webScreenPage
     property url webTabPage
+    // The settings list's and the settings page switch's views (see ScreenView).
+    property url settingsScreen
+    property url settingsPageView
     // A problem the user must know about while it lasts (notes that could not be saved);
     // empty for none.
     property string problem: ""
@@ -173,6 +176,8 @@ Item {
                 notesTile: root.notesTile
                 webScreenPage: root.webScreenPage
                 webTabPage: root.webTabPage
+                settingsScreen: root.settingsScreen
+                settingsPageView: root.settingsPageView
             }
 
             Loader {

@@ -22,6 +22,8 @@ Item {
     property Component notesTile: null
     property url webScreenPage
     property url webTabPage
+    property url settingsScreen
+    property url settingsPageView
 
     property Item current: null
     property string shownID
@@ -50,6 +52,8 @@ Item {
             notesTile: host.notesTile,
             webScreenPage: host.webScreenPage,
             webTabPage: host.webTabPage,
+            settingsScreen: host.settingsScreen,
+            settingsPageView: host.settingsPageView,
             duration: host.duration
         })
         next.width = Qt.binding(() => host.width)
