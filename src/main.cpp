@@ -52,6 +52,7 @@
 #include "x11/HotKeyGrabberX11.h"
 #include "x11/KeyboardLayoutX11.h"
 #include "x11/ScreenGrabberX11.h"
+#include "x11/WindowRedirectionX11.h"
 #include "x11/ScreensX11.h"
 #include "x11/WindowInventoryX11.h"
 #include "x11/WindowSystemX11.h"
@@ -105,6 +106,9 @@ struct Adapters {
     std::unique_ptr<mosk::Processes> processes;
     std::unique_ptr<mosk::ApplicationEvents> applicationEvents;
     std::unique_ptr<mosk::Clipboard> clipboard;
+    // The one redirection of other clients' windows on X11, shared by the screenshot source
+    // and the "Quib" windows (see WindowRedirectionX11).
+    std::shared_ptr<mosk::WindowRedirectionX11> windowRedirection;
     // Why the program runs without a facility, for the user; empty when nothing is missing.
     QString problem;
     // The name the unreadable settings file was kept under, if it could not be read.
@@ -127,7 +131,9 @@ Adapters realAdapters() {
     if (x11) {
         adapters.hotKeyGrabber = std::make_unique<mosk::HotKeyGrabberX11>();
         adapters.keyboardLayout = std::make_unique<mosk::KeyboardLayoutX11>();
+        adapters.windowRedirection = mosk::WindowRedirectionX11::open();
         mosk::ScreenGrabberX11::Options grabbing;
+        grabbing.redirection = adapters.windowRedirection;
         grabbing.showAgain = [windowSystem = adapters.windowSystem.get()](QWindow* window) {
             windowSystem->orderFront(window);
         };

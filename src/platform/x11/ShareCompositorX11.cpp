@@ -89,9 +89,11 @@ const char* errorName(std::uint8_t code) {
 // owner hears back through queued calls carrying the generation of the start they answer.
 class ShareCompositorWorker : public QObject {
 public:
-    ShareCompositorWorker(std::unique_ptr<XcbConnection> connection, ShareCompositorX11* owner,
+    ShareCompositorWorker(std::unique_ptr<XcbConnection> connection,
+                          std::shared_ptr<WindowRedirectionX11> redirection, ShareCompositorX11* owner,
                           std::atomic<int>* frames)
-        : m_connection(std::move(connection)), m_owner(owner), m_framesOut(frames) {}
+        : m_connection(std::move(connection)), m_redirection(std::move(redirection)), m_owner(owner),
+          m_framesOut(frames) {}
 
     ~ShareCompositorWorker() override { destroyWindows(); }
 
@@ -145,6 +147,9 @@ private:
     void showFrame(Window& window);
 
     std::unique_ptr<XcbConnection> m_connection;
+    std::shared_ptr<WindowRedirectionX11> m_redirection;
+    // Held while the windows' pixels are needed: while someone redirects a "Quib" window.
+    WindowRedirectionX11::Hold m_hold;
     ShareCompositorX11* m_owner;
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::uint64_t m_generation = 0;
@@ -168,6 +173,8 @@ private:
     std::unordered_map<xcb_visualid_t, xcb_render_pictformat_t> m_visualFormats;
     std::unordered_map<xcb_visualid_t, std::uint8_t> m_visualDepths;
     std::unordered_map<xcb_window_t, Source> m_sources;
+    // Our own windows that the copy shows (the curtain): the program's redirection leaves them
+    // alone, so they are redirected here, and only while shown.
     std::unordered_set<xcb_window_t> m_redirectedByUs;
     xcb_pixmap_t m_wallpaper = 0;
     xcb_render_picture_t m_wallpaperPicture = 0;
@@ -602,6 +609,13 @@ void ShareCompositorWorker::tick() {
         return;
     }
     m_capturing = lookForCapturers();
+    if (m_capturing && !m_hold) {
+        m_hold = m_redirection->hold();
+        m_dirty = true;
+    } else if (!m_capturing && m_hold) {
+        // The named pixmaps would keep the windows' last storage alive: let all of it go.
+        releaseSources();
+    }
     if (m_capturing) {
         if (updatePointer()) {
             m_dirty = true;
@@ -675,6 +689,9 @@ void ShareCompositorWorker::releaseSource(xcb_window_t window) {
         xcb_damage_destroy(c, source->second.damage);
     }
     m_sources.erase(source);
+    if (m_redirectedByUs.erase(window) > 0) {
+        xcb_composite_unredirect_window(c, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    }
 }
 
 void ShareCompositorWorker::releaseSources() {
@@ -686,6 +703,7 @@ void ShareCompositorWorker::releaseSources() {
         xcb_composite_unredirect_window(c, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
     }
     m_redirectedByUs.clear();
+    m_hold.reset();
 }
 
 void ShareCompositorWorker::releaseWallpaper() {
@@ -734,6 +752,7 @@ xcb_render_picture_t ShareCompositorWorker::wallpaperPicture() {
 void ShareCompositorWorker::compose() {
     auto* c = m_connection->get();
     m_dirty = false;
+    m_redirection->update();
     auto tree = xcbReply(xcb_query_tree_reply, c, xcb_query_tree(c, m_connection->root()));
     if (!tree) {
         return;
@@ -775,7 +794,7 @@ void ShareCompositorWorker::compose() {
             source.pixmap = 0;
         }
         if (source.pixmap == 0) {
-            if (!m_redirectedByUs.contains(window.window)) {
+            if (!m_redirectedByUs.contains(window.window) && m_redirection->isOwnTopLevel(window.window)) {
                 xcb_composite_redirect_window(c, window.window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
                 m_redirectedByUs.insert(window.window);
             }
@@ -872,21 +891,31 @@ void ShareCompositorWorker::showFrame(Window& window) {
     window.hasFrame = true;
 }
 
-std::unique_ptr<ShareCompositorX11> ShareCompositorX11::create(const char* displayName, QObject* parent) {
+std::unique_ptr<ShareCompositorX11> ShareCompositorX11::create(const char* displayName, QObject* parent,
+                                                               std::shared_ptr<WindowRedirectionX11> redirection) {
     auto connection = XcbConnection::open(displayName);
     if (!connection || !connection->isValid()) {
         return nullptr;
     }
-    return std::unique_ptr<ShareCompositorX11>(new ShareCompositorX11(std::move(connection), parent));
+    if (!redirection) {
+        redirection = WindowRedirectionX11::open(displayName);
+        if (!redirection) {
+            return nullptr;
+        }
+    }
+    return std::unique_ptr<ShareCompositorX11>(
+        new ShareCompositorX11(std::move(connection), std::move(redirection), parent));
 }
 
-ShareCompositorX11::ShareCompositorX11(std::unique_ptr<XcbConnection> connection, QObject* parent)
+ShareCompositorX11::ShareCompositorX11(std::unique_ptr<XcbConnection> connection,
+                                       std::shared_ptr<WindowRedirectionX11> redirection, QObject* parent)
     : ShareCompositor(parent) {
     const xcb_setup_t* setup = xcb_get_setup(connection->get());
     m_idBase = setup->resource_id_base;
     m_idMask = setup->resource_id_mask;
+    redirection->addOwnClient(m_idBase, m_idMask);
     m_thread.setObjectName(QStringLiteral("Quib window"));
-    m_worker = new ShareCompositorWorker(std::move(connection), this, &m_frames);
+    m_worker = new ShareCompositorWorker(std::move(connection), std::move(redirection), this, &m_frames);
     m_worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     m_thread.start();
