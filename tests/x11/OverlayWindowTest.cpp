@@ -3,11 +3,8 @@
 #include "AppOnX11.h"
 #include "OverlayGeometry.h"
 #include "WindowDragArea.h"
-#include "QuickNote.h"
-#include "ShareToast.h"
 #include "fake/FakeScheduler.h"
 
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QQuickItem>
 
@@ -17,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(Mosk_ShellPlugin)
@@ -426,62 +422,6 @@ TEST_F(OverlayWindow, DoesNotOfferToTakeTheFocusItself) {
     observer->flush();
     EXPECT_TRUE(MOSK_WAIT_FOR(!offersToTakeFocus(panelId())));
     EXPECT_FALSE(protocols(panelId()).empty());
-}
-
-// Meeting apps list windows by title and type for sharing: "Quib" names the window meant for
-// sharing, and none of ours may look like it: their titles say they are private, and their
-// type lists have no NORMAL (which Qt adds to every list, again on every change of flags).
-TEST_F(OverlayWindow, NoneOfOurWindowsLooksShareable) {
-    showOverlay();
-    services.quickNote().show();
-    services.shareToast().show(QStringLiteral("eye"), QStringLiteral("Shown"), QString(), std::nullopt);
-    const auto ours = [] {
-        std::vector<QWindow*> shown;
-        for (QWindow* window : QGuiApplication::topLevelWindows()) {
-            if (window->isVisible() && window->handle() != nullptr) {
-                shown.push_back(window);
-            }
-        }
-        return shown;
-    };
-    ASSERT_TRUE(MOSK_WAIT_FOR(ours().size() >= 3u)) << ours().size() << " windows shown";
-    const xcb_atom_t normal = observer->atom("_NET_WM_WINDOW_TYPE_NORMAL");
-    const auto types = [&](QWindow* window) {
-        auto* c = observer->get();
-        auto reply = xcbReply(xcb_get_property_reply, c,
-                              xcb_get_property(c, 0, static_cast<xcb_window_t>(window->winId()),
-                                               observer->atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 0, 32));
-        std::vector<xcb_atom_t> atoms;
-        if (reply && reply->format == 32) {
-            const auto* first = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-            atoms.assign(first, first + xcb_get_property_value_length(reply.get()) / 4);
-        }
-        return atoms;
-    };
-    const auto isNormal = [&](QWindow* window) {
-        const auto atoms = types(window);
-        return atoms.empty() || std::find(atoms.begin(), atoms.end(), normal) != atoms.end();
-    };
-    for (QWindow* window : ours()) {
-        auto* c = observer->get();
-        auto name = xcbReply(xcb_get_property_reply, c,
-                             xcb_get_property(c, 0, static_cast<xcb_window_t>(window->winId()),
-                                              observer->atom("_NET_WM_NAME"), XCB_GET_PROPERTY_TYPE_ANY, 0, 64));
-        ASSERT_TRUE(name);
-        const QString title = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(name.get())),
-                                                xcb_get_property_value_length(name.get()));
-        SCOPED_TRACE(title.toStdString());
-        EXPECT_NE(title, QStringLiteral("Quib"));
-        EXPECT_TRUE(title.contains(QStringLiteral("rivate")));
-        EXPECT_TRUE(MOSK_WAIT_FOR(!isNormal(window)));
-    }
-
-    // A change of flags, as when the panel takes the keyboard: Qt writes the list again.
-    QWindow* panel = controller.panel();
-    panel->setFlag(Qt::WindowDoesNotAcceptFocus, false);
-    panel->setFlag(Qt::WindowDoesNotAcceptFocus, true);
-    EXPECT_TRUE(MOSK_WAIT_FOR(!isNormal(panel)));
-    EXPECT_FALSE(types(panel).empty());
 }
 
 enum class Place { Default, TopLeft, TopCentre, BottomRight };

@@ -116,8 +116,9 @@ TEST_F(ShareCompositorX11Test, EachWindowIsParkedAndListedAsTheWindowManagersNor
 
         const auto clients = cardinals(x, x.root(), "_NET_CLIENT_LIST", XCB_ATOM_WINDOW);
         EXPECT_NE(std::find(clients.begin(), clients.end(), window), clients.end()) << "not in the client list";
-        EXPECT_EQ(cardinals(x, window, "WM_STATE", x.atom("WM_STATE")), std::vector<std::uint32_t>({1u, 0u}))
-            << "WM_STATE not Normal";
+        // The state, then an icon window (icewm names one).
+        const auto state = cardinals(x, window, "WM_STATE", x.atom("WM_STATE"));
+        EXPECT_TRUE(!state.empty() && state.front() == 1u) << "WM_STATE not Normal";
         const std::vector<std::uint32_t> types = {x.atom("_NET_WM_WINDOW_TYPE_DOCK"),
                                                   x.atom("_NET_WM_WINDOW_TYPE_NORMAL"),
                                                   x.atom("_NET_WM_WINDOW_TYPE_NORMAL")};

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -106,6 +107,9 @@ private:
         xcb_window_t id = 0;
         ShareWindowSpec spec;
         bool movedAfterMap = false;
+        // Moves back to the parking place after the window manager moved it away.
+        int movesBack = 0;
+        std::optional<QPoint> lastSeenAt;  // off its place when last looked at
         // The frame composed last, copied into the window again on every Expose.
         xcb_pixmap_t back = 0;
         xcb_render_picture_t backPicture = 0;
@@ -128,6 +132,7 @@ private:
     QString missingExtensions();
     bool makeWindow(const ShareWindowSpec& spec, QString& problem);
     void moveToParking(Window& window);
+    void keepParked(xcb_window_t window);
     void destroyWindows();
     void fail(const QString& problem);
     bool isOurWindow(xcb_window_t window) const;
@@ -163,6 +168,8 @@ private:
     // capturer's redirection also sends an Expose, which is answered at once).
     static constexpr std::chrono::milliseconds kFrameInterval{33};
     static constexpr std::chrono::milliseconds kIdleInterval{250};
+    // How long a window manager may take to place a window it has just mapped.
+    static constexpr std::chrono::milliseconds kSettleAfterMove{300};
     QTimer* m_timer = nullptr;
     bool m_dirty = true;
     bool m_capturing = false;
@@ -302,7 +309,10 @@ bool ShareCompositorWorker::makeWindow(const ShareWindowSpec& spec, QString& pro
         problem = QString::fromLatin1(errorName(error->error_code));
         return false;
     }
-    m_windows.push_back({id, spec, false});
+    Window made;
+    made.id = id;
+    made.spec = spec;
+    m_windows.push_back(made);
 
     const auto atoms = [&x](std::initializer_list<const char*> names) {
         std::vector<xcb_atom_t> result;
@@ -362,6 +372,40 @@ void ShareCompositorWorker::moveToParking(Window& window) {
                              XCB_CONFIG_WINDOW_HEIGHT,
                          values);
     window.movedAfterMap = true;
+}
+
+void ShareCompositorWorker::keepParked(xcb_window_t id) {
+    // xfwm4 4.18 places a new window onto a display a moment after the client has seen it
+    // mapped, so the move after mapping can come too early there: once the window has stayed
+    // at another place for a while, it is moved back, a few times at most (a window manager
+    // that insists keeps its place). Not sooner: icewm 3.3 keeps the move made while it maps
+    // the window, but pulls a window it has finished mapping back onto the displays.
+    constexpr int kMostMovesBack = 3;
+    for (Window& window : m_windows) {
+        if (window.id != id || window.movesBack >= kMostMovesBack) {
+            continue;
+        }
+        auto* c = m_connection->get();
+        auto where = xcbReply(xcb_translate_coordinates_reply, c,
+                              xcb_translate_coordinates(c, id, m_connection->root(), 0, 0));
+        if (!where) {
+            continue;
+        }
+        const QPoint at(where->dst_x, where->dst_y);
+        if (at == window.spec.parked.topLeft()) {
+            window.lastSeenAt.reset();
+            continue;
+        }
+        if (window.lastSeenAt == at) {
+            window.lastSeenAt.reset();
+            ++window.movesBack;
+            moveToParking(window);
+            m_connection->flush();
+        } else {
+            window.lastSeenAt = at;
+        }
+        QTimer::singleShot(kSettleAfterMove, this, [this, id] { keepParked(id); });
+    }
 }
 
 void ShareCompositorWorker::stop() {
@@ -430,6 +474,7 @@ void ShareCompositorWorker::processEvents() {
             for (Window& window : m_windows) {
                 if (window.id == map->window && !window.movedAfterMap) {
                     moveToParking(window);
+                    QTimer::singleShot(kSettleAfterMove, this, [this, id = window.id] { keepParked(id); });
                 }
             }
             m_dirty = m_dirty || m_content.shownFrames.contains(map->window);
