@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickView>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -223,6 +224,81 @@ TEST_F(OverlayRoot, ControlModeShowsItsGuide) {
     EXPECT_EQ(propertyOf(root, "guideTitle", "text").toString(), QStringLiteral("Control Mode"));
     services.controlMode().exit();
     EXPECT_FALSE(propertyOf(root, "overlayRootView", "controlModeActive").toBool());
+}
+
+// The items of that name under `item`, delegates included (they are only in the item tree).
+void collectNamed(QQuickItem* item, const QString& name, QList<QQuickItem*>& found) {
+    for (QQuickItem* child : item->childItems()) {
+        if (child->objectName() == name)
+            found.append(child);
+        collectNamed(child, name, found);
+    }
+}
+
+// The rings on screen under `item`.
+void collectShownRings(QQuickItem* item, QList<QQuickItem*>& rings) {
+    for (QQuickItem* child : item->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (child->objectName() == QLatin1String("focusRing"))
+            rings.append(child);
+        collectShownRings(child, rings);
+    }
+}
+
+// A keyboard user goes round the notes list with Tab: the header's buttons, the search field,
+// each note's row, and back; Shift+Tab goes the other way. Each control the keyboard reaches
+// shows the focus ring and no other does (a text field shows its caret instead).
+TEST_F(OverlayRoot, TabGoesRoundTheHeaderAndTheNotesListWithTheRingOnTheFocusedControl) {
+    services.notes().createNote(QStringLiteral("Standup\nWhat I did"));
+    services.notes().createNote(QStringLiteral("Retro\nWhat went well"));
+    screens.setReduceMotion(true);
+    controller.show();
+    navigator.show(Navigator::Screen{Navigator::Screen::Kind::Notes});
+    QQuickView* panel = controller.panel();
+    ASSERT_NE(panel, nullptr);
+    QQuickItem* root = panel->rootObject();
+    ASSERT_NE(root, nullptr) << "the root view did not load";
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QList<QQuickItem*> rows;
+        collectNamed(panel->contentItem(), QStringLiteral("noteRow"), rows);
+        return rows.size() == 2;
+    })) << "the notes list did not show its rows";
+    panel->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isActive(); }));
+
+    const auto stop = [&](const char* how) -> QString {
+        QQuickItem* focused = panel->activeFocusItem();
+        if (focused == nullptr || focused == panel->contentItem())
+            return QString();
+        QList<QQuickItem*> rings;
+        collectShownRings(panel->contentItem(), rings);
+        const bool takesText = focused->flags().testFlag(QQuickItem::ItemAcceptsInputMethod);
+        EXPECT_EQ(rings.size(), takesText ? 0 : 1) << how << " to " << focused->objectName().toStdString();
+        if (!takesText && rings.size() == 1)
+            EXPECT_EQ(rings.first()->parentItem(), focused) << how << " to " << focused->objectName().toStdString();
+        return focused->objectName();
+    };
+    QStringList forward;
+    for (int step = 0; step < 12; ++step) {
+        QTest::keyClick(panel, Qt::Key_Tab);
+        forward.append(stop("Tab"));
+    }
+    const QStringList round = {QStringLiteral("newNoteButton"), QStringLiteral("settingsButton"),
+                               QStringLiteral("hideButton"),    QStringLiteral("searchField"),
+                               QStringLiteral("noteRow"),       QStringLiteral("noteRow")};
+    const qsizetype start = forward.indexOf(round.first());
+    ASSERT_GE(start, 0) << forward.join(u',').toStdString();
+    EXPECT_EQ(forward.mid(start, round.size()), round) << forward.join(u',').toStdString();
+    QStringList backward;
+    for (int step = 0; step < round.size(); ++step) {
+        QTest::keyClick(panel, Qt::Key_Backtab);
+        backward.prepend(stop("Shift+Tab"));
+    }
+    EXPECT_EQ(backward.size(), round.size());
+    // Shift+Tab retraces the last Tab stops.
+    EXPECT_EQ(backward, forward.mid(forward.size() - 1 - round.size(), round.size()))
+        << backward.join(u',').toStdString();
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Controls.Basic as Controls
 import Mosk.Theme
 import Mosk.Notes
 
 // The notes list: a search field over the notes that have text, newest first; a row opens its
-// note, its context menu presents or deletes it (after a confirmation).
+// note, its context menu (a right click, or the Menu key or Shift+F10 on the row) presents or
+// deletes it, after a confirmation in a sheet over the list.
 // Qt 6.4's qmllint reports every id of this file read inside a delegate or a Component as
 // unqualified, though QML resolves it through the component's creation context.
 // qmllint disable unqualified
@@ -36,7 +37,7 @@ Item {
             size: 13
             color: Theme.tertiaryText
         }
-        TextField {
+        Controls.TextField {
             id: field
             objectName: "searchField"
             x: 32
@@ -107,28 +108,53 @@ Item {
                 notes.open(noteID)
                 root.overlayFocusWanted()
             }
-            TapHandler {
-                acceptedButtons: Qt.RightButton
-                onTapped: menu.popup()
+            onContextMenuRequested: position => rowMenu.openFor(row.noteID, row, position, false)
+            Keys.onPressed: event => {
+                if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+                    event.accepted = true
+                    rowMenu.openFor(row.noteID, row, Qt.point(0, row.height), true)
+                }
             }
-            Menu {
-                id: menu
-                MenuItem {
-                    text: qsTr("Open")
-                    onTriggered: {
-                        notes.open(row.noteID)
-                        root.overlayFocusWanted()
-                    }
-                }
-                MenuItem { text: qsTr("Present"); onTriggered: notes.present(row.noteID) }
-                MenuSeparator {}
-                MenuItem {
-                    text: qsTr("Delete Note…")
-                    onTriggered: {
-                        root.noteToDelete = row.noteID
-                        confirm.open()
-                    }
-                }
+        }
+    }
+
+    ThemedMenu {
+        id: rowMenu
+        objectName: "noteRowMenu"
+        // The note of the row the menu was opened on.
+        property string noteID
+        // Opened from the keyboard: what it opens shows where the keyboard is.
+        property bool byKeyboard: false
+
+        function openFor(noteID: string, row: Item, at: point, byKeyboard: bool) {
+            rowMenu.noteID = noteID
+            rowMenu.byKeyboard = byKeyboard
+            if (byKeyboard)
+                rowMenu.popupBelow(row, false, true)
+            else
+                rowMenu.popup(row, at.x, at.y)
+        }
+
+        ThemedMenuItem {
+            text: qsTr("Open")
+            onTriggered: {
+                notes.open(rowMenu.noteID)
+                root.overlayFocusWanted()
+            }
+        }
+        ThemedMenuItem {
+            text: qsTr("Present")
+            onTriggered: notes.present(rowMenu.noteID)
+        }
+        ThemedMenuSeparator {}
+        ThemedMenuItem {
+            text: qsTr("Delete Note…")
+            role: "destructive"
+            onTriggered: {
+                root.noteToDelete = rowMenu.noteID
+                confirm.open(rowMenu.byKeyboard)
+                // Escape and the keys of the sheet's buttons go to the overlay.
+                root.overlayFocusWanted()
             }
         }
     }
@@ -163,7 +189,7 @@ Item {
             width: Math.min(260, parent.width - 20)
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
-            text: qsTr("Speaker notes, talking points or a script. Only you can see them.")
+            text: qsTr("Speaker notes, talking points or a script. Left out of the “Quib” window you share.")
             font.pixelSize: 12
             color: Theme.secondaryText
         }
@@ -177,32 +203,15 @@ Item {
         }
     }
 
-    Dialog {
+    ConfirmationSheet {
         id: confirm
         objectName: "deleteConfirmation"
-        anchors.centerIn: parent
-        modal: true
         title: root.noteToDelete.length > 0 ? notes.deleteQuestion(root.noteToDelete) : ""
-        Column {
-            spacing: 12
-            Label { text: qsTr("This can’t be undone.") }
-            Row {
-                spacing: 8
-                Button {
-                    objectName: "cancelDelete"
-                    text: qsTr("Cancel")
-                    onClicked: confirm.close()
-                }
-                Button {
-                    objectName: "confirmDelete"
-                    text: qsTr("Delete Note")
-                    onClicked: {
-                        if (root.noteToDelete.length > 0)
-                            notes.deleteNote(root.noteToDelete)
-                        confirm.close()
-                    }
-                }
-            }
+        message: qsTr("This can’t be undone.")
+        actionTitle: qsTr("Delete Note")
+        onAccepted: {
+            if (root.noteToDelete.length > 0)
+                notes.deleteNote(root.noteToDelete)
         }
         onClosed: root.noteToDelete = ""
     }

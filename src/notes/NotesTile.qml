@@ -60,7 +60,7 @@ PlainButton {
                     Text {
                         objectName: "notesTileDetail"
                         width: parent.width
-                        text: notes.count > 0 ? qsTr("Latest") : qsTr("Only you can see them")
+                        text: notes.count > 0 ? qsTr("Latest") : qsTr("Left out of the “Quib” window")
                         font.pointSize: Theme.points(11.5)
                         color: Theme.secondaryText
                         elide: Text.ElideRight

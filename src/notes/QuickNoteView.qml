@@ -1,10 +1,13 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Controls.Basic as Controls
+import QtQml.Models
 import Mosk.Theme
 import Mosk.Notes
 
 // The Quick Note panel's content: the status symbol and the field, then "Add to" with the
 // target menu and the key hints (or "Saved"), on a `Theme.panel` card with a hairline edge.
+// The target menu opens with a click, or from the keyboard (Tab to it, then Space, Return or
+// Down); after it closes the field has the keyboard again.
 Item {
     id: root
     required property QuickNote quickNote
@@ -38,7 +41,7 @@ Item {
                 size: 18
                 color: root.quickNote.justSaved ? Theme.on : Theme.accent
             }
-            TextField {
+            Controls.TextField {
                 id: field
                 objectName: "quickNoteField"
                 width: parent.width - 32
@@ -68,33 +71,57 @@ Item {
                 font.pixelSize: 12
                 color: Theme.secondaryText
             }
-            Text {
-                id: targetLabel
+            PlainButton {
+                id: targetButton
                 objectName: "targetMenuButton"
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.quickNote.targetTitle + "  ▾"
-                font.pixelSize: 12
-                color: Theme.text
-                maximumLineCount: 1
+                width: targetLabel.implicitWidth + 8
+                height: 20
+                focusRingRadius: 5
                 Accessible.role: Accessible.ButtonMenu
                 Accessible.name: qsTr("Add to") + " " + root.quickNote.targetTitle
-                LinkPointer {}
-                TapHandler { onTapped: targetMenu.popup(targetLabel, 0, targetLabel.height + 4) }
-                Menu {
-                    id: targetMenu
-                    objectName: "targetMenu"
-                    // The menu takes the keyboard while open; typing goes on in the field.
-                    onClosed: field.forceActiveFocus()
-                    Repeater {
-                        model: root.quickNote.targets
-                        onItemAdded: (index, item) => (item as MenuItem).triggered.connect(
-                                         () => root.quickNote.targetNoteID = root.quickNote.targets[index].id)
-                        MenuItem {
-                            required property var modelData
-                            text: modelData.title
-                        }
+                onClicked: targetMenu.openBelow(false)
+                Keys.onPressed: event => {
+                    if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Down) {
+                        event.accepted = true
+                        targetMenu.openBelow(true)
                     }
                 }
+                LinkPointer {}
+                Text {
+                    id: targetLabel
+                    anchors.centerIn: parent
+                    text: root.quickNote.targetTitle + "  ▾"
+                    font.pixelSize: 12
+                    color: Theme.text
+                    maximumLineCount: 1
+                }
+            }
+            ThemedMenu {
+                id: targetMenu
+                objectName: "targetMenu"
+                // The targets are read afresh each time the menu opens (notes change meanwhile).
+                function openBelow(byKeyboard: bool) {
+                    targets.model = root.quickNote.targets
+                    targetMenu.popupBelow(targetButton, false, byKeyboard)
+                }
+                // Typing goes on in the field.
+                onClosed: field.forceActiveFocus()
+                // Qt 6.4's qmllint reports ids read inside a delegate as unqualified, though QML
+                // resolves them through the delegate's creation context.
+                // qmllint disable unqualified
+                Instantiator {
+                    id: targets
+                    model: []
+                    delegate: ThemedMenuItem {
+                        required property var modelData
+                        text: modelData.title
+                        checkable: true
+                        checked: modelData.id === root.quickNote.targetNoteID
+                        onTriggered: root.quickNote.targetNoteID = modelData.id
+                    }
+                }
+                // qmllint enable unqualified
             }
             Item {
                 width: parent.width - x - hints.width

@@ -34,5 +34,8 @@ T.AbstractButton {
         size: 12
         font.weight: Font.DemiBold
         color: root.isOn ? "white" : (root.enabled ? Theme.secondaryText : Theme.tertiaryText)
+        // In the content, not on the button: a pointer handler on the button would make it
+        // take the right and middle buttons for clicks too.
+        LinkPointer {}
     }
 }

@@ -53,8 +53,9 @@ Rectangle {
             size: 10
             font.weight: Font.Bold
             color: speedButton.enabled ? Theme.secondaryText : Theme.tertiaryText
+            // In the content, not on the button (see ControlButton).
+            LinkPointer {}
         }
-        LinkPointer {}
     }
 
     Row {
@@ -70,7 +71,6 @@ Rectangle {
             shortcut: qsTr("Space")
             enabled: !root.following
             onClicked: root.teleprompter.toggle()
-            LinkPointer {}
         }
         Divider {}
         SpeedButton {
@@ -116,7 +116,6 @@ Rectangle {
                     root.follower.start();
                 }
             }
-            LinkPointer {}
         }
     }
 }

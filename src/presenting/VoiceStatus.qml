@@ -128,13 +128,14 @@ Item {
                 symbol: "xmark"
                 size: 11
                 color: Theme.secondaryText
+                // In the content, not on the button (see ControlButton).
+                LinkPointer {}
             }
             onClicked: {
                 if (root.follower !== null) {
                     root.follower.dismissFailure();
                 }
             }
-            LinkPointer {}
         }
     }
 }

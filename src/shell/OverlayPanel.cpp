@@ -7,7 +7,10 @@
 #include <QKeyEvent>
 #include <QStyleHints>
 #include <QMouseEvent>
+#include <QMetaProperty>
 #include <QQuickItem>
+
+#include <algorithm>
 
 namespace mosk {
 
@@ -22,6 +25,17 @@ bool takesKeyboard(QQuickItem* item) {
         }
     }
     return false;
+}
+
+// The item that says whether `item` is ready for keys: `item` or its nearest ancestor with a
+// `readyForKeys` property; null for none.
+QQuickItem* readinessHolder(QQuickItem* item) {
+    for (; item != nullptr; item = item->parentItem()) {
+        if (item->metaObject()->indexOfProperty("readyForKeys") >= 0) {
+            return item;
+        }
+    }
+    return nullptr;
 }
 
 // The deepest visible item under `point` (in `item`'s coordinates), or `item` itself.
@@ -47,15 +61,8 @@ OverlayPanel::OverlayPanel(const QRect& frame, KeyEquivalents& keyEquivalents, Q
     setMinimumFrameSize({340, 260});
     setFrame(frame);
     m_holdTimeout.setSingleShot(true);
-    m_holdTimeout.setInterval(500);
     connect(&m_holdTimeout, &QTimer::timeout, this, &OverlayPanel::releaseKeys);
-    connect(this, &QQuickWindow::activeFocusItemChanged, this, [this] {
-        QQuickItem* focus = activeFocusItem();
-        if (m_holdingKeys && focus != nullptr && focus != m_focusBeforeHold &&
-            focus->flags().testFlag(QQuickItem::ItemAcceptsInputMethod)) {
-            releaseKeys();
-        }
-    });
+    connect(this, &QQuickWindow::activeFocusItemChanged, this, &OverlayPanel::releaseKeysWhenReady);
 }
 
 OverlayPanel::~OverlayPanel() {
@@ -63,15 +70,42 @@ OverlayPanel::~OverlayPanel() {
     disconnect(this, &QQuickWindow::activeFocusItemChanged, this, nullptr);
 }
 
-void OverlayPanel::holdKeys() {
+void OverlayPanel::holdKeys(int timeoutMs) {
+    if (!m_holdingKeys) {
+        m_heldPresses.clear();
+    }
     m_holdingKeys = true;
     m_focusBeforeHold = activeFocusItem();
-    m_holdTimeout.start();
+    m_holdTimeout.start(timeoutMs);
+}
+
+void OverlayPanel::releaseKeysWhenReady() {
+    QObject::disconnect(m_readinessWatch);
+    QQuickItem* focus = activeFocusItem();
+    if (!m_holdingKeys || focus == nullptr || focus == m_focusBeforeHold) {
+        return;
+    }
+    if (QQuickItem* holder = readinessHolder(focus)) {
+        if (holder->property("readyForKeys").toBool()) {
+            releaseKeys();
+            return;
+        }
+        const QMetaProperty readiness = holder->metaObject()->property(holder->metaObject()->indexOfProperty("readyForKeys"));
+        const int slot = staticMetaObject.indexOfSlot("releaseKeysWhenReady()");
+        if (readiness.hasNotifySignal() && slot >= 0) {
+            m_readinessWatch = connect(holder, readiness.notifySignal(), this, staticMetaObject.method(slot));
+        }
+        return;
+    }
+    if (focus->flags().testFlag(QQuickItem::ItemAcceptsInputMethod)) {
+        releaseKeys();
+    }
 }
 
 void OverlayPanel::releaseKeys() {
     m_holdingKeys = false;
     m_holdTimeout.stop();
+    QObject::disconnect(m_readinessWatch);
     auto held = std::move(m_heldKeys);
     m_heldKeys.clear();
     for (auto it = held.begin(); it != held.end(); ++it) {
@@ -118,8 +152,20 @@ bool OverlayPanel::startMove(QPoint grab) { return m_mover ? m_mover(grab) : sta
 
 bool OverlayPanel::event(QEvent* event) {
     if (m_holdingKeys && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (event->type() == QEvent::KeyPress) {
+            m_heldPresses.push_back(key);
+        } else if (std::find(m_heldPresses.begin(), m_heldPresses.end(), key) == m_heldPresses.end()) {
+            // The release of a key pressed before the wait (the Return that opened a page):
+            // the item that took its press is gone or no longer has the keyboard.
+            return true;
+        }
         m_heldKeys.emplace_back(event->clone());
         return true;
+    }
+    if (m_holdingKeys && event->type() == QEvent::MouseButtonPress) {
+        // The user turned to something else: what was typed before goes first.
+        releaseKeys();
     }
     if (m_modifierPress && (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonRelease)) {
         // The rest of a Ctrl+Alt press belongs to the move too.

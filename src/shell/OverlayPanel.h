@@ -21,7 +21,11 @@ class KeyEquivalents;
 // A key equivalent may switch the view that has the keyboard (another tab, a new note): the
 // keys typed right after it wait, up to half a second (a loaded machine may take that long to
 // build the new view), until a text input of the new view has the keyboard, so that they land
-// there and not in the view on its way out.
+// there and not in the view on its way out. A view that opens another (a web page opened from
+// the start screen) asks for the same wait with holdKeysForOpeningView(), for as long as the new
+// view takes to come up. An item whose `readyForKeys` property is false (a web page still
+// loading) is not ready for what is typed yet: while keys are held, they wait for that property
+// inside the item that has the keyboard.
 // The panel itself is its frame; the window may be larger by a transparent shadow margin on
 // every side, where the root view draws the panel's shadow. Made and owned by
 // OverlayController. Main thread only.
@@ -60,6 +64,18 @@ public:
     // the window manager; false when none moves it.
     bool startMove(QPoint grab);
 
+    // Holds the key events that arrive from now until an item other than the one that has the
+    // keyboard now takes it and is ready for them (a text input, or an item inside one whose
+    // `readyForKeys` is true), at most `timeoutMs`; then sends them to the window in order.
+    // The releases of keys pressed before are dropped; a press of a mouse button ends the wait
+    // first.
+    void holdKeys(int timeoutMs = kKeyEquivalentHoldMs);
+    // holdKeys() for a view that opens another, which may take a while to come up (a web page
+    // loading): what is typed meanwhile waits at most kOpeningViewHoldMs.
+    Q_INVOKABLE void holdKeysForOpeningView() { holdKeys(kOpeningViewHoldMs); }
+    static constexpr int kKeyEquivalentHoldMs = 500;
+    static constexpr int kOpeningViewHoldMs = 10000;
+
 signals:
     void darkAppearanceChanged();
     void shadowMarginChanged();
@@ -84,15 +100,19 @@ private:
     int m_shadowMargin = 0;
     QSize m_minimumFrameSize;
     std::function<bool(QPoint)> m_mover;
-    // Holds the key events that arrive from now until another text input takes the keyboard.
-    void holdKeys();
     void releaseKeys();
+    // Releases the held keys once the item with the keyboard is ready for them.
+    Q_SLOT void releaseKeysWhenReady();
 
     // Where a Ctrl+Alt press began, until its move starts or the button is released.
     std::optional<QPointF> m_modifierPress;
     bool m_holdingKeys = false;
     QPointer<QQuickItem> m_focusBeforeHold;
     std::vector<std::unique_ptr<QEvent>> m_heldKeys;
+    // The keys pressed while holding, whose releases are held too.
+    std::vector<int> m_heldPresses;
+    // The item whose `readyForKeys` the held keys wait for.
+    QMetaObject::Connection m_readinessWatch;
     QTimer m_holdTimeout;
 };
 

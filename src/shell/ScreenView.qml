@@ -28,6 +28,8 @@ Item {
     // way out keeps its own page.
     property var selectedTab: null
     readonly property bool leaving: leaveAnimation.running
+    // A screen on its way out takes no clicks, and Tab passes it by.
+    enabled: !leaving
 
     // Slides in from `offset` points while fading in.
     function enterFrom(offset) {

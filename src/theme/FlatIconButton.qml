@@ -16,6 +16,7 @@ PlainButton {
 
     implicitWidth: 26
     implicitHeight: 26
+    focusRingRadius: 7
     Accessible.name: title
 
     HelpToolTip {

@@ -7,13 +7,19 @@ import Mosk.Theme
 // radius 8 over the whole row. Everything stays on one line and inside the row: the accessory
 // keeps its whole width, the title comes next (cut with an ellipsis only when the row cannot
 // hold it), and the subtitle takes the room that is left, at least 8 before the accessory,
-// cut with an ellipsis where it does not fit.
+// cut with an ellipsis where it does not fit. A right click asks for the row's context menu
+// through `contextMenuRequested` (a pointer handler put on the row itself would make it take
+// every mouse button for a click). The focus ring shows when Tab brought the keyboard.
 T.AbstractButton {
     id: root
+    // Tab or Shift+Tab brought the keyboard here: the focus ring shows.
+    readonly property bool keyboardFocus: KeyboardFocus.shown
     property string title
     property string subtitle
     property Component iconView
     property Component accessory
+    // A right click on the row, at `position` in the row's coordinates.
+    signal contextMenuRequested(point position)
 
     implicitWidth: 10 + 24 + 10 + titleText.implicitWidth
                    + (subtitleText.shown ? 10 + subtitleText.implicitWidth : 0) + 8 + trailing.width + 10
@@ -23,6 +29,14 @@ T.AbstractButton {
     background: HoverBackground {
         isPressed: root.down
         cornerRadius: 8
+        TapHandler {
+            acceptedButtons: Qt.RightButton
+            onTapped: eventPoint => root.contextMenuRequested(eventPoint.position)
+        }
+    }
+    FocusRing {
+        shown: root.keyboardFocus
+        radius: 8
     }
 
     // Declared apart and assigned by reference, so that the implicit width can name its parts.

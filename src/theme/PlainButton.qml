@@ -1,4 +1,5 @@
 import QtQuick
+import Mosk.Theme
 
 // A button made of plain Qt Quick items, for the views of the overlay's first frame: loading
 // the Templates module that an AbstractButton comes from costs the start more than the rest of
@@ -7,8 +8,11 @@ import QtQuick
 // held), and on Space or Select released while it has the keyboard focus, which a press or Tab
 // gives it (losing the focus cancels a key press); a screen reader sees a button and can press
 // it. Put the background and the content in as children, under the names the caller likes.
+// The kit's focus ring (with `focusRingRadius`) shows while Tab has put the keyboard on it.
 Item {
     id: root
+    // Tab or Shift+Tab brought the keyboard here: the focus ring shows.
+    readonly property bool keyboardFocus: KeyboardFocus.shown
 
     signal clicked()
 
@@ -16,6 +20,7 @@ Item {
     readonly property bool pressed: mouse.containsPress || keys.down
     // The pointer is over the button.
     readonly property bool hovered: mouse.containsMouse
+    property real focusRingRadius: 6
 
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
@@ -46,6 +51,11 @@ Item {
         function clicks(key: int): bool {
             return key === Qt.Key_Space || key === Qt.Key_Select
         }
+    }
+
+    FocusRing {
+        shown: root.keyboardFocus
+        radius: root.focusRingRadius
     }
 
     MouseArea {

@@ -36,6 +36,7 @@ constexpr std::array kTable{
     Entry{u"chevron.forward", 0xe5e1},              // arrow_forward_ios
     Entry{u"chevron.left", 0xe2ea},                 // arrow_back_ios_new
     Entry{u"chevron.right", 0xe5e1},                // arrow_forward_ios
+    Entry{u"chevron.up.chevron.down", 0xe5d7},      // unfold_more
     Entry{u"circle.lefthalf.filled", 0xeb37},       // contrast
     Entry{u"cursorarrow", 0xe762},                  // ads_click (a mouse pointer)
     Entry{u"cursorarrow.slash", 0xf1ef},            // near_me_disabled

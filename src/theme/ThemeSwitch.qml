@@ -7,6 +7,8 @@ import Mosk.Theme
 // the track cross-fades over 0.15 s (ease out), whether a click or the model changed it.
 T.AbstractButton {
     id: root
+    // Tab or Shift+Tab brought the keyboard here: the focus ring shows.
+    readonly property bool keyboardFocus: KeyboardFocus.shown
     property color tint: Theme.accent
 
     checkable: true
@@ -16,7 +18,11 @@ T.AbstractButton {
     Accessible.checkable: true
     Accessible.checked: checked
 
-    LinkPointer {}
+    FocusRing {
+        shown: root.keyboardFocus
+        anchors.margins: -3
+        radius: height / 2
+    }
 
     background: Rectangle {
         objectName: "switchTrack"
@@ -33,6 +39,9 @@ T.AbstractButton {
     contentItem: track
     Item {
         id: track
+        // In the content, not on the switch: a pointer handler on the switch would make it
+        // take the right and middle buttons for clicks too.
+        LinkPointer {}
         Item {
             id: knob
             objectName: "switchKnob"

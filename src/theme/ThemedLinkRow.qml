@@ -3,9 +3,12 @@ import QtQuick.Templates as T
 import Mosk.Theme
 
 // A row that is a button as a whole: an optional value and chevron at the trailing edge,
-// hover and press fills over the full row, the pointing hand.
+// hover and press fills over the full row, the pointing hand, the focus ring when Tab brought
+// the keyboard.
 T.AbstractButton {
     id: root
+    // Tab or Shift+Tab brought the keyboard here: the focus ring shows.
+    readonly property bool keyboardFocus: KeyboardFocus.shown
     property string title
     property string detail
     property string symbol
@@ -21,6 +24,9 @@ T.AbstractButton {
     background: HoverBackground {
         isPressed: root.down
         cornerRadius: 0
+    }
+    FocusRing {
+        shown: root.keyboardFocus
     }
 
     // Declared apart and assigned by reference: the row's id is used for the implicit size,

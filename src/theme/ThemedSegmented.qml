@@ -40,13 +40,17 @@ Rectangle {
                 onClicked: root.activated(option.value)
                 // qmllint enable unqualified
                 objectName: "segment" + index
+                readonly property bool keyboardFocus: KeyboardFocus.shown
                 implicitWidth: label.implicitWidth + 22
                 implicitHeight: 22
                 Accessible.name: option.title
                 Accessible.role: Accessible.PageTab
                 Accessible.selected: selected
 
-                LinkPointer {}
+                FocusRing {
+                    shown: segment.keyboardFocus
+                    radius: 5.5
+                }
 
                 background: Item {
                     visible: segment.selected
@@ -71,6 +75,9 @@ Rectangle {
                 contentItem: labelBox
                 Item {
                     id: labelBox
+                    // In the content, not on the segment: a pointer handler on the segment
+                    // would make it take the right and middle buttons for clicks too.
+                    LinkPointer {}
                     Text {
                         id: label
                         anchors.centerIn: parent

@@ -4,6 +4,7 @@ import Mosk.Theme
 // A one-line field without border: text 12.5 aligned to the trailing edge, padding 8,
 // `fieldWidth` x 24 on `Theme.chip` with corner radius 6. `text` is the caller's value;
 // `edited(text)` reports each edit, which the caller writes to its model (`text` follows it).
+// Tab reaches it, and the focus ring shows then.
 Rectangle {
     id: root
     property string prompt
@@ -33,7 +34,13 @@ Rectangle {
         color: Theme.text
         selectionColor: Theme.accent
         selectedTextColor: "white"
+        activeFocusOnTab: true
+        readonly property bool keyboardFocus: KeyboardFocus.shown
         onTextEdited: root.edited(text)
+    }
+    FocusRing {
+        shown: input.keyboardFocus
+        radius: 6
     }
     Text {
         anchors.fill: input

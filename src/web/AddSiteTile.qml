@@ -1,13 +1,17 @@
 import QtQuick
-import QtQuick.Controls.Basic as Controls
 import QtQuick.Shapes
 import Mosk.Theme
 import Mosk.Web
 
-// The last cell of the sites grid: opens the form that adds a site.
+// The last cell of the sites grid: opens the form that adds a site, on a click or on Space
+// while Tab has put the keyboard on it (with the kit's focus ring).
 Item {
     id: root
+    // Tab or Shift+Tab brought the keyboard here: the focus ring shows.
+    readonly property bool keyboardFocus: KeyboardFocus.shown
     implicitHeight: column.implicitHeight + 16
+    activeFocusOnTab: true
+    Keys.onSpacePressed: popover.open()
     Accessible.role: Accessible.Button
     Accessible.name: qsTr("Add a site to the Start page")
 
@@ -62,6 +66,11 @@ Item {
         }
     }
 
+    FocusRing {
+        shown: root.keyboardFocus
+        radius: 10
+    }
+
     MouseArea {
         id: tap
         objectName: "addSiteArea"
@@ -70,17 +79,12 @@ Item {
         onClicked: popover.open()
     }
 
-    Controls.Popup {
+    ThemedPopover {
         id: popover
         objectName: "addSitePopover"
         y: root.height
         // Its content's width: the width itself shrinks when the popover meets the window's edge.
         x: Math.min(0, (root.width - implicitWidth) / 2)
-        padding: 0
-        modal: false
-        focus: true
-        closePolicy: Controls.Popup.CloseOnEscape | Controls.Popup.CloseOnPressOutside
-        background: Rectangle { color: Theme.panel; radius: 10; border.width: 0.5; border.color: Theme.hairline }
         // qmllint disable unqualified
         contentItem: Loader {
             active: popover.opened

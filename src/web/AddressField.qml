@@ -1,10 +1,12 @@
 import QtQuick
 import Mosk.Theme
 import Mosk.Web
+import Mosk.Shell
 
 // The address and search field of a web tab. Not focused it shows the tab's short address
 // (the host without "www."); focused it shows the whole address to edit. Return loads the
-// text and gives the page the keyboard; Escape or leaving the field drops the typing.
+// text and gives the page the keyboard (what is typed meanwhile waits for the page to come
+// up); Escape or leaving the field drops the typing.
 // Each change of the tab's `addressFocusRequest` focuses the field, after asking for the
 // overlay window to take the keyboard (`overlayFocusWanted`).
 Rectangle {
@@ -89,6 +91,7 @@ Rectangle {
             root.showShortAddress()
         }
         function submit() {
+            (root.Window.window as OverlayPanel)?.holdKeysForOpeningView()
             root.tab.load(text)
             focus = false
             root.showShortAddress()

@@ -1,13 +1,16 @@
+import QtQml
 import QtQuick
-import QtQuick.Controls.Basic as Controls
 import Mosk.Theme
 import Mosk.Web
 
 // One open web page of the start screen: its icon, title and host; a click shows its tab,
 // the close button (shown on hover) and the context menu close it, and the menu offers
-// "Add to Your Sites" while no site has the page's host.
+// "Add to Your Sites" while no site has the page's host. From the keyboard: Tab reaches it,
+// Space or Return shows its tab, the Menu key or Shift+F10 opens its menu.
 Item {
     id: root
+    // Tab or Shift+Tab brought the keyboard here: the focus ring shows.
+    readonly property bool keyboardFocus: KeyboardFocus.shown
     required property WebTab page
     required property string title
     signal selected()
@@ -17,12 +20,26 @@ Item {
     property bool offersAddingToSites: false
     readonly property string host: root.page ? root.page.host : ""
 
-    function openMenu() {
+    // Opens the context menu at `x`, `y` in the row, or under the row from the keyboard.
+    function openMenu(x: real, y: real, byKeyboard: bool) {
         root.offersAddingToSites = root.page !== null && !root.page.isBlank && !SitesStore.containsPage(root.page.url)
-        menu.popup()
+        if (byKeyboard)
+            menu.popupBelow(root, false, true)
+        else
+            menu.popup(root, x, y)
     }
 
     implicitHeight: 38
+    activeFocusOnTab: true
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            event.accepted = true
+            root.selected()
+        } else if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+            event.accepted = true
+            root.openMenu(0, root.height, true)
+        }
+    }
     Accessible.role: Accessible.Button
     Accessible.name: title
 
@@ -30,6 +47,11 @@ Item {
         id: hover
         anchors.fill: parent
         cornerRadius: 8
+    }
+
+    FocusRing {
+        shown: root.keyboardFocus
+        radius: 8
     }
 
     Row {
@@ -78,7 +100,7 @@ Item {
         anchors.rightMargin: 30
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         cursorShape: Qt.PointingHandCursor
-        onClicked: mouse => mouse.button === Qt.RightButton ? root.openMenu() : root.selected()
+        onClicked: mouse => mouse.button === Qt.RightButton ? root.openMenu(mouse.x, mouse.y, false) : root.selected()
     }
 
     Item {
@@ -113,18 +135,24 @@ Item {
         }
     }
 
-    Controls.Menu {
+    ThemedMenu {
         id: menu
         objectName: "pageMenu"
-        Controls.MenuItem {
-            text: qsTr("Add to Your Sites")
-            visible: root.offersAddingToSites
-            height: visible ? implicitHeight : 0
-            onTriggered: {
-                if (root.page !== null && !SitesStore.containsPage(root.page.url))
-                    SitesStore.addSiteOfPage(root.page.url)
+        // Qt 6.4's qmllint reports `root` inside the delegate as unqualified, though QML
+        // resolves it through the delegate's creation context.
+        // qmllint disable unqualified
+        Instantiator {
+            objectName: "addToSitesEntry"
+            active: root.offersAddingToSites
+            delegate: ThemedMenuItem {
+                text: qsTr("Add to Your Sites")
+                onTriggered: {
+                    if (root.page !== null && !SitesStore.containsPage(root.page.url))
+                        SitesStore.addSiteOfPage(root.page.url)
+                }
             }
         }
-        Controls.MenuItem { text: qsTr("Close"); onTriggered: root.closed() }
+        // qmllint enable unqualified
+        ThemedMenuItem { text: qsTr("Close"); onTriggered: root.closed() }
     }
 }

@@ -1,11 +1,11 @@
 import QtQuick
-import QtQuick.Controls.Basic as Controls
 import Mosk.Theme
 import Mosk.ScreenContext
 
 // Add Screenshot to Chat: a click captures the overlay's display into this page's message
-// box; press and hold opens the menu (Capture Screen, Capture Area…, Copy Text from Area…).
-// Without a screen context the button is disabled.
+// box; press and hold opens the menu (Capture Screen, Capture Area…, Copy Text from Area…),
+// and so do Down and the Menu key while it has the keyboard. Without a screen context the
+// button is disabled.
 ToolbarButton {
     id: root
     property ScreenContext screenContext: null
@@ -36,20 +36,27 @@ ToolbarButton {
 
     onClicked: if (screenContext) screenContext.capture(root.screenMode)
     // Under the button, its right edge on the button's: the button ends the toolbar.
-    onPressAndHold: menu.popup(width - menu.width, height)
+    onPressAndHold: menu.popupBelow(root, true, false)
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Down || event.key === Qt.Key_Menu) {
+            event.accepted = true
+            menu.popupBelow(root, true, true)
+        }
+    }
 
     HelpToolTip {
         objectName: "toolTip"
         text: qsTr("Add Screenshot to Chat — hold to capture an area")
-        shown: root.hovered && !root.pressed && !menu.visible
+        shown: root.hovered && !root.pressed && !menu.opened
         delay: 700
     }
 
-    Controls.Menu {
+    ThemedMenu {
         id: menu
-        Controls.MenuItem { text: qsTr("Capture Screen"); onTriggered: root.screenContext.capture(root.screenMode) }
-        Controls.MenuItem { text: qsTr("Capture Area…"); onTriggered: root.screenContext.capture(root.areaMode) }
-        Controls.MenuSeparator {}
-        Controls.MenuItem { text: qsTr("Copy Text from Area…"); onTriggered: root.screenContext.captureText() }
+        objectName: "screenshotMenu"
+        ThemedMenuItem { text: qsTr("Capture Screen"); onTriggered: root.screenContext.capture(root.screenMode) }
+        ThemedMenuItem { text: qsTr("Capture Area…"); onTriggered: root.screenContext.capture(root.areaMode) }
+        ThemedMenuSeparator {}
+        ThemedMenuItem { text: qsTr("Copy Text from Area…"); onTriggered: root.screenContext.captureText() }
     }
 }

@@ -1,20 +1,34 @@
 import QtQuick
-import QtQuick.Controls.Basic as Controls
 import Mosk.Theme
 import Mosk.Web
 
 // One start-page site: a click opens it (selecting a tab already on its host), the context
 // menu opens it in a new tab, edits or removes it, and the tile can be dragged onto another
 // tile to take its place. The drag carries the site's id as plain text; a drop of text that
-// is no site id is refused.
+// is no site id is refused. From the keyboard: Tab reaches it, Space or Return opens the site,
+// the Menu key or Shift+F10 opens its menu.
 Item {
     id: root
+    // Tab or Shift+Tab brought the keyboard here: the focus ring shows.
+    readonly property bool keyboardFocus: KeyboardFocus.shown
     // The site: id, name, url, host.
     required property var site
     // Opens an address: open(url, inNewTab).
     property var open: null
 
+    objectName: "siteTile"
     implicitHeight: column.implicitHeight + 16
+    activeFocusOnTab: true
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            event.accepted = true
+            if (root.open)
+                root.open(root.site.url, false)
+        } else if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+            event.accepted = true
+            menu.popupBelow(root, false, true)
+        }
+    }
     Accessible.role: Accessible.Button
     Accessible.name: qsTr("Open %1").arg(site.name)
     Accessible.description: qsTr("Right-click to edit or remove")
@@ -55,6 +69,11 @@ Item {
         }
     }
 
+    FocusRing {
+        shown: root.keyboardFocus
+        radius: 10
+    }
+
     MouseArea {
         id: tap
         objectName: "siteTileArea"
@@ -64,7 +83,7 @@ Item {
         drag.target: dragProxy
         onClicked: mouse => {
             if (mouse.button === Qt.RightButton)
-                menu.popup()
+                menu.popup(tap, mouse.x, mouse.y)
             else if (root.open)
                 root.open(root.site.url, false)
         }
@@ -91,27 +110,23 @@ Item {
         }
     }
 
-    Controls.Menu {
+    ThemedMenu {
         id: menu
-        Controls.MenuItem {
+        objectName: "siteMenu"
+        ThemedMenuItem {
             text: qsTr("Open in New Tab")
             onTriggered: if (root.open) root.open(root.site.url, true)
         }
-        Controls.MenuSeparator {}
-        Controls.MenuItem { text: qsTr("Edit…"); onTriggered: popover.open() }
-        Controls.MenuItem { text: qsTr("Remove from Start Page"); onTriggered: SitesStore.remove(root.site.id) }
+        ThemedMenuSeparator {}
+        ThemedMenuItem { text: qsTr("Edit…"); onTriggered: popover.open() }
+        ThemedMenuItem { text: qsTr("Remove from Start Page"); onTriggered: SitesStore.remove(root.site.id) }
     }
 
-    Controls.Popup {
+    ThemedPopover {
         id: popover
         y: root.height
         // Its content's width: the width itself shrinks when the popover meets the window's edge.
         x: (root.width - implicitWidth) / 2
-        padding: 0
-        modal: false
-        focus: true
-        closePolicy: Controls.Popup.CloseOnEscape | Controls.Popup.CloseOnPressOutside
-        background: Rectangle { color: Theme.panel; radius: 10; border.width: 0.5; border.color: Theme.hairline }
         // qmllint disable unqualified
         contentItem: Loader {
             active: popover.opened

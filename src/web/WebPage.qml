@@ -14,6 +14,8 @@ WebEngineView {
     // A press on the page gives the overlay the keyboard, as one on a text field does: the
     // panel cannot tell the page's fields from the rest of it.
     readonly property bool takesKeyboardOnPress: true
+    // Keys the overlay holds for a page that is coming up wait until it is there.
+    readonly property bool readyForKeys: !tab.isOpening
 
     settings.javascriptCanOpenWindows: false
     settings.errorPageEnabled: false

@@ -1,8 +1,8 @@
 import QtQuick
-import QtQuick.Controls.Basic as Controls
 import Mosk.Theme
 import Mosk.Web
 import Mosk.Notes
+import Mosk.Shell
 
 // The web start page: a search-or-address field that opens a new tab, the web pages open in
 // tabs ("Open"), and the user's sites ("Your Sites") with the tile that adds one.
@@ -16,12 +16,17 @@ Item {
     property int openPageCount: 0
 
     // A page opened or chosen here gets what the user types next: the overlay takes the
-    // keyboard (a click on a tile or a row does not give it) and the shown page the focus.
+    // keyboard (a click on a tile or a row does not give it) and the shown page the focus;
+    // the keys typed meanwhile wait for the page.
     function open(url, inNewTab) {
         if (!root.tabStore)
             return
+        root.holdKeysForPage()
         root.tabStore.openWebsite(url, inNewTab)
         root.overlayFocusWanted()
+    }
+    function holdKeysForPage() {
+        (root.Window.window as OverlayPanel)?.holdKeysForOpeningView()
     }
     function submit() {
         const url = WebAddress.url(field.text)
@@ -74,6 +79,7 @@ Item {
         TextInput {
             id: field
             objectName: "webScreenInput"
+            activeFocusOnTab: true
             anchors.left: globe.right
             anchors.leftMargin: 8
             anchors.right: parent.right
@@ -148,6 +154,7 @@ Item {
                         page: rowHolder.webTab
                         title: rowHolder.title
                         onSelected: {
+                            root.holdKeysForPage()
                             root.tabStore.select(rowHolder.index)
                             root.overlayFocusWanted()
                         }
@@ -166,7 +173,7 @@ Item {
                     width: parent.width - (optionsButton.visible ? optionsButton.width : 0)
                     title: qsTr("Your Sites")
                 }
-                Item {
+                PlainButton {
                     id: optionsButton
                     objectName: "siteOptions"
                     anchors.right: parent.right
@@ -174,8 +181,16 @@ Item {
                     width: 22
                     height: 22
                     visible: !SitesStore.showsDefaults
-                    Accessible.role: Accessible.Button
+                    Accessible.role: Accessible.ButtonMenu
                     Accessible.name: qsTr("Site options")
+                    onClicked: optionsMenu.popupBelow(optionsButton, false, false)
+                    Keys.onPressed: event => {
+                        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Down) {
+                            event.accepted = true
+                            optionsMenu.popupBelow(optionsButton, false, true)
+                        }
+                    }
+                    LinkPointer {}
                     SymbolImage {
                         anchors.centerIn: parent
                         symbol: "ellipsis"
@@ -183,14 +198,10 @@ Item {
                         font.weight: Font.DemiBold
                         color: Theme.tertiaryText
                     }
-                    MouseArea {
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: optionsMenu.popup(0, parent.height)
-                    }
-                    Controls.Menu {
+                    ThemedMenu {
                         id: optionsMenu
-                        Controls.MenuItem { text: qsTr("Restore Default Sites"); onTriggered: SitesStore.restoreDefaults() }
+                        objectName: "siteOptionsMenu"
+                        ThemedMenuItem { text: qsTr("Restore Default Sites"); onTriggered: SitesStore.restoreDefaults() }
                     }
                 }
             }

@@ -258,6 +258,23 @@ QString WebTab::pageScrollScript(double pages) {
         .arg(multiplier);
 }
 
+QString WebTab::paintedScript() {
+    // Chromium holds the new page's first frames back (and drops input meanwhile) until it
+    // paints content, or for 500 ms.
+    return QStringLiteral(R"JS((function () {
+  try {
+    var paints = performance.getEntriesByType('paint');
+    for (var i = 0; i < paints.length; ++i) {
+      if (paints[i].name === 'first-contentful-paint') return true;
+      if (paints[i].name === 'first-paint' && performance.now() - paints[i].startTime >= 600) return true;
+    }
+    return false;
+  } catch (e) {
+    return true;
+  }
+})())JS");
+}
+
 void WebTab::performFindAction(int action) {
     switch (static_cast<FindAction>(action)) {
     case ShowFind:
@@ -356,6 +373,34 @@ void WebTab::pageLoadingChanged(bool isLoading, int status, int errorDomain, int
     case LoadStatus::Stopped:
         break;
     }
+    if (m_isOpening && static_cast<LoadStatus>(status) == LoadStatus::Succeeded) {
+        awaitPaint(m_openingLoad, 0);
+    } else if (static_cast<LoadStatus>(status) != LoadStatus::Started) {
+        setOpening(false);
+    }
+}
+
+void WebTab::awaitPaint(int load, int attempt) {
+    constexpr int kIntervalMs = 50;
+    if (!m_isOpening || load != m_openingLoad) {
+        return;
+    }
+    if (attempt * kIntervalMs >= kOpeningPaintWaitMs) {
+        setOpening(false);
+        return;
+    }
+    evaluate(paintedScript(), [this, load, attempt](const QVariant& painted) {
+        if (!painted.isValid()) {
+            return;  // the page went away: the end of its process or of the tab says the rest
+        }
+        if (painted.toBool()) {
+            if (load == m_openingLoad) {
+                setOpening(false);
+            }
+            return;
+        }
+        QTimer::singleShot(kIntervalMs, this, [this, load, attempt] { awaitPaint(load, attempt + 1); });
+    });
 }
 
 void WebTab::pageDialogClosed() {
@@ -374,6 +419,7 @@ void WebTab::pageProcessEnded() {
         m_isLoading = false;
         emit isLoadingChanged();
     }
+    setOpening(false);
     // Scripts sent to the page get no answer from it any more.
     const auto pending = std::exchange(m_pendingScripts, {});
     for (const auto& done : pending) {
@@ -452,7 +498,16 @@ void WebTab::setIconURL(const QUrl& url) {
 
 void WebTab::startLoading(const QUrl& url) {
     if (m_webView) {
+        ++m_openingLoad;
+        setOpening(true);
         m_webView->setProperty("url", url);
+    }
+}
+
+void WebTab::setOpening(bool opening) {
+    if (m_isOpening != opening) {
+        m_isOpening = opening;
+        emit isOpeningChanged();
     }
 }
 

@@ -44,6 +44,7 @@ class WebTab : public WebTabBase {
     Q_PROPERTY(QString host READ host NOTIFY urlChanged)
     Q_PROPERTY(int port READ port NOTIFY urlChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(bool isOpening READ isOpening NOTIFY isOpeningChanged)
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY canGoBackChanged)
     Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY canGoForwardChanged)
@@ -91,6 +92,14 @@ public:
     bool isSecure() const { return m_url.scheme() == QLatin1String("https"); }
     int port() const { return m_url.port(); }
     bool isLoading() const { return m_isLoading; }
+    // From a load the tab starts (the address it was made with, one typed, Try Again) until
+    // that page is on screen and takes what is typed: a page coming up drops the keys it gets
+    // (its document and fields are not there yet, and Chromium drops input until the new page
+    // has painted some content, or for about half a second after its first paint when it
+    // paints none). Ends also when the load fails or stops, when the page's process ends, and
+    // at the latest kOpeningPaintWaitMs after the load.
+    bool isOpening() const { return m_isOpening; }
+    static constexpr int kOpeningPaintWaitMs = 3000;
     double progress() const { return m_progress; }
     bool canGoBack() const { return m_canGoBack; }
     bool canGoForward() const { return m_canGoForward; }
@@ -151,6 +160,9 @@ public:
     static QString iconLinkScript();
     static QString messageBoxScript();
     static QString pageScrollScript(double pages);
+    // Whether the page takes input: it painted content, or its first paint (of no content) is
+    // long enough past for Chromium to take input anyway.
+    static QString paintedScript();
 
     // Reports of the page item (WebPage.qml).
     Q_INVOKABLE void pageTitleChanged(const QString& title);
@@ -183,6 +195,7 @@ public:
 signals:
     void titleChanged();
     void isLoadingChanged();
+    void isOpeningChanged();
     void progressChanged();
     void canGoBackChanged();
     void canGoForwardChanged();
@@ -203,6 +216,10 @@ private:
     void setErrorMessage(const QString& message);
     void setIconURL(const QUrl& url);
     void startLoading(const QUrl& url);
+    void setOpening(bool opening);
+    // Asks the page whether it has painted, again every little while, until it has or the
+    // wait is over.
+    void awaitPaint(int load, int attempt);
     void updateDisplayTitle();
     void watchKeyHost(QQuickItem* host);
 
@@ -212,6 +229,9 @@ private:
     QUrl m_url;
     QString m_displayTitle;
     bool m_isLoading = false;
+    bool m_isOpening = false;
+    // Counts the loads the tab started: an answer about an older one is stale.
+    int m_openingLoad = 0;
     double m_progress = 0;
     bool m_canGoBack = false;
     bool m_canGoForward = false;

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
@@ -108,6 +109,74 @@ bool renderOverBackdrop(QQmlEngine& engine, const QUrl& scene, const QVariantMap
     return true;
 }
 
+// Renders the kit's menu, its confirmation sheet and the focus ring (MenuGallery.qml): the
+// menu with its destructive item highlighted, from its own window, to `menuFile`; the sheet
+// over the scene, with the ring on one button and one row behind it, to `sheetFile`. The
+// keyboard goes where Tab would put it.
+bool renderMenuAndSheet(QQmlEngine& engine, const QString& menuFile, const QString& sheetFile) {
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/gallery/MenuGallery.qml")));
+    std::unique_ptr<QObject> object(component.isReady() ? component.create() : nullptr);
+    auto* item = qobject_cast<QQuickItem*>(object.get());
+    if (!item) {
+        QTextStream(stderr) << component.errorString() << '\n';
+        return false;
+    }
+    QQuickWindow window;
+    window.resize(static_cast<int>(item->width()), static_cast<int>(item->height()));
+    item->setParentItem(window.contentItem());
+    window.show();
+    window.requestActivate();
+    const auto find = [&](const char* name) { return item->findChild<QQuickItem*>(QString::fromLatin1(name)); };
+    QQuickItem* menu = find("galleryMenu");
+    QMetaObject::invokeMethod(menu, "popupBelow", Q_ARG(QQuickItem*, find("menuOpener")), Q_ARG(bool, false),
+                              Q_ARG(bool, true));
+    auto* menuWindow = qobject_cast<QQuickWindow*>(menu->property("window").value<QObject*>());
+    if (menuWindow == nullptr) {
+        QTextStream(stderr) << "the gallery's menu did not open\n";
+        return false;
+    }
+    for (int step = 0; step < 3; ++step) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(menuWindow, &down);
+    }
+    menuWindow->grabWindow();
+    const QImage menuImage = menuWindow->grabWindow();
+    QMetaObject::invokeMethod(menu, "close");
+    if (menuImage.isNull() || !menuImage.save(menuFile)) {
+        QTextStream(stderr) << "could not write " << menuFile << '\n';
+        return false;
+    }
+    QTextStream(stdout) << menuFile << '\n';
+
+    QMetaObject::invokeMethod(find("gallerySheet"), "open", Q_ARG(bool, true));
+    window.grabWindow();
+    const QImage sheetWithRing = window.grabWindow();
+    QMetaObject::invokeMethod(find("gallerySheet"), "cancel");
+    find("ringedButton")->forceActiveFocus(Qt::TabFocusReason);
+    window.grabWindow();
+    const QImage ringedButton = window.grabWindow();
+    find("ringedRow")->forceActiveFocus(Qt::TabFocusReason);
+    const QImage ringedRow = window.grabWindow();
+    find("ringedIcon")->forceActiveFocus(Qt::TabFocusReason);
+    const QImage ringedIcon = window.grabWindow();
+    // Side by side: the sheet (its Cancel with the ring), then the ring on a button, a row and
+    // an icon button.
+    QImage sheet(sheetWithRing.width() * 2, sheetWithRing.height() * 2, QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(Qt::transparent);
+    QPainter painter(&sheet);
+    painter.drawImage(0, 0, sheetWithRing);
+    painter.drawImage(sheetWithRing.width(), 0, ringedButton);
+    painter.drawImage(0, sheetWithRing.height(), ringedRow);
+    painter.drawImage(sheetWithRing.width(), sheetWithRing.height(), ringedIcon);
+    painter.end();
+    if (!sheet.save(sheetFile)) {
+        QTextStream(stderr) << "could not write " << sheetFile << '\n';
+        return false;
+    }
+    QTextStream(stdout) << sheetFile << '\n';
+    return true;
+}
+
 // Puts the program's services (on fakes) into the state of an overlay scene.
 void prepareScene(mosk::test::AppOnFakes& app, const QString& scene) {
     using Screen = mosk::Navigator::Screen;
@@ -183,6 +252,10 @@ int main(int argc, char** argv) {
         ok &= render(engine, QUrl(QStringLiteral("qrc:/gallery/KitGallery.qml")),
                      {{QStringLiteral("symbolNames"), mosk::Symbols::names()}},
                      out.filePath(QStringLiteral("kit-%1.png").arg(suffix)));
+        ok &= render(engine, QUrl(QStringLiteral("qrc:/gallery/ControlsGallery.qml")), {},
+                     out.filePath(QStringLiteral("kit-controls-%1.png").arg(suffix)));
+        ok &= renderMenuAndSheet(engine, out.filePath(QStringLiteral("menu-%1.png").arg(suffix)),
+                                 out.filePath(QStringLiteral("sheet-%1.png").arg(suffix)));
         {
             mosk::test::AppOnFakes app;
             app.screens.setScreens({{QStringLiteral("Display"), QRectF(0, 0, 1600, 1000), QRectF(0, 0, 1600, 1000)}});

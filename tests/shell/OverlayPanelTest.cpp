@@ -36,6 +36,14 @@ Item {
         property bool takesKeyboardOnPress: true
         MouseArea { anchors.fill: parent }
     }
+    // A view coming up (a web page still loading): what it is typed waits until it is ready.
+    Item {
+        objectName: "comingView"; x: 220; y: 0; width: 150; height: 100
+        property bool readyForKeys: false
+        property string seen: ""
+        Keys.onPressed: (event) => { seen += "+" + event.text; event.accepted = true }
+        Keys.onReleased: (event) => { seen += "-" + event.text; event.accepted = true }
+    }
     // Drawn over everything, as the panel's border is; takes no presses.
     Rectangle { anchors.fill: parent; color: "transparent"; border.width: 1 }
 }
@@ -48,6 +56,9 @@ Item {
     }
 
     int presses() const { return panel.rootObject()->property("presses").toInt(); }
+    QQuickItem* item(const char* name) const {
+        return panel.rootObject()->findChild<QQuickItem*>(QLatin1String(name));
+    }
 
     QTemporaryDir folder;
     KeyEquivalents keyEquivalents;
@@ -127,6 +138,40 @@ TEST_F(OverlayPanelTest, APressOnATextInputAsksForTheKeyboardAndOthersDoNot) {
     // A web page shows its fields in a process of its own: any press on it asks.
     QTest::mouseClick(&panel, Qt::LeftButton, Qt::NoModifier, QPoint(300, 200));
     EXPECT_EQ(wanted.count(), 2);
+}
+
+TEST_F(OverlayPanelTest, KeysTypedWhileAViewComesUpWaitUntilItIsReady) {
+    QQuickItem* field = item("field");
+    QQuickItem* coming = item("comingView");
+    field->forceActiveFocus();
+    // The Return that opens the view, and keys typed on before the view has the keyboard.
+    QTest::keyPress(&panel, Qt::Key_Return);
+    panel.holdKeysForOpeningView();
+    QTest::keyRelease(&panel, Qt::Key_Return);
+    QTest::keyClick(&panel, Qt::Key_A);
+    coming->forceActiveFocus();
+    QTest::keyClick(&panel, Qt::Key_B);
+    EXPECT_EQ(coming->property("seen").toString(), QString()) << "the view got keys before it was ready";
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("note"));
+
+    coming->setProperty("readyForKeys", true);
+    EXPECT_EQ(coming->property("seen").toString(), QStringLiteral("+a-a+b-b"))
+        << "the held keys came out of order, or with the release of the Return";
+    QTest::keyClick(&panel, Qt::Key_C);
+    EXPECT_EQ(coming->property("seen").toString(), QStringLiteral("+a-a+b-b+c-c"));
+}
+
+TEST_F(OverlayPanelTest, APressEndsTheWaitForAViewComingUp) {
+    QQuickItem* field = item("field");
+    field->forceActiveFocus();
+    field->setProperty("cursorPosition", 4);
+    panel.holdKeysForOpeningView();
+    QTest::keyClick(&panel, Qt::Key_S);
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("note"));
+    // The user clicks elsewhere instead of waiting: what was typed goes where the keyboard is.
+    QTest::mouseClick(&panel, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    EXPECT_EQ(presses(), 1);
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("notes"));
 }
 
 }  // namespace

@@ -201,31 +201,91 @@ TEST_F(WebViewsTest, StartScreenListsOpenPagesAndSites) {
     EXPECT_EQ(grid->childItems().size(), sites.sites().size() + 2) << "six tiles, the add tile, the repeater";
 }
 
+// Tab goes from the address over the site options, every site and the add tile, Shift+Tab
+// back, with the focus ring on exactly the control that has the keyboard; the Menu key opens
+// the focused site's menu.
+TEST_F(WebViewsTest, TabWalksTheStartScreenWithTheRingOnTheFocusedControlOnly) {
+    sites.remove(sites.sites().front().id);  // a changed list offers its options
+    QQuickItem* screen = create("WebScreen { width: 440; height: 580 }");
+    ASSERT_NE(screen, nullptr);
+    settle();
+    QQuickWindow* window = screen->window();
+    const auto rings = [&] {
+        QList<QQuickItem*> shown;
+        const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+            for (QQuickItem* child : item->childItems()) {
+                if (child->objectName() == QLatin1String("focusRing") && child->isVisible())
+                    shown.append(child);
+                collect(child);
+            }
+        };
+        collect(window->contentItem());
+        return shown;
+    };
+    std::vector<QString> expected{QStringLiteral("siteOptions")};
+    for (qsizetype i = 0; i < sites.sites().size(); ++i)
+        expected.push_back(QStringLiteral("siteTile"));
+    expected.push_back(QStringLiteral("addSiteTile"));
+
+    findItem(screen, QStringLiteral("webScreenInput"))->forceActiveFocus(Qt::TabFocusReason);
+    std::vector<QQuickItem*> stops;
+    for (const QString& name : expected) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        QQuickItem* focused = window->activeFocusItem();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->objectName(), name) << "stop " << stops.size();
+        const QList<QQuickItem*> shown = rings();
+        ASSERT_EQ(shown.size(), 1) << "stop " << stops.size();
+        EXPECT_EQ(shown.first()->parentItem(), focused) << "stop " << stops.size();
+        EXPECT_TRUE(std::find(stops.begin(), stops.end(), focused) == stops.end()) << "a stop came twice";
+        stops.push_back(focused);
+    }
+    for (auto stop = stops.rbegin() + 1; stop != stops.rend(); ++stop) {
+        QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(window->activeFocusItem(), *stop);
+    }
+    QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(window->activeFocusItem()->objectName(), QStringLiteral("webScreenInput"));
+    EXPECT_TRUE(rings().isEmpty()) << "the address field shows its focus by its own border";
+
+    QQuickItem* tile = stops.at(1);
+    tile->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Menu);
+    QObject* menu = tile->findChild<QObject*>(QStringLiteral("siteMenu"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->property("opened").toBool());
+    EXPECT_EQ(menu->property("currentIndex").toInt(), 0) << "a menu opened from the keyboard highlights its first item";
+}
+
 TEST_F(WebViewsTest, AddToYourSitesIsOfferedOnlyWhileTheSiteIsMissing) {
     tab.pageURLChanged(QUrl(QStringLiteral("https://www.example.org/a/page?q=1")));
     QQuickItem* row = create("OpenPageRow { width: 400; page: testTab; title: \"Example\" }");
     ASSERT_NE(row, nullptr);
     auto* menu = row->findChild<QObject*>(QStringLiteral("pageMenu"));
     ASSERT_NE(menu, nullptr);
-    QQuickItem* adding = nullptr;
-    QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, adding), Q_ARG(int, 0));
-    ASSERT_NE(adding, nullptr);
-    const auto offered = [&] {
+    // Opens the menu afresh and gives the "Add to Your Sites" item it shows, if any.
+    const auto offered = [&]() -> QObject* {
         QMetaObject::invokeMethod(menu, "close");
-        QMetaObject::invokeMethod(row, "openMenu");
+        QMetaObject::invokeMethod(row, "openMenu", Q_ARG(double, 10), Q_ARG(double, 10), Q_ARG(bool, false));
         settle();
-        return adding->isVisible();
+        EXPECT_TRUE(menu->property("opened").toBool());
+        QObject* entry = menu->findChild<QObject*>(QStringLiteral("addToSitesEntry"));
+        QObject* item = nullptr;
+        if (entry != nullptr && entry->property("count").toInt() == 1)
+            QMetaObject::invokeMethod(entry, "objectAt", Q_RETURN_ARG(QObject*, item), Q_ARG(int, 0));
+        return item;
     };
     const qsizetype before = sites.sites().size();
-    ASSERT_TRUE(offered());
+    QObject* adding = offered();
+    ASSERT_NE(adding, nullptr);
     QMetaObject::invokeMethod(adding, "triggered");
     EXPECT_EQ(sites.sites().size(), before + 1);
-    EXPECT_FALSE(offered()) << "offered again once the site is added";
     QMetaObject::invokeMethod(adding, "triggered");
     EXPECT_EQ(sites.sites().size(), before + 1) << "the same site added twice";
+    EXPECT_EQ(offered(), nullptr) << "offered again once the site is added";
 
     sites.remove(sites.sites().back().id);
-    EXPECT_TRUE(offered()) << "offered again once the site is gone";
+    EXPECT_NE(offered(), nullptr) << "offered again once the site is gone";
 }
 
 TEST_F(WebViewsTest, StartScreenFocusRequestsComeAfterTheCallingTurn) {

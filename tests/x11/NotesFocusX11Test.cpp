@@ -70,11 +70,7 @@ protected:
     // A real click at the centre of `item`, where it is on the screen now.
     void click(QQuickItem* item) {
         ASSERT_NE(item, nullptr);
-        const QPoint point = item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-        ASSERT_EQ(test::g_session->run({"xdotool", "mousemove", "--sync", std::to_string(point.x()),
-                                        std::to_string(point.y()), "click", "1"})
-                      .exitCode,
-                  0);
+        clickAt(item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     }
 
     // The overlay on screen holding the keyboard.
@@ -111,6 +107,31 @@ protected:
             return nullptr;
         };
         return find(overlay.panel()->contentItem());
+    }
+
+    // The first item of that name under `item`, delegates included.
+    static QQuickItem* itemIn(QQuickItem* item, const QString& objectName) {
+        if (item == nullptr || item->objectName() == objectName) {
+            return item;
+        }
+        for (QQuickItem* child : item->childItems()) {
+            if (QQuickItem* found = itemIn(child, objectName)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    // The window of a kit menu, once it has opened.
+    static QQuickWindow* menuWindow(QObject* menu) {
+        return qobject_cast<QQuickWindow*>(menu->property("window").value<QObject*>());
+    }
+
+    // A real click of `button` at `point` (global pixels).
+    void clickAt(QPoint point, int button = 1) {
+        ASSERT_EQ(test::g_session->run({"xdotool", "mousemove", "--sync", std::to_string(point.x()),
+                                        std::to_string(point.y()), "click", std::to_string(button)})
+                      .exitCode,
+                  0);
     }
 
     // The note editor's text view of the tab on screen (the one not on its way out).
@@ -212,13 +233,49 @@ TEST_F(NotesFocusX11, AfterPickingAQuickNoteTargetTypingGoesOnInTheField) {
                         << test::rootPosition(*observer, static_cast<xcb_window_t>(panel->winId())).y()
                         << " visible " << panel->isVisible() << " active " << active() << " panel id "
                         << panel->winId();
-    QQuickItem* item = nullptr;
-    ASSERT_TRUE(QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, 1)));
-    click(item);
+    QQuickWindow* window = menuWindow(menu);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(MOSK_WAIT_FOR(window->isExposed()));
+    // Every target shows, the panel being much lower than the menu.
+    EXPECT_EQ(window->height(), 2 * 24 + 10);
+    click(itemIn(window->contentItem(), QStringLiteral("menuEntry1")));
     ASSERT_TRUE(MOSK_WAIT_FOR(quickNote.targetNoteID() == alpha));
-    ASSERT_TRUE(MOSK_WAIT_FOR(!menu->property("visible").toBool()));
+    ASSERT_TRUE(MOSK_WAIT_FOR(!menu->property("opened").toBool()));
+    EXPECT_TRUE(panel->isVisible()) << "the menu took the keyboard from the panel, which hid";
     type("b");
     EXPECT_TRUE(MOSK_WAIT_FOR(quickNote.text() == QStringLiteral("ab"))) << quickNote.text().toStdString();
+}
+
+// A kit menu holds the pointer and the keyboard while it is open, as X11 menus do: the keys
+// typed go to the menu and not to the program that has the keyboard; a click into that
+// program closes the menu, and the keyboard is that program's again.
+TEST_F(NotesFocusX11, AClickIntoAnotherProgramClosesARowsMenuAndLeavesItTheKeyboard) {
+    notes.create(QStringLiteral("# Alpha\n"));
+    services.navigator().pushScreen(Navigator::Kind::Notes);
+    overlay.show();
+    ASSERT_TRUE(MOSK_WAIT_FOR(overlay.panel()->isExposed()));
+    QQuickItem* row = nullptr;
+    ASSERT_TRUE(MOSK_WAIT_FOR((row = overlayItem("noteRow")) != nullptr && row->isVisible() && row->width() > 0));
+    ASSERT_TRUE(MOSK_WAIT_FOR(row->mapToScene(QPointF()).x() < 20));
+    QQuickItem* menu = overlayItem("noteRowMenu");
+    ASSERT_NE(menu, nullptr);
+    clickAt(row->mapToGlobal(QPointF(row->width() / 2, row->height() / 2)).toPoint(), 3);
+    ASSERT_TRUE(MOSK_WAIT_FOR(menu->property("opened").toBool()));
+    QQuickWindow* window = menuWindow(menu);
+    ASSERT_TRUE(MOSK_WAIT_FOR(window->isExposed()));
+    const int keysBefore = other.keyPresses();
+    // The keys are the menu's: Down highlights its first item.
+    type("Down");
+    EXPECT_TRUE(MOSK_WAIT_FOR(menu->property("currentIndex").toInt() == 0));
+    EXPECT_EQ(other.keyPresses(), keysBefore);
+
+    clickAt(QPoint(150, 450));
+    EXPECT_TRUE(MOSK_WAIT_FOR(!menu->property("opened").toBool())) << "the menu stayed open";
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(active(), other.id());
+    type("x");
+    EXPECT_TRUE(MOSK_WAIT_FOR(other.keyPresses() > keysBefore)) << "the keyboard did not go back";
+    EXPECT_FALSE(tabs.selectedTab().has_value()) << "the click chose an item of the menu";
 }
 
 }  // namespace

@@ -25,6 +25,9 @@ extern XvfbSession* g_session;
 extern XvfbSession::WindowManager g_windowManager;
 // Whether this test program runs picom as well (defined by each program).
 bool wantsCompositor();
+// What a test program does before the application object is made (set by a static
+// initializer of the program; none by default), as the program's main does.
+extern void (*g_beforeApplication)();
 
 // How long a wait for an effect of the window manager, the compositor or another process
 // may take by default. Waits end as soon as the effect is there; the deadline only has to

@@ -18,6 +18,7 @@
 namespace mosk::test {
 XvfbSession* g_session = nullptr;
 XvfbSession::WindowManager g_windowManager = XvfbSession::WindowManager::Openbox;
+void (*g_beforeApplication)() = nullptr;
 }  // namespace mosk::test
 
 int main(int argc, char** argv) {
@@ -59,6 +60,9 @@ int main(int argc, char** argv) {
 #endif
     // A QApplication, as the program makes (main.cpp): with Qt Widgets linked, QtTest's mouse
     // and key helpers take qApp for one.
+    if (mosk::test::g_beforeApplication != nullptr) {
+        mosk::test::g_beforeApplication();
+    }
     QApplication app(argc, argv);
     const int result = RUN_ALL_TESTS();
     mosk::test::g_session = nullptr;

@@ -1,0 +1,6 @@
+import QtQml
+
+// A hairline between two groups of a ThemedMenu's entries.
+QtObject {
+    readonly property string kind: "separator"
+}
