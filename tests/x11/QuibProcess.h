@@ -40,6 +40,10 @@ inline void prepareQuib(QProcess& process, const QTemporaryDir& folder, const ch
     process.setChildProcessModifier([] { ::signal(SIGHUP, SIG_DFL); });
 }
 
+// The overlay panel's window as xdotool finds it by name: "Private overlay — Quib" ("Quib"
+// alone names the window meant for sharing).
+constexpr char kOverlayName[] = "^Private overlay";
+
 // The frame on the root of the first shown window whose name matches `pattern` (as xdotool
 // finds it); an empty rectangle when there is none.
 inline QRect shownWindowFrame(const char* pattern) {

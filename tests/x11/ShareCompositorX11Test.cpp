@@ -170,12 +170,13 @@ TEST_F(ShareCompositorX11Test, TheScreenshotSourceLeavesItAloneAndTheCaptureSour
     ASSERT_EQ(windows.size(), 1);
     const xcb_window_t window = windows.first();
     ASSERT_TRUE(MOSK_WAIT_FOR(test::isManaged(*observer, window)));
-    // The other clients' windows redirected (as while one of ours is shown), new ones too.
+    // The other clients' windows redirected (as while the window is on or one of ours is
+    // shown), new ones too.
     auto others = XcbConnection::open(test::g_session->display().c_str());
     const xcb_window_t before = makeColouredWindow(*others, QRect(100, 100, 50, 50), kRed);
     ASSERT_TRUE(MOSK_WAIT_FOR(test::topLevelStacking(*observer).back() == before));
     const WindowRedirectionX11::Hold hold = redirection->hold();
-    EXPECT_TRUE(isRedirected(before));
+    EXPECT_TRUE(MOSK_WAIT_FOR(redirection->update(), isRedirected(before)));
     const xcb_window_t after = makeColouredWindow(*others, QRect(200, 100, 50, 50), kRed);
     EXPECT_TRUE(MOSK_WAIT_FOR(redirection->update(), isRedirected(after)));
     grabber->grab(QRect(0, 0, 10, 10), {});
@@ -317,11 +318,11 @@ TEST_F(ShareCompositorX11Test, TheWindowShowsTheListedWindowsOverThePlainColourO
     // Nobody reads it: nothing is composed. (Absence: watch through several looks.)
     QTest::qWait(800);
     EXPECT_EQ(compositor->framesComposed(), 0);
-    EXPECT_FALSE(isRedirected(red)) << "the other windows are kept off screen while nobody reads the copy";
+    // The other clients' windows are kept off screen for a capturer's first frame.
+    EXPECT_TRUE(MOSK_WAIT_FOR(isRedirected(red)));
 
     Capturer capturer(window);
     ASSERT_TRUE(MOSK_WAIT_FOR(capturer.pixel({250, 200}) == kRed));
-    EXPECT_TRUE(isRedirected(red));
     EXPECT_EQ(capturer.pixel({650, 200}), kBackground.rgb()) << "the private window shows";
     EXPECT_EQ(capturer.pixel({800, 500}), kBackground.rgb());
     EXPECT_EQ(capturer.pixel({800, 975}), kBlue);
@@ -360,8 +361,9 @@ TEST_F(ShareCompositorX11Test, TheWindowShowsTheListedWindowsOverThePlainColourO
     others->flush();
     QTest::qWait(800);
     EXPECT_EQ(compositor->framesComposed(), frames);
-    EXPECT_TRUE(MOSK_WAIT_FOR(!isRedirected(red)));
     compositor->stop();
+    // Only while the window is on.
+    EXPECT_TRUE(MOSK_WAIT_FOR(!isRedirected(red)));
     for (const xcb_window_t each : {top, red, secret, panel}) {
         xcb_destroy_window(others->get(), each);
     }

@@ -153,7 +153,8 @@ private:
 
     std::unique_ptr<XcbConnection> m_connection;
     std::shared_ptr<WindowRedirectionX11> m_redirection;
-    // Held while the windows' pixels are needed: while someone redirects a "Quib" window.
+    // Held while the "Quib" windows are on: a capturer's first frame then needs no
+    // redirection of 30 windows first (which keeps the X server busy for 10 to 200 ms).
     WindowRedirectionX11::Hold m_hold;
     ShareCompositorX11* m_owner;
     std::unique_ptr<QSocketNotifier> m_notifier;
@@ -285,6 +286,9 @@ void ShareCompositorWorker::start(std::uint64_t generation, const std::vector<Sh
     m_connection->flush();
     QMetaObject::invokeMethod(
         m_owner, [owner = m_owner, generation, ids] { owner->deliverStarted(generation, ids); }, Qt::QueuedConnection);
+    if (!m_hold) {
+        m_hold = m_redirection->hold();
+    }
     processEvents();
 }
 
@@ -429,6 +433,7 @@ void ShareCompositorWorker::destroyWindows() {
     }
     m_windows.clear();
     releaseSources();
+    m_hold.reset();
     releaseWallpaper();
     m_capturing = false;
     if (m_timer != nullptr) {
@@ -654,11 +659,8 @@ void ShareCompositorWorker::tick() {
         return;
     }
     m_capturing = lookForCapturers();
-    if (m_capturing && !m_hold) {
-        m_hold = m_redirection->hold();
-        m_dirty = true;
-    } else if (!m_capturing && m_hold) {
-        // The named pixmaps would keep the windows' last storage alive: let all of it go.
+    if (!m_capturing && !m_sources.empty()) {
+        // Nobody reads the copy: no pixmaps named, no Damage reported.
         releaseSources();
     }
     if (m_capturing) {
@@ -748,7 +750,6 @@ void ShareCompositorWorker::releaseSources() {
         xcb_composite_unredirect_window(c, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
     }
     m_redirectedByUs.clear();
-    m_hold.reset();
 }
 
 void ShareCompositorWorker::releaseWallpaper() {

@@ -26,8 +26,8 @@ class XcbConnection;
 // its rightmost column), and is moved there once more after mapping (openbox, xfwm4, metacity,
 // icewm and fluxbox each move a new window onto a display; the second move keeps).
 //
-// While someone redirects a window (a capturer reads it), the other clients' windows are
-// redirected through `redirection` (shared with the screenshot source), and only then.
+// While the windows are on, the other clients' windows are redirected through `redirection`
+// (shared with the screenshot source), so that a capturer gets its first frame at once.
 //
 // start() first checks that the X server can compose the copy in the server (Composite 0.2,
 // RENDER, DAMAGE, XFIXES, MIT-SHM) and fails with what it lacks. X errors about the windows,

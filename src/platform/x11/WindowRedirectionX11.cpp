@@ -111,9 +111,6 @@ void WindowRedirectionX11::redirectAllLocked() {
         const xcb_window_t* children = xcb_query_tree_children(tree.get());
         redirectLocked({children, children + xcb_query_tree_children_length(tree.get())});
     }
-    // Wait until the server has redirected them: the holder reads their pixmaps next, on a
-    // connection of its own.
-    XcbReply<xcb_get_input_focus_reply_t>(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     drainLocked();
 }
 
@@ -127,6 +124,7 @@ void WindowRedirectionX11::redirectLocked(const std::vector<xcb_window_t>& windo
     };
     std::vector<Candidate> candidates;
     candidates.reserve(windows.size());
+    bool redirected = false;
     for (const xcb_window_t window : windows) {
         if (!m_redirected.contains(window) && !isOwnLocked(window)) {
             candidates.push_back({window, xcb_get_window_attributes(c, window), xcb_query_tree(c, window)});
@@ -148,8 +146,12 @@ void WindowRedirectionX11::redirectLocked(const std::vector<xcb_window_t>& windo
         }
         xcb_composite_redirect_window(c, candidate.window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
         m_redirected.insert(candidate.window);
+        redirected = true;
     }
-    m_connection->flush();
+    if (redirected) {
+        // Done before the holder, on a connection of its own, names the windows' pixmaps.
+        XcbReply<xcb_get_input_focus_reply_t>(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
 }
 
 void WindowRedirectionX11::drainLocked() {
