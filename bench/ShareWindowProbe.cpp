@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -31,8 +32,8 @@ namespace {
 using mosk::XcbConnection;
 using Clock = std::chrono::steady_clock;
 
-double cpuSeconds(long pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+double cpuSecondsOf(const std::string& statPath) {
+    std::ifstream stat(statPath);
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     std::istringstream fields(text.substr(text.rfind(')') + 2));
     std::string field;
@@ -46,6 +47,21 @@ double cpuSeconds(long pid) {
         }
     }
     return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double cpuSeconds(long pid) { return cpuSecondsOf("/proc/" + std::to_string(pid) + "/stat"); }
+
+// The compositor's own thread (named "Quib window"): this probe's main loop is not the program's.
+double workerSeconds() {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name == "Quib window") {
+            return cpuSecondsOf((task.path() / "stat").string());
+        }
+    }
+    return 0;
 }
 
 void sync(XcbConnection& connection) {
@@ -149,10 +165,10 @@ int main(int argc, char** argv) {
     // Idle.
     {
         const int frames = compositor->framesComposed();
-        const double ours = cpuSeconds(getpid()), theirs = cpuSeconds(server);
+        const double ours = workerSeconds(), theirs = cpuSeconds(server);
         spin(10000, 50);
-        std::printf("idle, nobody reads it:  %d frames, this process %.2f %% of a core, X server %.2f %%\n",
-                    compositor->framesComposed() - frames, (cpuSeconds(getpid()) - ours) * 10.0,
+        std::printf("idle, nobody reads it: %d frames; the window's thread %.2f %% of a core, X server %.2f %%\n",
+                    compositor->framesComposed() - frames, (workerSeconds() - ours) * 10.0,
                     (cpuSeconds(server) - theirs) * 10.0);
     }
 
@@ -160,6 +176,8 @@ int main(int argc, char** argv) {
     // lies, read through the capturer's pixmap.
     auto geometry = mosk::xcbReply(xcb_get_geometry_reply, c, xcb_get_geometry(c, top));
     const int px = geometry->x + 10, py = geometry->y + 10;
+    repaint();
+    sync(*others);
     for (int round = 0; round < 5; ++round) {
         const std::uint32_t expected = (turn % 2 != 0) ? 0x3366aa : 0xaa6633;
         const auto started = Clock::now();
@@ -191,13 +209,13 @@ int main(int argc, char** argv) {
     capturer->flush();
     spin(1000, 5, repaint);
     const int frames = compositor->framesComposed();
-    const double ours = cpuSeconds(getpid()), theirs = cpuSeconds(server);
+    const double ours = workerSeconds(), theirs = cpuSeconds(server);
     spin(10000, 5, repaint);
     const int composed = compositor->framesComposed() - frames;
     const double capturedServer = cpuSeconds(server) - theirs;
-    std::printf("one window repainting, captured: %.1f frames a second; this process %.1f %% of a core, "
+    std::printf("one window repainting, captured: %.1f frames a second; the window's thread %.1f %% of a core, "
                 "X server %.1f %% (%.1f %% with nobody reading)\n",
-                composed / 10.0, (cpuSeconds(getpid()) - ours) * 10.0, capturedServer * 10.0,
+                composed / 10.0, (workerSeconds() - ours) * 10.0, capturedServer * 10.0,
                 uncapturedServer * 10.0);
 
     // The X server's time per composed frame against a root GetImage.

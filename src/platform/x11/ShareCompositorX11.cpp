@@ -3,6 +3,7 @@
 #include "x11/XcbConnection.h"
 
 #include <QCoreApplication>
+#include <QRegion>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QStringList>
@@ -24,6 +25,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace mosk {
@@ -120,6 +122,7 @@ private:
     // A top-level window of the desktop that the copy shows, as the server keeps it off screen.
     struct Source {
         QSize size;  // with its border
+        QPoint inside;  // where its inside (past the border) lies, in root pixels
         xcb_pixmap_t pixmap = 0;
         xcb_render_picture_t picture = 0;
         xcb_damage_damage_t damage = 0;
@@ -173,6 +176,10 @@ private:
     static constexpr std::chrono::milliseconds kSettleAfterMove{300};
     QTimer* m_timer = nullptr;
     bool m_dirty = true;
+    // Whether the whole frame is composed again, or only m_damaged (root pixels): what the
+    // windows repainted and where the pointer was and is.
+    bool m_whole = true;
+    QRegion m_damaged;
     bool m_capturing = false;
     std::uint8_t m_damageEvent = 0;
     xcb_gcontext_t m_gc = 0;
@@ -465,8 +472,15 @@ void ShareCompositorWorker::processEvents() {
                 continue;
             }
         } else if (m_damageEvent != 0 && type == m_damageEvent + XCB_DAMAGE_NOTIFY) {
+            // The damaged box grew: what lies there is composed again (the damage is
+            // subtracted as the frame is composed, so no growth goes unreported).
             const auto* damage = reinterpret_cast<const xcb_damage_notify_event_t*>(event);
-            xcb_damage_subtract(c, damage->damage, XCB_NONE, XCB_NONE);
+            for (const auto& [window, source] : m_sources) {
+                if (source.damage == damage->damage) {
+                    m_damaged += QRect(damage->area.x, damage->area.y, damage->area.width, damage->area.height)
+                                     .translated(source.inside);
+                }
+            }
             m_dirty = true;
         } else if (type == XCB_EXPOSE) {
             const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
@@ -482,11 +496,15 @@ void ShareCompositorWorker::processEvents() {
                     QTimer::singleShot(kSettleAfterMove, this, [this, id = window.id] { keepParked(id); });
                 }
             }
-            m_dirty = m_dirty || m_content.shownFrames.contains(map->window);
+            if (m_content.shownFrames.contains(map->window)) {
+                m_dirty = true;
+                m_whole = true;
+            }
         } else if (type == XCB_UNMAP_NOTIFY || type == XCB_CONFIGURE_NOTIFY || type == XCB_CIRCULATE_NOTIFY ||
                    type == XCB_REPARENT_NOTIFY) {
             // Any change to the stacking or the geometry of the windows at the root.
             m_dirty = true;
+            m_whole = true;
         } else if (type == XCB_PROPERTY_NOTIFY) {
             const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
             if (property->window == m_connection->root() &&
@@ -494,6 +512,7 @@ void ShareCompositorWorker::processEvents() {
                  property->atom == m_connection->atom("ESETROOT_PMAP_ID"))) {
                 m_wallpaperKnown = false;
                 m_dirty = true;
+                m_whole = true;
             }
         } else if (type == XCB_DESTROY_NOTIFY) {
             // Someone else destroyed one of the windows (a window manager's kill of it).
@@ -501,6 +520,7 @@ void ShareCompositorWorker::processEvents() {
             if (m_sources.contains(destroyed->window)) {
                 releaseSource(destroyed->window);
                 m_dirty = true;
+                m_whole = true;
             }
             m_redirectedByUs.erase(destroyed->window);
             if (isOurWindow(destroyed->window) && m_generation != 0) {
@@ -546,6 +566,7 @@ void ShareCompositorWorker::setContent(const ShareContent& content) {
         m_connection->flush();
     }
     m_dirty = true;
+    m_whole = true;
     scheduleTick();
 }
 
@@ -607,6 +628,7 @@ bool ShareCompositorWorker::setUpComposition() {
         xcb_create_gc(c, m_gc, m_windows.front().id, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
     }
     m_dirty = true;
+    m_whole = true;
     m_capturing = false;
     scheduleTick();
     return true;
@@ -647,6 +669,7 @@ bool ShareCompositorWorker::lookForCapturers() {
             // Its storage is new: what was drawn before is not in it.
             window.hasFrame = false;
             m_dirty = true;
+            m_whole = true;
         }
         window.redirected = redirected;
         any = any || redirected;
@@ -664,7 +687,10 @@ void ShareCompositorWorker::tick() {
         releaseSources();
     }
     if (m_capturing) {
+        const QRect pointerWas = m_cursorKnown ? m_cursorRect : QRect();
         if (updatePointer()) {
+            m_damaged += pointerWas;
+            m_damaged += m_cursorRect;
             m_dirty = true;
         }
         if (m_dirty) {
@@ -798,7 +824,15 @@ xcb_render_picture_t ShareCompositorWorker::wallpaperPicture() {
 void ShareCompositorWorker::compose() {
     auto* c = m_connection->get();
     m_dirty = false;
+    const bool whole = std::exchange(m_whole, false);
+    const QRegion damaged = std::exchange(m_damaged, QRegion());
     m_redirection->update();
+    // From here on, any repaint grows a damaged box again and is reported.
+    for (const auto& [window, source] : m_sources) {
+        if (source.damage != 0) {
+            xcb_damage_subtract(c, source.damage, XCB_NONE, XCB_NONE);
+        }
+    }
     auto tree = xcbReply(xcb_query_tree_reply, c, xcb_query_tree(c, m_connection->root()));
     if (!tree) {
         return;
@@ -832,6 +866,7 @@ void ShareCompositorWorker::compose() {
         const int border = geometry->border_width;
         window.outer = QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border);
         Source& source = m_sources[window.window];
+        source.inside = window.outer.topLeft() + QPoint(border, border);
         if (source.pixmap != 0 && source.size != window.outer.size()) {
             // A resized window has new storage: name it again.
             xcb_render_free_picture(c, source.picture);
@@ -846,7 +881,7 @@ void ShareCompositorWorker::compose() {
             }
             if (source.damage == 0) {
                 source.damage = xcb_generate_id(c);
-                xcb_damage_create(c, source.damage, window.window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+                xcb_damage_create(c, source.damage, window.window, XCB_DAMAGE_REPORT_LEVEL_BOUNDING_BOX);
             }
             source.size = window.outer.size();
             source.pixmap = xcb_generate_id(c);
@@ -887,13 +922,27 @@ void ShareCompositorWorker::compose() {
         }
         const QRect display = window.spec.display;
         const QSize size = window.spec.parked.size();
-        const xcb_rectangle_t whole = {0, 0, static_cast<std::uint16_t>(size.width()),
-                                       static_cast<std::uint16_t>(size.height())};
-        xcb_render_fill_rectangles(c, XCB_RENDER_PICT_OP_SRC, window.backPicture, background, 1, &whole);
+        // Only the damaged parts, once the window shows a whole frame.
+        const bool partial = !whole && window.hasFrame;
+        std::vector<xcb_rectangle_t> parts;
+        if (partial) {
+            for (const QRect& rect : (damaged & display).translated(-display.topLeft())) {
+                parts.push_back({static_cast<std::int16_t>(rect.x()), static_cast<std::int16_t>(rect.y()),
+                                 static_cast<std::uint16_t>(rect.width()), static_cast<std::uint16_t>(rect.height())});
+            }
+            if (parts.empty()) {
+                continue;
+            }
+            xcb_render_set_picture_clip_rectangles(c, window.backPicture, 0, 0,
+                                                   static_cast<std::uint32_t>(parts.size()), parts.data());
+        }
+        const xcb_rectangle_t all = {0, 0, static_cast<std::uint16_t>(size.width()),
+                                     static_cast<std::uint16_t>(size.height())};
+        xcb_render_fill_rectangles(c, XCB_RENDER_PICT_OP_SRC, window.backPicture, background, 1, &all);
         if (wallpaper != 0) {
             xcb_render_composite(c, XCB_RENDER_PICT_OP_SRC, wallpaper, XCB_NONE, window.backPicture,
                                  static_cast<std::int16_t>(display.x()), static_cast<std::int16_t>(display.y()), 0, 0,
-                                 0, 0, whole.width, whole.height);
+                                 0, 0, all.width, all.height);
         }
         for (const Shown& each : shown) {
             if (each.source == nullptr || each.source->picture == 0 || !each.outer.intersects(display)) {
@@ -916,12 +965,21 @@ void ShareCompositorWorker::compose() {
                                  static_cast<std::uint16_t>(m_cursorRect.height()));
         }
         if (m_content.cover) {
-            const xcb_rectangle_t cover = {0, 0, whole.width,
+            const xcb_rectangle_t cover = {0, 0, all.width,
                                            static_cast<std::uint16_t>(std::clamp(window.spec.coverHeight, 0,
                                                                                  size.height()))};
             xcb_render_fill_rectangles(c, XCB_RENDER_PICT_OP_SRC, window.backPicture, background, 1, &cover);
         }
-        showFrame(window);
+        if (partial) {
+            const std::uint32_t noClip = XCB_NONE;
+            xcb_render_change_picture(c, window.backPicture, XCB_RENDER_CP_CLIP_MASK, &noClip);
+            for (const xcb_rectangle_t& part : parts) {
+                xcb_copy_area(c, window.back, window.id, m_gc, part.x, part.y, part.x, part.y, part.width,
+                              part.height);
+            }
+        } else {
+            showFrame(window);
+        }
     }
     ++m_frames;
     if (m_framesOut != nullptr) {
