@@ -134,5 +134,24 @@ TEST(TextRecognizerTesseract, ACancelledRequestIsNotDeliveredAndTheNextOneIs) {
     EXPECT_EQ(delivered, 1);
 }
 
+// The model is freed once the recognizer has been idle for the time set, never while a request
+// waits, and the next request loads it again and reads as before.
+TEST(TextRecognizerTesseract, FreesTheModelWhenIdleAndLoadsItAgainForTheNextRequest) {
+    TextRecognizerTesseract recognizer;
+    recognizer.setIdleRelease(std::chrono::milliseconds(50));
+    const QImage text = printedText({QStringLiteral("Quarterly revenue grew")});
+    ASSERT_TRUE(recognize(recognizer, text).has_value());
+    EXPECT_TRUE(recognizer.isModelLoaded());
+    QDeadlineTimer deadline(30000);
+    while (recognizer.isModelLoaded() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_FALSE(recognizer.isModelLoaded()) << "the model stayed loaded";
+    const auto again = recognize(recognizer, text);
+    ASSERT_TRUE(again.has_value());
+    ASSERT_EQ(again->size(), 1);
+    EXPECT_EQ(again->at(0).text, QStringLiteral("Quarterly revenue grew"));
+}
+
 }  // namespace
 }  // namespace mosk
