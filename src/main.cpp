@@ -54,6 +54,7 @@
 #include "x11/HotKeyGrabberX11.h"
 #include "x11/KeyboardLayoutX11.h"
 #include "x11/ScreenGrabberX11.h"
+#include "x11/WindowRedirectionX11.h"
 #include "x11/ScreensX11.h"
 #include "x11/ShareCompositorX11.h"
 #include "x11/WindowInventoryX11.h"
@@ -108,6 +109,9 @@ struct Adapters {
     std::unique_ptr<mosk::Processes> processes;
     std::unique_ptr<mosk::ApplicationEvents> applicationEvents;
     std::unique_ptr<mosk::Clipboard> clipboard;
+    // The one redirection of other clients' windows on X11, shared by the screenshot source
+    // and the "Quib" windows (see WindowRedirectionX11).
+    std::shared_ptr<mosk::WindowRedirectionX11> windowRedirection;
     std::unique_ptr<mosk::ShareCompositor> shareCompositor;
     // Why the program runs without a facility, for the user; empty when nothing is missing.
     QString problem;
@@ -131,15 +135,12 @@ Adapters realAdapters() {
     if (x11) {
         adapters.hotKeyGrabber = std::make_unique<mosk::HotKeyGrabberX11>();
         adapters.keyboardLayout = std::make_unique<mosk::KeyboardLayoutX11>();
-        // The "Quib" windows: a connection and a thread of their own.
-        auto compositor = mosk::ShareCompositorX11::create();
+        adapters.windowRedirection = mosk::WindowRedirectionX11::open();
         mosk::ScreenGrabberX11::Options grabbing;
-        if (compositor != nullptr) {
-            grabbing.isOwnWindow = [owner = compositor.get()](std::uint32_t window) {
-                return owner->ownsWindow(window);
-            };
-            adapters.shareCompositor = std::move(compositor);
-        }
+        grabbing.redirection = adapters.windowRedirection;
+        // The "Quib" windows: a connection and a thread of their own; their windows count as
+        // the program's own in the shared redirection.
+        adapters.shareCompositor = mosk::ShareCompositorX11::create(nullptr, nullptr, adapters.windowRedirection);
         grabbing.showAgain = [windowSystem = adapters.windowSystem.get()](QWindow* window) {
             windowSystem->orderFront(window);
         };

@@ -63,8 +63,10 @@ QQuickItem* deepestItemAt(QQuickItem* item, QPointF point) {
 OverlayPanel::OverlayPanel(const QRect& frame, KeyEquivalents& keyEquivalents, QQmlEngine& engine)
     : QQuickView(&engine, nullptr), m_keyEquivalents(keyEquivalents) {
     floating::prepare(*this, Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus, QQuickView::SizeRootObjectToView);
-    // Window lists, accessibility tools and `xdotool search --name` find the panel by this.
-    setTitle(QStringLiteral("Quib"));
+    // Window lists, accessibility tools and `xdotool search --name` find the panel by this
+    // (Qt adds " — Quib"). It says private: meeting apps list windows by title, and "Quib"
+    // alone names the window meant for sharing.
+    setTitle(tr("Private overlay"));
     setMinimumFrameSize({340, 260});
     setFrame(frame);
     m_holdTimeout.setSingleShot(true);

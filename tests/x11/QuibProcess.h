@@ -42,6 +42,10 @@ inline void prepareQuib(QProcess& process, const QTemporaryDir& folder, const ch
     process.setChildProcessModifier([] { ::signal(SIGHUP, SIG_DFL); });
 }
 
+// The overlay panel's window as xdotool finds it by name: "Private overlay — Quib" ("Quib"
+// alone names the window meant for sharing).
+constexpr char kOverlayName[] = "^Private overlay";
+
 // The frames on the root of the shown windows that xdotool finds with `search --onlyvisible`
 // and the given criteria (e.g. {"--name", "^Quib$"}), in xdotool's order.
 inline std::vector<QRect> shownWindowFrames(const std::vector<std::string>& criteria) {
@@ -94,8 +98,9 @@ inline std::string describeQuibWindows() {
     }
     return text.empty() ? " none shown" : text;
 }
+// (By name: the "Quib" windows, of the same class, are as tall while the engine runs.)
 inline bool quibOverlayShown() {
-    const std::vector<QRect> frames = shownQuibWindowFrames();
+    const std::vector<QRect> frames = shownWindowFrames({"--name", kOverlayName});
     return std::any_of(frames.begin(), frames.end(), [](const QRect& frame) { return frame.height() > 200; });
 }
 inline bool quibToastShown() {

@@ -128,7 +128,7 @@ TEST_P(SharePolicyX11, PrivateAppsAndTheOverlayHideDuringAnEntireScreenShareAndC
         break;
     case End::ConnectionGone: {
         // The X server drops the program's connection (xkill on one of its windows).
-        const auto found = test::g_session->run({"xdotool", "search", "--name", "^Quib$"});
+        const auto found = test::g_session->run({"xdotool", "search", "--name", test::kOverlayName});
         ASSERT_EQ(found.exitCode, 0);
         const std::string window = found.output.substr(0, found.output.find('\n'));
         ASSERT_EQ(test::g_session->run({"xkill", "-id", window}).exitCode, 0);

@@ -3,6 +3,7 @@
 #include "x11/XcbConnection.h"
 
 #include <QCoreApplication>
+#include <QRegion>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QStringList>
@@ -27,6 +28,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace mosk {
@@ -93,9 +95,11 @@ const char* errorName(std::uint8_t code) {
 // owner hears back through queued calls carrying the generation of the start they answer.
 class ShareCompositorWorker : public QObject {
 public:
-    ShareCompositorWorker(std::unique_ptr<XcbConnection> connection, ShareCompositorX11* owner,
+    ShareCompositorWorker(std::unique_ptr<XcbConnection> connection,
+                          std::shared_ptr<WindowRedirectionX11> redirection, ShareCompositorX11* owner,
                           std::atomic<int>* frames)
-        : m_connection(std::move(connection)), m_owner(owner), m_framesOut(frames) {}
+        : m_connection(std::move(connection)), m_redirection(std::move(redirection)), m_owner(owner),
+          m_framesOut(frames) {}
 
     ~ShareCompositorWorker() override {
         releasePreview();
@@ -113,6 +117,9 @@ private:
         xcb_window_t id = 0;
         ShareWindowSpec spec;
         bool movedAfterMap = false;
+        // Moves back to the parking place after the window manager moved it away.
+        int movesBack = 0;
+        std::optional<QPoint> lastSeenAt;  // off its place when last looked at
         // The frame composed last, copied into the window again on every Expose.
         xcb_pixmap_t back = 0;
         xcb_render_picture_t backPicture = 0;
@@ -123,6 +130,7 @@ private:
     // A top-level window of the desktop that the copy shows, as the server keeps it off screen.
     struct Source {
         QSize size;  // with its border
+        QPoint inside;  // where its inside (past the border) lies, in root pixels
         xcb_pixmap_t pixmap = 0;
         xcb_render_picture_t picture = 0;
         xcb_damage_damage_t damage = 0;
@@ -135,6 +143,7 @@ private:
     QString missingExtensions();
     bool makeWindow(const ShareWindowSpec& spec, QString& problem);
     void moveToParking(Window& window);
+    void keepParked(xcb_window_t window);
     void destroyWindows();
     void fail(const QString& problem);
     bool isOurWindow(xcb_window_t window) const;
@@ -177,6 +186,10 @@ private:
     xcb_render_picture_t scaledPicture(xcb_drawable_t drawable, bool includeInferiors, QPoint origin);
 
     std::unique_ptr<XcbConnection> m_connection;
+    std::shared_ptr<WindowRedirectionX11> m_redirection;
+    // Held while the "Quib" windows are on: a capturer's first frame then needs no
+    // redirection of 30 windows first (which keeps the X server busy for 10 to 200 ms).
+    WindowRedirectionX11::Hold m_hold;
     ShareCompositorX11* m_owner;
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::uint64_t m_generation = 0;
@@ -190,8 +203,14 @@ private:
     // capturer's redirection also sends an Expose, which is answered at once).
     static constexpr std::chrono::milliseconds kFrameInterval{33};
     static constexpr std::chrono::milliseconds kIdleInterval{250};
+    // How long a window manager may take to place a window it has just mapped.
+    static constexpr std::chrono::milliseconds kSettleAfterMove{300};
     QTimer* m_timer = nullptr;
     bool m_dirty = true;
+    // Whether the whole frame is composed again, or only m_damaged (root pixels): what the
+    // windows repainted and where the pointer was and is.
+    bool m_whole = true;
+    QRegion m_damaged;
     bool m_capturing = false;
     std::uint8_t m_damageEvent = 0;
     xcb_gcontext_t m_gc = 0;
@@ -200,6 +219,8 @@ private:
     std::unordered_map<xcb_visualid_t, xcb_render_pictformat_t> m_visualFormats;
     std::unordered_map<xcb_visualid_t, std::uint8_t> m_visualDepths;
     std::unordered_map<xcb_window_t, Source> m_sources;
+    // Our own windows that the copy shows (the curtain): the program's redirection leaves them
+    // alone, so they are redirected here, and only while shown.
     std::unordered_set<xcb_window_t> m_redirectedByUs;
     xcb_pixmap_t m_wallpaper = 0;
     xcb_render_picture_t m_wallpaperPicture = 0;
@@ -305,6 +326,9 @@ void ShareCompositorWorker::start(std::uint64_t generation, const std::vector<Sh
     m_connection->flush();
     QMetaObject::invokeMethod(
         m_owner, [owner = m_owner, generation, ids] { owner->deliverStarted(generation, ids); }, Qt::QueuedConnection);
+    if (!m_hold) {
+        m_hold = m_redirection->hold();
+    }
     processEvents();
 }
 
@@ -329,7 +353,10 @@ bool ShareCompositorWorker::makeWindow(const ShareWindowSpec& spec, QString& pro
         problem = QString::fromLatin1(errorName(error->error_code));
         return false;
     }
-    m_windows.push_back({id, spec, false});
+    Window made;
+    made.id = id;
+    made.spec = spec;
+    m_windows.push_back(made);
 
     const auto atoms = [&x](std::initializer_list<const char*> names) {
         std::vector<xcb_atom_t> result;
@@ -391,6 +418,40 @@ void ShareCompositorWorker::moveToParking(Window& window) {
     window.movedAfterMap = true;
 }
 
+void ShareCompositorWorker::keepParked(xcb_window_t id) {
+    // xfwm4 4.18 places a new window onto a display a moment after the client has seen it
+    // mapped, so the move after mapping can come too early there: once the window has stayed
+    // at another place for a while, it is moved back, a few times at most (a window manager
+    // that insists keeps its place). Not sooner: icewm 3.3 keeps the move made while it maps
+    // the window, but pulls a window it has finished mapping back onto the displays.
+    constexpr int kMostMovesBack = 3;
+    for (Window& window : m_windows) {
+        if (window.id != id || window.movesBack >= kMostMovesBack) {
+            continue;
+        }
+        auto* c = m_connection->get();
+        auto where = xcbReply(xcb_translate_coordinates_reply, c,
+                              xcb_translate_coordinates(c, id, m_connection->root(), 0, 0));
+        if (!where) {
+            continue;
+        }
+        const QPoint at(where->dst_x, where->dst_y);
+        if (at == window.spec.parked.topLeft()) {
+            window.lastSeenAt.reset();
+            continue;
+        }
+        if (window.lastSeenAt == at) {
+            window.lastSeenAt.reset();
+            ++window.movesBack;
+            moveToParking(window);
+            m_connection->flush();
+        } else {
+            window.lastSeenAt = at;
+        }
+        QTimer::singleShot(kSettleAfterMove, this, [this, id] { keepParked(id); });
+    }
+}
+
 void ShareCompositorWorker::stop() {
     destroyWindows();
     m_generation = 0;
@@ -417,6 +478,7 @@ void ShareCompositorWorker::destroyWindows() {
         m_preview->quibWindow = 0;
     }
     releaseSources();
+    m_hold.reset();
     releaseWallpaper();
     m_capturing = false;
     if (m_timer != nullptr) {
@@ -448,8 +510,15 @@ void ShareCompositorWorker::processEvents() {
                 continue;
             }
         } else if (m_damageEvent != 0 && type == m_damageEvent + XCB_DAMAGE_NOTIFY) {
+            // The damaged box grew: what lies there is composed again (the damage is
+            // subtracted as the frame is composed, so no growth goes unreported).
             const auto* damage = reinterpret_cast<const xcb_damage_notify_event_t*>(event);
-            xcb_damage_subtract(c, damage->damage, XCB_NONE, XCB_NONE);
+            for (const auto& [window, source] : m_sources) {
+                if (source.damage == damage->damage) {
+                    m_damaged += QRect(damage->area.x, damage->area.y, damage->area.width, damage->area.height)
+                                     .translated(source.inside);
+                }
+            }
             m_dirty = true;
         } else if (type == XCB_EXPOSE) {
             const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
@@ -462,13 +531,18 @@ void ShareCompositorWorker::processEvents() {
             for (Window& window : m_windows) {
                 if (window.id == map->window && !window.movedAfterMap) {
                     moveToParking(window);
+                    QTimer::singleShot(kSettleAfterMove, this, [this, id = window.id] { keepParked(id); });
                 }
             }
-            m_dirty = m_dirty || m_content.shownFrames.contains(map->window);
+            if (m_content.shownFrames.contains(map->window)) {
+                m_dirty = true;
+                m_whole = true;
+            }
         } else if (type == XCB_UNMAP_NOTIFY || type == XCB_CONFIGURE_NOTIFY || type == XCB_CIRCULATE_NOTIFY ||
                    type == XCB_REPARENT_NOTIFY) {
             // Any change to the stacking or the geometry of the windows at the root.
             m_dirty = true;
+            m_whole = true;
         } else if (type == XCB_PROPERTY_NOTIFY) {
             const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
             if (property->window == m_connection->root() &&
@@ -476,6 +550,7 @@ void ShareCompositorWorker::processEvents() {
                  property->atom == m_connection->atom("ESETROOT_PMAP_ID"))) {
                 m_wallpaperKnown = false;
                 m_dirty = true;
+                m_whole = true;
             }
         } else if (type == XCB_DESTROY_NOTIFY) {
             // Someone else destroyed one of the windows (a window manager's kill of it).
@@ -483,6 +558,7 @@ void ShareCompositorWorker::processEvents() {
             if (m_sources.contains(destroyed->window)) {
                 releaseSource(destroyed->window);
                 m_dirty = true;
+                m_whole = true;
             }
             m_redirectedByUs.erase(destroyed->window);
             if (isOurWindow(destroyed->window) && m_generation != 0) {
@@ -528,6 +604,7 @@ void ShareCompositorWorker::setContent(const ShareContent& content) {
         m_connection->flush();
     }
     m_dirty = true;
+    m_whole = true;
     scheduleTick();
 }
 
@@ -597,6 +674,7 @@ bool ShareCompositorWorker::setUpComposition() {
         xcb_create_gc(c, m_gc, m_windows.front().id, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
     }
     m_dirty = true;
+    m_whole = true;
     m_capturing = false;
     scheduleTick();
     return true;
@@ -637,6 +715,7 @@ bool ShareCompositorWorker::lookForCapturers() {
             // Its storage is new: what was drawn before is not in it.
             window.hasFrame = false;
             m_dirty = true;
+            m_whole = true;
         }
         window.redirected = redirected;
         any = any || redirected;
@@ -649,8 +728,15 @@ void ShareCompositorWorker::tick() {
         return;
     }
     m_capturing = lookForCapturers();
+    if (!m_capturing && !m_sources.empty()) {
+        // Nobody reads the copy: no pixmaps named, no Damage reported.
+        releaseSources();
+    }
     if (m_capturing) {
+        const QRect pointerWas = m_cursorKnown ? m_cursorRect : QRect();
         if (updatePointer()) {
+            m_damaged += pointerWas;
+            m_damaged += m_cursorRect;
             m_dirty = true;
         }
         if (m_dirty) {
@@ -722,6 +808,9 @@ void ShareCompositorWorker::releaseSource(xcb_window_t window) {
         xcb_damage_destroy(c, source->second.damage);
     }
     m_sources.erase(source);
+    if (m_redirectedByUs.erase(window) > 0) {
+        xcb_composite_unredirect_window(c, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    }
 }
 
 void ShareCompositorWorker::releaseSources() {
@@ -781,6 +870,15 @@ xcb_render_picture_t ShareCompositorWorker::wallpaperPicture() {
 void ShareCompositorWorker::compose() {
     auto* c = m_connection->get();
     m_dirty = false;
+    const bool whole = std::exchange(m_whole, false);
+    const QRegion damaged = std::exchange(m_damaged, QRegion());
+    m_redirection->update();
+    // From here on, any repaint grows a damaged box again and is reported.
+    for (const auto& [window, source] : m_sources) {
+        if (source.damage != 0) {
+            xcb_damage_subtract(c, source.damage, XCB_NONE, XCB_NONE);
+        }
+    }
     auto tree = xcbReply(xcb_query_tree_reply, c, xcb_query_tree(c, m_connection->root()));
     if (!tree) {
         return;
@@ -814,6 +912,7 @@ void ShareCompositorWorker::compose() {
         const int border = geometry->border_width;
         window.outer = QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border);
         Source& source = m_sources[window.window];
+        source.inside = window.outer.topLeft() + QPoint(border, border);
         if (source.pixmap != 0 && source.size != window.outer.size()) {
             // A resized window has new storage: name it again.
             xcb_render_free_picture(c, source.picture);
@@ -822,13 +921,13 @@ void ShareCompositorWorker::compose() {
             source.pixmap = 0;
         }
         if (source.pixmap == 0) {
-            if (!m_redirectedByUs.contains(window.window)) {
+            if (!m_redirectedByUs.contains(window.window) && m_redirection->isOwnTopLevel(window.window)) {
                 xcb_composite_redirect_window(c, window.window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
                 m_redirectedByUs.insert(window.window);
             }
             if (source.damage == 0) {
                 source.damage = xcb_generate_id(c);
-                xcb_damage_create(c, source.damage, window.window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+                xcb_damage_create(c, source.damage, window.window, XCB_DAMAGE_REPORT_LEVEL_BOUNDING_BOX);
             }
             source.size = window.outer.size();
             source.pixmap = xcb_generate_id(c);
@@ -870,13 +969,28 @@ void ShareCompositorWorker::compose() {
         }
         const QRect display = window.spec.display;
         const QSize size = window.spec.parked.size();
-        const xcb_rectangle_t whole = {0, 0, static_cast<std::uint16_t>(size.width()),
-                                       static_cast<std::uint16_t>(size.height())};
-        xcb_render_fill_rectangles(c, XCB_RENDER_PICT_OP_SRC, window.backPicture, background, 1, &whole);
+        // Only the damaged parts, once the window shows a whole frame (a frame composed for the
+        // preview alone is whole: no damage is followed while nobody captures).
+        const bool partial = !whole && window.redirected && window.hasFrame;
+        std::vector<xcb_rectangle_t> parts;
+        if (partial) {
+            for (const QRect& rect : (damaged & display).translated(-display.topLeft())) {
+                parts.push_back({static_cast<std::int16_t>(rect.x()), static_cast<std::int16_t>(rect.y()),
+                                 static_cast<std::uint16_t>(rect.width()), static_cast<std::uint16_t>(rect.height())});
+            }
+            if (parts.empty()) {
+                continue;
+            }
+            xcb_render_set_picture_clip_rectangles(c, window.backPicture, 0, 0,
+                                                   static_cast<std::uint32_t>(parts.size()), parts.data());
+        }
+        const xcb_rectangle_t all = {0, 0, static_cast<std::uint16_t>(size.width()),
+                                     static_cast<std::uint16_t>(size.height())};
+        xcb_render_fill_rectangles(c, XCB_RENDER_PICT_OP_SRC, window.backPicture, background, 1, &all);
         if (wallpaper != 0) {
             xcb_render_composite(c, XCB_RENDER_PICT_OP_SRC, wallpaper, XCB_NONE, window.backPicture,
                                  static_cast<std::int16_t>(display.x()), static_cast<std::int16_t>(display.y()), 0, 0,
-                                 0, 0, whole.width, whole.height);
+                                 0, 0, all.width, all.height);
         }
         for (const Shown& each : shown) {
             if (each.source == nullptr || each.source->picture == 0 || !each.outer.intersects(display)) {
@@ -899,13 +1013,22 @@ void ShareCompositorWorker::compose() {
                                  static_cast<std::uint16_t>(m_cursorRect.height()));
         }
         if (m_content.cover) {
-            const xcb_rectangle_t cover = {0, 0, whole.width,
+            const xcb_rectangle_t cover = {0, 0, all.width,
                                            static_cast<std::uint16_t>(std::clamp(window.spec.coverHeight, 0,
                                                                                  size.height()))};
             xcb_render_fill_rectangles(c, XCB_RENDER_PICT_OP_SRC, window.backPicture, background, 1, &cover);
         }
-        // Drawn into a window nobody redirects, the frame would be lost off screen.
-        if (window.redirected) {
+        if (!window.redirected) {
+            // Composed for the preview only: drawn into a window nobody redirects, the frame
+            // would be lost off screen.
+        } else if (partial) {
+            const std::uint32_t noClip = XCB_NONE;
+            xcb_render_change_picture(c, window.backPicture, XCB_RENDER_CP_CLIP_MASK, &noClip);
+            for (const xcb_rectangle_t& part : parts) {
+                xcb_copy_area(c, window.back, window.id, m_gc, part.x, part.y, part.x, part.y, part.width,
+                              part.height);
+            }
+        } else {
             showFrame(window);
         }
     }
@@ -1150,21 +1273,31 @@ bool ShareCompositorWorker::readPreview(QImage& frame) {
     return true;
 }
 
-std::unique_ptr<ShareCompositorX11> ShareCompositorX11::create(const char* displayName, QObject* parent) {
+std::unique_ptr<ShareCompositorX11> ShareCompositorX11::create(const char* displayName, QObject* parent,
+                                                               std::shared_ptr<WindowRedirectionX11> redirection) {
     auto connection = XcbConnection::open(displayName);
     if (!connection || !connection->isValid()) {
         return nullptr;
     }
-    return std::unique_ptr<ShareCompositorX11>(new ShareCompositorX11(std::move(connection), parent));
+    if (!redirection) {
+        redirection = WindowRedirectionX11::open(displayName);
+        if (!redirection) {
+            return nullptr;
+        }
+    }
+    return std::unique_ptr<ShareCompositorX11>(
+        new ShareCompositorX11(std::move(connection), std::move(redirection), parent));
 }
 
-ShareCompositorX11::ShareCompositorX11(std::unique_ptr<XcbConnection> connection, QObject* parent)
+ShareCompositorX11::ShareCompositorX11(std::unique_ptr<XcbConnection> connection,
+                                       std::shared_ptr<WindowRedirectionX11> redirection, QObject* parent)
     : ShareCompositor(parent) {
     const xcb_setup_t* setup = xcb_get_setup(connection->get());
     m_idBase = setup->resource_id_base;
     m_idMask = setup->resource_id_mask;
+    redirection->addOwnClient(m_idBase, m_idMask);
     m_thread.setObjectName(QStringLiteral("Quib window"));
-    m_worker = new ShareCompositorWorker(std::move(connection), this, &m_frames);
+    m_worker = new ShareCompositorWorker(std::move(connection), std::move(redirection), this, &m_frames);
     m_worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     m_thread.start();
