@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
                                 fake.keyboardLayout, fake.noteFiles, fake.captureEvents, fake.screenGrabber,
                                 fake.textRecognizer, fake.speechRecognizer, fake.microphone, fake.windowInventory,
                                 fake.desktopApps, fake.microphoneUsers, fake.processes, fake.applicationEvents,
-                                fake.clipboard},
+                                fake.clipboard, fake.shareCompositor},
                                {});
     mosk::Teleprompter& teleprompter = services.teleprompter();
     const QString id = services.notes().createNote(longNote());

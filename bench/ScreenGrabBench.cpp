@@ -2,6 +2,7 @@
 // window against a plain grab of the root, in the same run. Needs DISPLAY (see
 // bench/screencontext.sh, which starts a private Xvfb).
 #include "x11/FrameComposerX11.h"
+#include "x11/WindowRedirectionX11.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,9 @@ struct Desktop {
     std::unique_ptr<XcbConnection> others = XcbConnection::open();
     std::unique_ptr<XcbConnection> ours = XcbConnection::open();
     std::unique_ptr<FrameComposerX11> composer;
+    // Held as while one of ours is shown: the other windows kept off screen.
+    std::shared_ptr<mosk::WindowRedirectionX11> redirection = mosk::WindowRedirectionX11::open();
+    mosk::WindowRedirectionX11::Hold hold;
     xcb_window_t overlay = 0;
 
     Desktop() {
@@ -34,6 +38,8 @@ struct Desktop {
             make(*others, x(random), y(random), w(random), h(random), colour(random));
         }
         composer->start();
+        redirection->addOwnClient(base, mask);
+        hold = redirection->hold();
         // The overlay: our own window on top, a tall panel at the right.
         overlay = make(*ours, 1480, 20, 420, 640, 0x202024);
         xcb_aux_sync();

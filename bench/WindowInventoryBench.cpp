@@ -4,8 +4,7 @@
 //              round trip to the server: round_trips stays 0)
 //   Retitled   a snapshot after one window's title changed (one window read again)
 //   Cold       the first snapshot of a new inventory (connect, read every window)
-#include "x11/WindowInventoryX11.h"
-#include "x11/XcbConnection.h"
+#include "BenchWindows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,55 +20,11 @@
 namespace {
 
 using mosk::WindowInventoryX11;
-using mosk::XcbConnection;
-
-constexpr int kWindows = 50;
-
-// 50 titled, classed windows of a client of their own, mapped once.
-struct Windows {
-    Windows() : connection(XcbConnection::open()) {
-        xcb_connection_t* c = connection->get();
-        for (int index = 0; index < kWindows; ++index) {
-            const xcb_window_t window = xcb_generate_id(c);
-            const uint32_t background = connection->screen()->white_pixel;
-            xcb_create_window(c, XCB_COPY_FROM_PARENT, window, connection->root(), static_cast<int16_t>(10 * index),
-                              static_cast<int16_t>(10 * index), 300, 200, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                              XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, &background);
-            setTitle(window, "Window " + std::to_string(index));
-            const char className[] = "bench\0Bench";
-            xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
-                                sizeof className, className);
-            xcb_map_window(c, window);
-            ids.push_back(window);
-        }
-        xcb_flush(c);
-    }
-    void setTitle(xcb_window_t window, const std::string& title) {
-        xcb_change_property(connection->get(), XCB_PROP_MODE_REPLACE, window, connection->atom("_NET_WM_NAME"),
-                            connection->atom("UTF8_STRING"), 8, static_cast<uint32_t>(title.size()), title.data());
-    }
-    // Until the server has done every request so far (its events are then on their way).
-    void sync() {
-        std::free(xcb_get_input_focus_reply(connection->get(), xcb_get_input_focus(connection->get()), nullptr));
-    }
-
-    std::unique_ptr<XcbConnection> connection;
-    std::vector<xcb_window_t> ids;
-};
+using mosk::bench::kWindows;
+using mosk::bench::settle;
+using mosk::bench::Windows;
 
 Windows* g_windows = nullptr;
-
-// Waits until the window manager has taken every window up and stopped changing them.
-void settle(WindowInventoryX11& inventory) {
-    int stable = 0;
-    for (int attempt = 0; attempt < 400 && stable < 20; ++attempt) {
-        const int before = inventory.roundTrips();
-        const auto snapshot = inventory.snapshot();
-        const bool complete = snapshot.ok && snapshot.windows.size() >= static_cast<std::size_t>(kWindows);
-        stable = complete && inventory.roundTrips() == before ? stable + 1 : 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-}
 
 void Unchanged(benchmark::State& state) {
     WindowInventoryX11 inventory;

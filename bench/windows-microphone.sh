@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The desktop's windows and the microphone users: a snapshot of 50 windows under openbox on a
-# private Xvfb, and a microphone-user query against a private PulseAudio with two recordings.
+# private Xvfb, one tick of the share policy over them, and a microphone-user query against a
+# private PulseAudio with two recordings.
 #   bash bench/windows-microphone.sh [build folder, default build/release]
-# Targets: Unchanged at most 1 ms with round_trips 0; Warm under 10 ms.
+# Targets: Unchanged at most 1 ms with round_trips 0; a policy tick at most 1 ms; Warm under 10 ms.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build/release}
-for program in "$build/bench/WindowInventoryBench" "$build/bench/MicrophoneUsersBench"; do
+for program in "$build/bench/WindowInventoryBench" "$build/bench/ShareTargetBench" "$build/bench/MicrophoneUsersBench"; do
   if [ ! -x "$program" ]; then
     echo "build first (cmake --preset release -DMOSK_BENCH=ON && cmake --build --preset release): $program" >&2
     exit 2
@@ -18,6 +19,7 @@ source bench/private-x.sh
 start_private_x 1920x1080 openbox
 
 "$build/bench/WindowInventoryBench" "${@:2}"
+"$build/bench/ShareTargetBench" "${@:2}"
 
 mkdir -p "$scratch/pulse"
 cat > "$scratch/pulse/server.pa" <<PA

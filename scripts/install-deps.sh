@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  build-essential cmake ninja-build ccache pkg-config git clang libclang-rt-14-dev libfuzzer-14-dev
+  build-essential cmake ninja-build ccache pkg-config git clang lld libclang-rt-14-dev libfuzzer-14-dev
   # core
   libicu-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   # Qt 6.4

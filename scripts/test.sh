@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything, lints the QML and runs every test: fuzzers
-# briefly, the whole ctest suite, the whole suite again under the address, leak and
-# undefined-behaviour sanitizers (without the repeats under other window managers), and the
-# tests of threaded code under the thread sanitizer. The first stage that fails ends the run;
-# each ctest stage ends with its summary, and the run ends with the time each stage took.
+# Installs what is needed, runs the fuzzers briefly, builds everything once under the address,
+# leak and undefined-behaviour sanitizers with warnings as errors, lints the QML, runs the whole
+# ctest suite in that build, and runs the tests of threaded code under the thread sanitizer.
+# The first stage that fails ends the run; each ctest stage ends with its summary, and the run
+# ends with the time each stage took.
 # MOSK_JOBS sets the number of parallel jobs (default: the processors this process may use).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,9 +41,11 @@ stage() {
 stage deps bash scripts/install-deps.sh
 stage fuzz bash scripts/fuzz.sh
 
-stage ci-build eval 'cmake --preset ci && cmake --build --preset ci -j "$jobs"'
+# One build of everything (program, tests, gallery, benchmarks) with AddressSanitizer,
+# LeakSanitizer and UBSan at -O1, warnings as errors (see the asan preset).
+stage asan-build eval 'cmake --preset asan && cmake --build --preset asan -j "$jobs"'
 # qmllint over every QML module and the gallery scenes: a new warning fails the run.
-stage qmllint cmake --build --preset ci --target all_qmllint
+stage qmllint cmake --build --preset asan --target all_qmllint
 # Tests point HOME and XDG_* at their own temporary folders; these are a second guard.
 scratch=$(mktemp -d)
 trap 'report; rm -rf "$scratch"' EXIT
@@ -51,18 +53,11 @@ export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$sc
        XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-# Every test runs once: tests wait for the effects they check, and the X11 tests count as two
-# processors each (see tests/x11/CMakeLists.txt), which keeps the number of X stacks sane. The
-# plain tests wait on X servers and window managers more than they compute, so even a machine
-# with 2 processors runs two X stacks at once here (ctest -j 4).
-test_jobs=$((jobs < 4 ? 4 : jobs))
-stage ci-tests ctest --preset ci -j "$test_jobs" --timeout 300
-
-# The same suite under AddressSanitizer, LeakSanitizer and UBSan: a test fails at its first
-# report (halt_on_error, UBSan stack traces; see the asan test preset). The window tests'
-# repeats under icewm, fluxbox and xfwm4 (label window_managers) ran in the plain stage; they
-# check the window managers' handling of our windows, which the openbox run covers here.
-stage asan-build eval 'cmake --preset asan && cmake --build --preset asan -j "$jobs"'
+# Every test runs once, the window tests' repeats under icewm, fluxbox and xfwm4 (label
+# window_managers) included; a test fails at the first sanitizer report (halt_on_error, UBSan
+# stack traces; see the asan test preset). Tests wait for the effects they check, and the X11
+# tests count as two processors each (see tests/x11/CMakeLists.txt), which keeps the number of
+# X stacks sane.
 stage asan-tests ctest --preset asan -j "$jobs" --timeout 300
 
 # The tests of threaded code (ctest label "threaded") under ThreadSanitizer.

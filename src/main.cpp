@@ -22,6 +22,7 @@
 #include "fake/FakeNoteFiles.h"
 #include "fake/FakeProcesses.h"
 #include "fake/FakeScreens.h"
+#include "fake/FakeShareCompositor.h"
 #include "fake/FakeTextRecognizer.h"
 #include "fake/FakeWindowInventory.h"
 #include "fake/FakeWindowSystem.h"
@@ -35,6 +36,7 @@
 #include "null/NullKeyboardLayout.h"
 #include "null/NullScreenGrabber.h"
 #include "null/NullScreens.h"
+#include "null/NullShareCompositor.h"
 #include "null/NullSpeechRecognizer.h"
 #include "null/NullTextRecognizer.h"
 #include "null/NullWindowInventory.h"
@@ -52,7 +54,9 @@
 #include "x11/HotKeyGrabberX11.h"
 #include "x11/KeyboardLayoutX11.h"
 #include "x11/ScreenGrabberX11.h"
+#include "x11/WindowRedirectionX11.h"
 #include "x11/ScreensX11.h"
+#include "x11/ShareCompositorX11.h"
 #include "x11/WindowInventoryX11.h"
 #include "x11/WindowSystemX11.h"
 
@@ -105,6 +109,10 @@ struct Adapters {
     std::unique_ptr<mosk::Processes> processes;
     std::unique_ptr<mosk::ApplicationEvents> applicationEvents;
     std::unique_ptr<mosk::Clipboard> clipboard;
+    // The one redirection of other clients' windows on X11, shared by the screenshot source
+    // and the "Quib" windows (see WindowRedirectionX11).
+    std::shared_ptr<mosk::WindowRedirectionX11> windowRedirection;
+    std::unique_ptr<mosk::ShareCompositor> shareCompositor;
     // Why the program runs without a facility, for the user; empty when nothing is missing.
     QString problem;
     // The name the unreadable settings file was kept under, if it could not be read.
@@ -114,7 +122,7 @@ struct Adapters {
         return {*windowSystem,    *screens,          *defaults,          *scheduler,       *clock,
                 *hotKeyGrabber,   *keyboardLayout,   *noteFiles,         *captureEvents,   *screenGrabber,
                 *textRecognizer,  *speechRecognizer, *microphone,        *windowInventory, *desktopApps,
-                *microphoneUsers, *processes,        *applicationEvents, *clipboard};
+                *microphoneUsers, *processes,        *applicationEvents, *clipboard,       *shareCompositor};
     }
 };
 
@@ -127,7 +135,12 @@ Adapters realAdapters() {
     if (x11) {
         adapters.hotKeyGrabber = std::make_unique<mosk::HotKeyGrabberX11>();
         adapters.keyboardLayout = std::make_unique<mosk::KeyboardLayoutX11>();
+        adapters.windowRedirection = mosk::WindowRedirectionX11::open();
         mosk::ScreenGrabberX11::Options grabbing;
+        grabbing.redirection = adapters.windowRedirection;
+        // The "Quib" windows: a connection and a thread of their own; their windows count as
+        // the program's own in the shared redirection.
+        adapters.shareCompositor = mosk::ShareCompositorX11::create(nullptr, nullptr, adapters.windowRedirection);
         grabbing.showAgain = [windowSystem = adapters.windowSystem.get()](QWindow* window) {
             windowSystem->orderFront(window);
         };
@@ -146,6 +159,10 @@ Adapters realAdapters() {
     }
     if (adapters.screenGrabber == nullptr) {
         adapters.screenGrabber = std::make_unique<mosk::NullScreenGrabber>();
+    }
+    if (adapters.shareCompositor == nullptr) {
+        adapters.shareCompositor = std::make_unique<mosk::NullShareCompositor>(QCoreApplication::translate(
+            "main", "The “Quib” window needs an X11 session, and Quib could not open one."));
     }
     if (const QString folder = mosk::TextRecognizerTesseract::modelFolder(); !folder.isEmpty()) {
         adapters.textRecognizer = std::make_unique<mosk::TextRecognizerTesseract>();
@@ -208,6 +225,9 @@ Adapters fakeAdapters() {
     // The application's own events are Qt's: the windows shown and the palette are real.
     adapters.applicationEvents = std::make_unique<mosk::ApplicationEventsQt>();
     adapters.clipboard = std::make_unique<mosk::FakeClipboard>();
+    auto compositor = std::make_unique<mosk::FakeShareCompositor>();
+    compositor->setFinishesByItself(true);
+    adapters.shareCompositor = std::move(compositor);
     return adapters;
 }
 

@@ -277,8 +277,9 @@ TEST_F(OverlayRoot, TabGoesRoundTheHeaderAndTheNotesListWithTheRingOnTheFocusedC
         collectShownRings(panel->contentItem(), rings);
         const bool takesText = focused->flags().testFlag(QQuickItem::ItemAcceptsInputMethod);
         EXPECT_EQ(rings.size(), takesText ? 0 : 1) << how << " to " << focused->objectName().toStdString();
-        if (!takesText && rings.size() == 1)
+        if (!takesText && rings.size() == 1) {
             EXPECT_EQ(rings.first()->parentItem(), focused) << how << " to " << focused->objectName().toStdString();
+        }
         return focused->objectName();
     };
     QStringList forward;

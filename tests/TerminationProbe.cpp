@@ -38,7 +38,7 @@ int main(int argc, char* argv[]) {
                             fakes.screenGrabber,    fakes.textRecognizer,  fakes.speechRecognizer,
                             fakes.microphone,       fakes.windowInventory, fakes.desktopApps,
                             fakes.microphoneUsers,  fakes.processes,       fakes.applicationEvents,
-                            fakes.clipboard};
+                            fakes.clipboard,        fakes.shareCompositor};
     mosk::AppServices services(platform, {});
 
     mosk::TerminationSignals terminationSignals;

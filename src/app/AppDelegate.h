@@ -29,6 +29,8 @@ public:
     bool applicationShouldHandleReopen();
 
 private:
+    void startShareTargetAfterFirstFrame();
+
     AppServices& m_services;
     bool m_launched = false;
     bool m_terminated = false;

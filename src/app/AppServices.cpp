@@ -17,12 +17,16 @@
 #include "OpenWindow.h"
 #include "PrivateWindowWatch.h"
 #include "PrivacyCurtain.h"
+#include "SafeShare.h"
+#include "SharePreview.h"
 #include "ShareSettings.h"
+#include "ShareTarget.h"
 #include "ShortcutRecording.h"
 #include "TabStore.h"
 #include "Theme.h"
 #include "WebTabBase.h"
 #include "api/Clipboard.h"
+#include "api/Screens.h"
 #include "Teleprompter.h"
 #include "VoiceFollower.h"
 #include "TeleprompterVoicePrompter.h"
@@ -47,13 +51,22 @@
 #include "ShareCheck.h"
 #include "api/Scheduler.h"
 #include "api/Screens.h"
+#include "api/SpeechRecognizer.h"
+#include "settingspanes/LoginItem.h"
+#include "settingspanes/SettingsAbout.h"
+#include "settingspanes/WebsiteData.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QSystemTrayIcon>
 #include <QCoreApplication>
 
+#include <cstdint>
 #include <cstdio>
+#include <set>
+#include <vector>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <QtQml/qqmlextensionplugin.h>
@@ -76,6 +89,8 @@ Q_IMPORT_QML_PLUGIN(Mosk_SharePlugin)
 
 // The home screen and the share checklist (module Mosk.Home).
 Q_IMPORT_QML_PLUGIN(Mosk_HomePlugin)
+// The settings list and its panes (module Mosk.SettingsPanes).
+Q_IMPORT_QML_PLUGIN(Mosk_SettingsPanesPlugin)
 
 namespace mosk {
 
@@ -228,6 +243,25 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
             return inputs;
         },
         *m_protection});
+    // The "Quib" windows: the share policy starts and stops them.
+    m_safeShare = std::make_unique<SafeShare>(SafeShare::Dependencies{
+        platform.shareCompositor, platform.screens, platform.windowInventory, platform.scheduler, platform.clock,
+        *m_captureMonitor, *m_protection, *m_shareSettings, *m_appIdentity,
+        [this] { return m_appHider->protectedApps(); },
+        [this] {
+            const std::vector<WindowId> windows = m_curtain->windowNumbers();
+            return std::set<WindowId>(windows.begin(), windows.end());
+        },
+        QGuiApplication::desktopFileName().toStdString(), static_cast<std::int64_t>(::getpid())});
+    QObject::connect(m_curtain.get(), &PrivacyCurtain::isUpChanged, m_safeShare.get(), &SafeShare::settingsChanged);
+    QObject::connect(m_appHider.get(), &AppHider::microphoneUsersChanged, m_safeShare.get(),
+                     &SafeShare::settingsChanged);
+    m_sharePreview = std::make_unique<SharePreview>(
+        SharePreview::Dependencies{platform.shareCompositor, platform.screens, *m_safeShare,
+                                   [this]() -> std::optional<QString> {
+                                       const auto display = m_overlay->panelOrCurrentScreen();
+                                       return display ? std::optional<QString>(display->stableId()) : std::nullopt;
+                                   }});
     m_shownNotes = std::make_unique<ShownNotes>(*m_notes, *m_tabs, *m_preferences);
     m_screenContext = std::make_unique<ScreenContext>(ScreenContext::Dependencies{
         platform.screenGrabber, platform.textRecognizer, *m_overlay, platform.screens, platform.windowSystem,
@@ -244,6 +278,27 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
             m_quickNote->show();
         }
     });
+    // The share policy. During an entire-screen share it hides the overlay and Quick Note while
+    // protection is on; the overlay comes back after it, Quick Note (which would take the
+    // keyboard) when the user asks for it.
+    m_shareTarget = std::make_unique<ShareTarget>(ShareTarget::Dependencies{
+        platform.clock,
+        platform.scheduler,
+        platform.windowInventory,
+        *m_appHider,
+        *m_shareSettings,
+        *m_shareToast,
+        *m_captureMonitor,
+        *m_protection,
+        *m_overlay,
+        *m_navigator,
+        ShareTarget::Engine{},
+        {ShareTarget::OwnWindow{[this] { return m_overlay->isVisible(); }, [this] { m_overlay->hide(); },
+                                [this] { m_overlay->show(); }},
+         ShareTarget::OwnWindow{[this] { return m_quickNote->isPanelVisible(); }, [this] { m_quickNote->hide(); },
+                                {}}},
+        QGuiApplication::desktopFileName().toStdString(),
+        {}});
     m_teleprompter = std::make_unique<Teleprompter>(Teleprompter::Dependencies{
         *m_preferences, platform.defaults, *m_overlay, platform.screens, platform.clock, platform.scheduler,
         Teleprompter::Notes{[this](const QString& id) -> std::optional<QString> {
@@ -313,8 +368,14 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
         }
         share.activeID = QString::fromStdString(m_shareSettings->setups().activeID().toString());
         share.curtainUp = m_curtain->isUp();
+        share.isOn = m_safeShare->isOn();
+        // On X11 a capturer selecting the window (a share, or a picker's thumbnail) is all the
+        // engine knows; a share is confirmed only by the meeting app's sharing indicator.
+        share.isCaptured = m_safeShare->isBeingShared();
         return share;
     };
+    // Until the share policy runs the "Quib" windows, the menu's Share… starts them.
+    statusFeatures.startSharing = [this] { m_safeShare->start(); };
     statusFeatures.activateSetup = [this](const QString& id) { m_shareSettings->activateSetup(id); };
     statusFeatures.togglePrivacyCurtain = [this] { perform(HotKeyAction::PrivacyCurtain); };
     statusFeatures.showQuickNote = [this] { m_quickNote->show(); };
@@ -337,6 +398,12 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
                          m_overlay->notifyWhenShown(QStringLiteral("exclamationmark.triangle"), message);
                      });
 
+    // The settings pages' own services.
+    m_loginItem = std::make_unique<LoginItem>(LoginItem::standardAutostartFile(), LoginItem::standardInstalledEntry(),
+                                              QCoreApplication::applicationFilePath());
+    m_settingsAbout = std::make_unique<SettingsAbout>(SettingsAbout::Dependencies{*m_updates, [this] { quit(); }, {}});
+    m_websiteData = std::make_unique<WebsiteData>(*m_web, *m_tabs);
+
     // What the views read: the registered QML singletons, and the C++ types QML makes.
     m_qml.add(*m_theme);
     m_qml.add(*m_preferences);
@@ -358,10 +425,17 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     m_qml.add(*m_quickNote);
     m_qml.add(*m_appIdentity);
     m_qml.add(platform.scheduler);
+    m_qml.add(*m_shareTarget);
+    m_qml.add(*m_safeShare);
+    m_qml.add(*m_sharePreview);
     m_qml.add(*m_teleprompter);
     m_qml.add(*m_controlMode);
     m_qml.add(*m_shortcutRecording);
     m_qml.add(platform.clipboard);
+    m_qml.add(platform.speechRecognizer);
+    m_qml.add(*m_loginItem);
+    m_qml.add(*m_settingsAbout);
+    m_qml.add(*m_websiteData);
 }
 
 AppServices::~AppServices() {

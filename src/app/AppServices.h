@@ -56,8 +56,11 @@ class ScreenContext;
 class ShareToast;
 class ShareCheck;
 class ShareSettings;
+class ShareTarget;
 class PrivacyCurtain;
 class PrivateWindowWatch;
+class SafeShare;
+class SharePreview;
 class ShortcutRecording;
 class ShownNotes;
 class TabStore;
@@ -79,6 +82,9 @@ class StatusItemController;
 class AboutWindow;
 class UpdateWindow;
 class UnsavedNotesWindow;
+class LoginItem;
+class SettingsAbout;
+class WebsiteData;
 
 class AppServices {
 public:
@@ -130,6 +136,9 @@ public:
     ShareSettings& shareSettings() { return *m_shareSettings; }
     PrivacyCurtain& curtain() { return *m_curtain; }
     ShareCheck& shareCheck() { return *m_shareCheck; }
+    ShareTarget& shareTarget() { return *m_shareTarget; }
+    SafeShare& safeShare() { return *m_safeShare; }
+    SharePreview& sharePreview() { return *m_sharePreview; }
     ScreenContext& screenContext() { return *m_screenContext; }
     QuickNote& quickNote() { return *m_quickNote; }
     Teleprompter& teleprompter() { return *m_teleprompter; }
@@ -141,6 +150,8 @@ public:
     MenuActions& menuActions() { return *m_menuActions; }
     Updates& updates() { return *m_updates; }
     StatusItemController& statusItem() { return *m_statusItem; }
+    LoginItem& loginItem() { return *m_loginItem; }
+    WebsiteData& websiteData() { return *m_websiteData; }
     ControlMode& controlMode() { return *m_controlMode; }
     ShortcutRecording& shortcutRecording() { return *m_shortcutRecording; }
     // What each global action does, as the features registered it.
@@ -200,9 +211,12 @@ private:
     std::unique_ptr<PrivacyCurtain> m_curtain;
     std::unique_ptr<PrivateWindowWatch> m_windowWatch;
     std::unique_ptr<ShareCheck> m_shareCheck;
+    std::unique_ptr<SafeShare> m_safeShare;
+    std::unique_ptr<SharePreview> m_sharePreview;
     std::unique_ptr<ShownNotes> m_shownNotes;
     std::unique_ptr<ScreenContext> m_screenContext;
     std::unique_ptr<QuickNote> m_quickNote;
+    std::unique_ptr<ShareTarget> m_shareTarget;
     std::unique_ptr<Teleprompter> m_teleprompter;
     std::unique_ptr<TeleprompterVoicePrompter> m_voicePrompter;
     std::unique_ptr<VoiceFollower> m_voiceFollower;
@@ -210,6 +224,9 @@ private:
     std::unique_ptr<MenuActions> m_menuActions;
     std::unique_ptr<Updates> m_updates;
     std::unique_ptr<StatusItemController> m_statusItem;
+    std::unique_ptr<LoginItem> m_loginItem;
+    std::unique_ptr<SettingsAbout> m_settingsAbout;
+    std::unique_ptr<WebsiteData> m_websiteData;
     QPointer<AboutWindow> m_aboutWindow;
     QPointer<UpdateWindow> m_updateWindow;
     QPointer<UnsavedNotesWindow> m_unsavedNotesWindow;

@@ -46,8 +46,11 @@ Item {
         noteTabView: noteTab
         notesScreen: notesScreenComponent
         homeScreen: homeComponent
+        shareScreen: shareScreenComponent
         webScreenPage: Qt.resolvedUrl("WebScreenPage.qml")
         webTabPage: Qt.resolvedUrl("WebTabPage.qml")
+        settingsScreen: "qrc:/qt/qml/Mosk/SettingsPanes/SettingsScreen.qml"
+        settingsPageView: "qrc:/qt/qml/Mosk/SettingsPanes/SettingsPageView.qml"
         controlModeActive: ControlMode.isActive
         controlModeGuide: guideComponent
     }
@@ -78,6 +81,11 @@ Item {
     Component {
         id: guideComponent
         Loader { source: Qt.resolvedUrl("OverlayControlModeGuide.qml") }
+    }
+
+    Component {
+        id: shareScreenComponent
+        Loader { source: Qt.resolvedUrl("OverlayShareScreen.qml") }
     }
 
     Component {

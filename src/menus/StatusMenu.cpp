@@ -44,6 +44,9 @@ QString shareStatusText(const ShareMenuState& share) {
     if (share.isBeingShared) {
         return tr("You're sharing the “Quib” window");
     }
+    if (share.isCaptured) {
+        return tr("An app is capturing the “Quib” window");
+    }
     if (share.isOn) {
         return tr("The “Quib” window is ready to share");
     }

@@ -12,14 +12,16 @@
 namespace mosk {
 
 // What the status menu shows of safe sharing: the "Quib" window engine, the run mode, the
-// share setups and the privacy curtain. Until sharing is part of the program it is all off.
+// share setups and the privacy curtain.
 struct ShareMenuState {
     struct Setup {
         QString id;
         QString name;
     };
-    // The "Quib" window is on and a meeting app shares it.
+    // The "Quib" window is on and a meeting app shares it (its sharing indicator says so).
     bool isBeingShared = false;
+    // The "Quib" window is on and some app captures it: a share, or a picker's thumbnail.
+    bool isCaptured = false;
     // The "Quib" window is on.
     bool isOn = false;
     // The "Quib" window runs always (else during calls).

@@ -111,7 +111,8 @@ void QuickNote::makePanel() {
     m_panel = floating::makeView(
         m_deps.qml, m_deps.view, {{QStringLiteral("quickNote"), QVariant::fromValue<QObject*>(this)}}, {},
         QQuickView::SizeRootObjectToView, QSize(static_cast<int>(kWidth), static_cast<int>(kHeight)));
-    m_panel->setTitle(tr("Quick Note"));
+    // Qt adds " — Quib". Private: "Quib" alone names the window meant for sharing.
+    m_panel->setTitle(tr("Quick Note (private)"));
     m_deps.protection.apply(m_panel.get());
 }
 

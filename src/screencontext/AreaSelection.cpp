@@ -18,7 +18,7 @@ AreaSelectionWindow::AreaSelectionWindow(AreaSelection& owner, const ScreenArea&
     setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint);
     setGeometry(screen.frame.toRect());
     setCursor(Qt::CrossCursor);
-    setTitle(tr("Select an area"));
+    setTitle(tr("Select an area (private)"));
 }
 
 QRect AreaSelectionWindow::selection() const {

@@ -46,6 +46,8 @@ public:
 
     // The apps whose recording ran at the last answer; asks again.
     std::set<std::string> appsUsingMicrophone();
+    // The apps whose recording ran at the last answer, without asking again.
+    const std::set<std::string>& lastMicrophoneUsers() const { return m_microphoneApps; }
     // Asks the sound server now (the answer comes with microphoneUsersChanged() when it differs).
     void refreshMicrophoneUsers();
     // Meeting apps (folded to the ids they are known by here), the microphone users and this app.

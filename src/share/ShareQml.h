@@ -2,16 +2,23 @@
 
 #include "PrivacyCurtain.h"
 #include "QmlServices.h"
+#include "SafeShare.h"
+#include "SharePreview.h"
 #include "ShareSettings.h"
+#include "ShareTarget.h"
 
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
-// QML sees the share settings as the singleton ShareSettings and the curtain's type as
-// PrivacyCurtain (module Mosk.Share); the instances stay owned by C++.
+// QML sees the share settings, the share policy, the "Quib" window engine and the live preview
+// as the singletons ShareSettings, ShareTarget, SafeShare and SharePreview, and the curtain's
+// type as PrivacyCurtain (module Mosk.Share); the instances stay owned by C++.
 namespace mosk::qml {
 
 MOSK_QML_SINGLETON(mosk::ShareSettings, ShareSettings)
+MOSK_QML_SINGLETON(mosk::ShareTarget, ShareTarget)
+MOSK_QML_SINGLETON(mosk::SafeShare, SafeShare)
+MOSK_QML_SINGLETON(mosk::SharePreview, SharePreview)
 
 struct PrivacyCurtainForeign {
     Q_GADGET

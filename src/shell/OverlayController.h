@@ -150,6 +150,9 @@ public:
     // Stores the panel's frame as a view reports it after its own move or resize.
     Q_INVOKABLE void saveFrame();
 
+    // The panel's display, or the one under the pointer when the panel stands on none.
+    std::optional<ScreenArea> panelOrCurrentScreen() const;
+
 signals:
     void isVisibleChanged();
     void isKeyChanged();
@@ -198,8 +201,6 @@ private:
     bool animates() const;
     std::optional<ScreenArea> currentScreen() const;
     std::optional<ScreenArea> panelScreen() const;
-    // The panel's screen, or the current one when the panel stands on none.
-    std::optional<ScreenArea> panelOrCurrentScreen() const;
     // The stored frame fitted to the visible frame of its screen (within it, at least the
     // minimum size); none when it is missing, too small, unreadable or on no screen.
     std::optional<QRectF> savedFrame() const;

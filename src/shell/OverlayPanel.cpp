@@ -15,9 +15,18 @@
 namespace mosk {
 
 namespace {
+// Qt WebEngine's items are of classes whose type information the library keeps to itself:
+// UBSan's vptr check takes any call on them for a call on a wrong type. The functions that
+// walk the overlay's items, the web view's among them, go without that check.
+#if defined(__GNUC__)
+#define MOSK_NO_VPTR_CHECK __attribute__((no_sanitize("vptr")))
+#else
+#define MOSK_NO_VPTR_CHECK
+#endif
+
 // Whether `item` or one of its ancestors takes the keyboard on a press: it takes text, or its
 // `takesKeyboardOnPress` property says so.
-bool takesKeyboard(QQuickItem* item) {
+MOSK_NO_VPTR_CHECK bool takesKeyboard(QQuickItem* item) {
     for (; item != nullptr; item = item->parentItem()) {
         if (item->flags().testFlag(QQuickItem::ItemAcceptsInputMethod) ||
             item->property("takesKeyboardOnPress").toBool()) {
@@ -29,7 +38,7 @@ bool takesKeyboard(QQuickItem* item) {
 
 // The item that says whether `item` is ready for keys: `item` or its nearest ancestor with a
 // `readyForKeys` property; null for none.
-QQuickItem* readinessHolder(QQuickItem* item) {
+MOSK_NO_VPTR_CHECK QQuickItem* readinessHolder(QQuickItem* item) {
     for (; item != nullptr; item = item->parentItem()) {
         if (item->metaObject()->indexOfProperty("readyForKeys") >= 0) {
             return item;
@@ -54,8 +63,10 @@ QQuickItem* deepestItemAt(QQuickItem* item, QPointF point) {
 OverlayPanel::OverlayPanel(const QRect& frame, KeyEquivalents& keyEquivalents, QQmlEngine& engine)
     : QQuickView(&engine, nullptr), m_keyEquivalents(keyEquivalents) {
     floating::prepare(*this, Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus, QQuickView::SizeRootObjectToView);
-    // Window lists, accessibility tools and `xdotool search --name` find the panel by this.
-    setTitle(QStringLiteral("Quib"));
+    // Window lists, accessibility tools and `xdotool search --name` find the panel by this
+    // (Qt adds " — Quib"). It says private: meeting apps list windows by title, and "Quib"
+    // alone names the window meant for sharing.
+    setTitle(tr("Private overlay"));
     setMinimumFrameSize({340, 260});
     setFrame(frame);
     m_holdTimeout.setSingleShot(true);
@@ -88,7 +99,8 @@ void OverlayPanel::releaseKeysWhenReady() {
             releaseKeys();
             return;
         }
-        const QMetaProperty readiness = holder->metaObject()->property(holder->metaObject()->indexOfProperty("readyForKeys"));
+        const QMetaProperty readiness =
+            holder->metaObject()->property(holder->metaObject()->indexOfProperty("readyForKeys"));
         const int slot = staticMetaObject.indexOfSlot("releaseKeysWhenReady()");
         if (readiness.hasNotifySignal() && slot >= 0) {
             m_readinessWatch = connect(holder, readiness.notifySignal(), this, staticMetaObject.method(slot));

@@ -32,9 +32,14 @@ Item {
     property Component notesScreen: null
     // The home screen (see ScreenView.homeScreen).
     property Component homeScreen: null
+    // The share screen (see ScreenView.shareScreen).
+    property Component shareScreen: null
     // The web start screen's and a web tab's views (see ScreenView.webScreenPage, webTabPage).
     property url webScreenPage
     property url webTabPage
+    // The settings list's and the settings page switch's views (see ScreenView).
+    property url settingsScreen
+    property url settingsPageView
     // A problem the user must know about while it lasts (notes that could not be saved);
     // empty for none.
     property string problem: ""
@@ -168,8 +173,11 @@ Item {
                 noteTabView: root.noteTabView
                 notesScreen: root.notesScreen
                 homeScreen: root.homeScreen
+                shareScreen: root.shareScreen
                 webScreenPage: root.webScreenPage
                 webTabPage: root.webTabPage
+                settingsScreen: root.settingsScreen
+                settingsPageView: root.settingsPageView
             }
 
             Loader {

@@ -19,8 +19,11 @@ Item {
     property Component noteTabView: null
     property Component notesScreen: null
     property Component homeScreen: null
+    property Component shareScreen: null
     property url webScreenPage
     property url webTabPage
+    property url settingsScreen
+    property url settingsPageView
 
     property Item current: null
     property string shownID
@@ -46,8 +49,11 @@ Item {
             noteTabView: host.noteTabView,
             notesScreen: host.notesScreen,
             homeScreen: host.homeScreen,
+            shareScreen: host.shareScreen,
             webScreenPage: host.webScreenPage,
             webTabPage: host.webTabPage,
+            settingsScreen: host.settingsScreen,
+            settingsPageView: host.settingsPageView,
             duration: host.duration
         })
         next.width = Qt.binding(() => host.width)

@@ -16,11 +16,17 @@ Item {
     property Component notesScreen: null
     // The home screen given by the program; the stand-in below when absent.
     property Component homeScreen: null
+    // The share screen given by the program; the stand-in below when absent.
+    property Component shareScreen: null
     // The views of the web start screen and of a web tab (whose root has `tab`), given by the
     // program as file addresses: they load when first shown, not with the overlay. Nothing
     // shows where absent.
     property url webScreenPage
     property url webTabPage
+    // The settings list and the settings page switch (whose root has `page`), given by the
+    // program as file addresses; the stand-ins below when absent.
+    property url settingsScreen
+    property url settingsPageView
     property int duration: 336
 
     // The tab selected when this screen was made. A screen is made for every identity, and a
@@ -70,7 +76,7 @@ Item {
         sourceComponent: {
             switch (view.kind) {
             case Navigator.Kind.Page: return settingsPage
-            case Navigator.Kind.Share: return share
+            case Navigator.Kind.Share: return view.shareScreen ? view.shareScreen : share
             case Navigator.Kind.PrivateApps: return privateApps
             case Navigator.Kind.Notes: return view.notesScreen ? view.notesScreen : notes
             case Navigator.Kind.Web: return web
@@ -95,8 +101,27 @@ Item {
     Component { id: privateApps; PrivateAppsScreen { objectName: "privateAppsScreen" } }
     Component { id: notes; NotesScreen { objectName: "notesScreen" } }
     Component { id: web; Loader { source: view.webScreenPage } }
-    Component { id: settings; SettingsScreen { objectName: "settingsScreen" } }
-    Component { id: settingsPage; SettingsPageView { objectName: "settingsPageView"; page: view.page } }
+    Component {
+        id: settings
+        Loader {
+            objectName: "settingsScreen"
+            focus: true
+            Component.onCompleted: setSource(String(view.settingsScreen) !== "" ? view.settingsScreen
+                                                                               : Qt.resolvedUrl("screens/SettingsScreen.qml"))
+        }
+    }
+    Component {
+        id: settingsPage
+        Loader {
+            objectName: "settingsPageView"
+            readonly property int page: view.page
+            readonly property string title: Navigator.settingsPageTitle(view.page)
+            focus: true
+            Component.onCompleted: setSource(String(view.settingsPageView) !== "" ? view.settingsPageView
+                                                                                  : Qt.resolvedUrl("screens/SettingsPageView.qml"),
+                                             { page: view.page })
+        }
+    }
     Component { id: noteTab; NotesView { objectName: "notesView"; noteID: view.selectedTab ? String(view.selectedTab.noteID) : "" } }
     Component {
         id: webTab

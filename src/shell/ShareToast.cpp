@@ -36,6 +36,8 @@ void ShareToast::show(const QString& symbol, const QString& title, const QString
             m_window = floating::makeView(m_deps.qml, m_deps.view,
                                           {{QStringLiteral("toast"), QVariant::fromValue<QObject*>(this)}},
                                           Qt::WindowDoesNotAcceptFocus, QQuickView::SizeViewToRootObject);
+            // Untitled, Qt would title it "Quib", the name of the window meant for sharing.
+            m_window->setTitle(tr("Private notice"));
         }
         place();
         m_deps.windowSystem.prepareWindow(m_window.get(), WindowLevel::Panel);

@@ -3,8 +3,8 @@ import QtQuick.Templates as T
 import Mosk.Theme
 import Mosk.Shell
 
-// The toast panel's content: the symbol, then the title over the detail (at most three lines,
-// in a column as wide as the detail needs, 200 to 360), then the button when there is one, on
+// The toast panel's content: the symbol, then the title (whole) over the detail (at most three
+// lines), in a column as wide as the detail needs, 200 to 360, then the button when there is one, on
 // a `Theme.panel` card with a hairline edge. One accessibility element reads the title, the
 // detail and the button.
 Item {
@@ -54,7 +54,9 @@ Item {
                 font.pointSize: Theme.points(13)
                 font.weight: Font.DemiBold
                 color: Theme.text
-                elide: Text.ElideRight
+                // Shown whole: a title longer than the detail's column goes on as many lines as
+                // it needs.
+                wrapMode: Text.Wrap
                 Accessible.ignored: true
             }
             Text {

@@ -25,6 +25,7 @@ constexpr std::array kTable{
     Entry{u"arrow.clockwise", 0xe5d5},              // refresh
     Entry{u"arrow.counterclockwise", 0xe042},       // replay
     Entry{u"arrow.down.circle", 0xf181},            // arrow_circle_down
+    Entry{u"arrow.right.circle.fill", 0xe5c8},      // arrow_forward
     Entry{u"arrowtriangle.left.fill", 0xe5de},      // arrow_left
     Entry{u"arrowtriangle.right.fill", 0xe5df},     // arrow_right
     Entry{u"bell.badge.fill", 0xe7f7},              // notifications_active
@@ -32,12 +33,14 @@ constexpr std::array kTable{
     Entry{u"checkmark", 0xe5ca},                    // check
     Entry{u"checkmark.circle", 0xe92d},             // check_circle_outline
     Entry{u"checkmark.circle.fill", 0xe86c},        // check_circle
+    Entry{u"checkmark.shield.fill", 0xe8e8},        // verified_user
     Entry{u"chevron.backward", 0xe2ea},             // arrow_back_ios_new
     Entry{u"chevron.forward", 0xe5e1},              // arrow_forward_ios
     Entry{u"chevron.left", 0xe2ea},                 // arrow_back_ios_new
     Entry{u"chevron.right", 0xe5e1},                // arrow_forward_ios
     Entry{u"chevron.up.chevron.down", 0xe5d7},      // unfold_more
     Entry{u"circle.lefthalf.filled", 0xeb37},       // contrast
+    Entry{u"command", 0xe312},                      // keyboard
     Entry{u"cursorarrow", 0xe762},                  // ads_click (a mouse pointer)
     Entry{u"cursorarrow.slash", 0xf1ef},            // near_me_disabled
     Entry{u"curtains.closed", 0xec1d},              // curtains_closed
@@ -48,11 +51,14 @@ constexpr std::array kTable{
     Entry{u"dock.rectangle", 0xe06c},               // call_to_action
     Entry{u"ellipsis", 0xe5d3},                     // more_horiz
     Entry{u"exclamationmark.triangle", 0xe002},     // warning
+    Entry{u"exclamationmark.triangle.fill", 0xe002},// warning
     Entry{u"eye", 0xe8f4},                          // visibility
+    Entry{u"eye.fill", 0xe8f4},                     // visibility
     Entry{u"eye.slash", 0xe8f5},                    // visibility_off
     Entry{u"eye.slash.fill", 0xe8f5},               // visibility_off
     Entry{u"gauge.with.needle", 0xe9e4},            // speed
     Entry{u"gearshape", 0xe8b8},                    // settings
+    Entry{u"gearshape.fill", 0xe8b8},               // settings
     Entry{u"globe", 0xe894},                        // language
     Entry{u"house", 0xe88a},                        // home
     Entry{u"info.circle", 0xe88e},                  // info
@@ -77,6 +83,7 @@ constexpr std::array kTable{
     Entry{u"play.fill", 0xe037},                    // play_arrow
     Entry{u"play.rectangle", 0xf06a},               // smart_display
     Entry{u"plus", 0xe145},                         // add
+    Entry{u"power", 0xe8ac},                        // power_settings_new
     Entry{u"questionmark.circle", 0xe8fd},          // help_outline
     Entry{u"rectangle.compress.vertical", 0xe5d6},  // unfold_less
     Entry{u"rectangle.dashed", 0xe3c2},             // crop_free

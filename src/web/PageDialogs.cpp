@@ -53,7 +53,8 @@ void PageDialogs::show(QObject* request, QQuickItem* page) {
     }
     auto* box = new QMessageBox();
     box->setObjectName(QStringLiteral("pageDialog"));
-    box->setWindowTitle(tr("Quib"));
+    // Not "Quib" alone: meeting apps list windows by title, and that one is meant for sharing.
+    box->setWindowTitle(tr("Web page message (private)"));
     box->setText(heading(request->property("securityOrigin").toUrl()));
     box->setInformativeText(request->property("message").toString());
     QPushButton* ok = box->addButton(tr("OK"), QMessageBox::AcceptRole);

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QMutex>
@@ -12,6 +13,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -113,10 +115,104 @@ bool guardProfile(QObject* profile, QString* error) {
     return true;
 }
 
+bool clearProfile(QObject* profile, QString* error) {
+    if (!load(error)) {
+        return false;
+    }
+    using Clear = bool (*)(QObject*);
+    auto clear = reinterpret_cast<Clear>(module().resolve("moskClearWebProfile"));
+    if (clear == nullptr || !clear(profile)) {
+        *error = QStringLiteral("the profile could not be cleared");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace WebGuardModule
 
 WebConfiguration::WebConfiguration(QString storagePath, QString cachePath, QObject* parent)
-    : QObject(parent), m_storagePath(std::move(storagePath)), m_cachePath(std::move(cachePath)) {}
+    : QObject(parent), m_storagePath(std::move(storagePath)), m_cachePath(std::move(cachePath)) {
+    removeStorageMarkedForRemoval();
+}
+
+QString WebConfiguration::removalMarkerPath() const { return m_storagePath + QStringLiteral(".remove"); }
+
+void WebConfiguration::removeStorageMarkedForRemoval() {
+    if (m_storagePath.isEmpty()) {
+        return;
+    }
+    QFile marker(removalMarkerPath());
+    if (!marker.open(QIODevice::ReadOnly)) {
+        return;
+    }
+    const bool everything = marker.readAll().trimmed() == "all";
+    marker.close();
+    bool removed = true;
+    QDir storage(m_storagePath);
+    if (everything) {
+        for (const QString& path : {m_storagePath, m_cachePath}) {
+            removed = (path.isEmpty() || !QFileInfo::exists(path) || QDir(path).removeRecursively()) && removed;
+        }
+    } else if (storage.exists()) {
+        // The cookies were deleted through the profile when the data was cleared: the ones kept
+        // since are the user's new sign-ins. The engine keeps them in "Network" (with the
+        // network state), older engines in "Cookies".
+        const QFileInfoList entries = storage.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QFileInfo& entry : entries) {
+            if (entry.fileName().startsWith(QLatin1String("Cookies")) || entry.fileName() == QLatin1String("Network")) {
+                continue;
+            }
+            const bool gone = entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
+                                                                  : QFile::remove(entry.filePath());
+            removed = removed && gone;
+        }
+    }
+    if (removed) {
+        QFile::remove(removalMarkerPath());
+    } else {
+        std::fprintf(stderr, "Quib: web pages: the cleared website data could not all be removed from %s\n",
+                     qPrintable(m_storagePath));
+    }
+}
+
+bool WebConfiguration::clearWebsiteData(QString* error) {
+    const auto mark = [this, error](const QByteArray& what) {
+        QSaveFile marker(removalMarkerPath());
+        if (!QDir().mkpath(QFileInfo(marker.fileName()).absolutePath()) || !marker.open(QIODevice::WriteOnly) ||
+            marker.write(what) < 0 || !marker.commit()) {
+            *error = tr("%1 could not be written: %2").arg(QDir::toNativeSeparators(removalMarkerPath()),
+                                                           marker.errorString());
+            return false;
+        }
+        return true;
+    };
+    if (m_storagePath.isEmpty()) {
+        return true;  // a configuration that keeps nothing on disk
+    }
+    const auto removeFolder = [](const QString& path) {
+        return path.isEmpty() || !QFileInfo::exists(path) || QDir(path).removeRecursively();
+    };
+    if (m_profile == nullptr && !isPreparing()) {
+        // No page has run: nothing holds the folders, so everything goes now.
+        const bool removed = removeFolder(m_storagePath) && removeFolder(m_cachePath);
+        if (!removed) {
+            *error = tr("%1 could not be removed.").arg(QDir::toNativeSeparators(m_storagePath));
+        }
+        return removed;
+    }
+    if (m_profile == nullptr) {
+        // The engine is starting on these folders: all of it goes at the next start.
+        return mark("all");
+    }
+    QString moduleError;
+    if (!WebGuardModule::clearProfile(m_profile, &moduleError)) {
+        *error = moduleError;
+        return false;
+    }
+    // The engine keeps the sites' storage open while it runs, and Qt WebEngine 6.4 has no call
+    // that empties it: it goes at the next start.
+    return mark("site storage");
+}
 
 WebConfiguration::~WebConfiguration() {
     if (m_preloader != nullptr) {

@@ -90,6 +90,13 @@ public:
     // A new page item for `tab`, owned by the caller; null when no page can be made.
     QQuickItem* createPage(WebTab& tab);
 
+    // Clears every website's data: cookies and the HTTP cache at once through the profile, the
+    // sites' storage and visited links (which the running engine holds) at the next start, when
+    // this configuration is made again on the same folders. Without a profile yet, both
+    // folders are removed at once. False (with `error`, in the user's words) when any part
+    // could not be done or scheduled.
+    bool clearWebsiteData(QString* error);
+
     // Notices for the user (noticeWanted): a download the profile refused, an address too long
     // to open.
     Q_INVOKABLE void tellDownloadRefused(const QString& fileName);
@@ -101,6 +108,10 @@ signals:
     void noticeWanted(const QString& symbol, const QString& text);
 
 private:
+    // The file that schedules the removal of the storage ("all": both folders, else everything
+    // but the cookies) for the next start.
+    QString removalMarkerPath() const;
+    void removeStorageMarkedForRemoval();
     void useOwnEngineUnlessGiven();
     void loadProfileComponent();
 
@@ -124,6 +135,9 @@ namespace WebGuardModule {
 bool load(QString* error = nullptr);
 // Puts the guard on `profile`; false (with `error`) when the module or the guard failed.
 bool guardProfile(QObject* profile, QString* error);
+// Deletes the cookies and the HTTP cache of `profile`; false (with `error`)
+// when the module or the profile failed.
+bool clearProfile(QObject* profile, QString* error);
 }  // namespace WebGuardModule
 
 }  // namespace mosk

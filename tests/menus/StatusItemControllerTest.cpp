@@ -1,5 +1,6 @@
 #include "AppOnFakes.h"
 #include "PrivacyCurtain.h"
+#include "SafeShare.h"
 #include "ShareSettings.h"
 #include "StatusGlyph.h"
 #include "StatusItemController.h"
@@ -178,6 +179,24 @@ TEST_F(StatusItem, ShareStatusFollowsTheRunMode) {
               QStringLiteral("The “Quib” window opens with your next call"));
     settings.setRunMode(ShareSettings::QuibModeRun::Always);
     EXPECT_EQ(item(QStringLiteral("Share…"))->statusText, QStringLiteral("The “Quib” window isn't available"));
+}
+
+TEST_F(StatusItem, ShareStartsTheQuibWindowsAndItsStatusFollowsThem) {
+    SafeShare& engine = services.safeShare();
+    status.trigger(Command::ShareCheck);
+    settle();
+    EXPECT_TRUE(engine.isStarting());
+    ASSERT_TRUE(shareCompositor.finishStart());
+    EXPECT_EQ(item(QStringLiteral("Share…"))->statusText, QStringLiteral("The “Quib” window is ready to share"));
+    // A capturer that keeps the window selected for 2 s.
+    captureMonitor.windowCaptureChanged(shareCompositor.windowIds.front(), true);
+    scheduler.advance(CaptureMonitor::kSharedAfter);
+    EXPECT_EQ(item(QStringLiteral("Share…"))->statusText, QStringLiteral("An app is capturing the “Quib” window"));
+    // The windows lost: off, and the menu says so.
+    shareCompositor.fail(QStringLiteral("Quib lost its connection to the X server."));
+    EXPECT_FALSE(engine.isOn());
+    EXPECT_EQ(item(QStringLiteral("Share…"))->statusText,
+              QStringLiteral("The “Quib” window opens with your next call"));
 }
 
 TEST(StatusGlyph, EyesAreHolesAndThePeekingFaceStandsBesideAPost) {

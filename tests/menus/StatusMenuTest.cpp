@@ -122,6 +122,7 @@ TEST(StatusMenu, OpacityStepsAreRoundedAndKeptWithinLimits) {
 struct ShareCase {
     const char* name;
     bool isBeingShared;
+    bool isCaptured;
     bool isOn;
     bool runsAlways;
     const char* text;
@@ -134,6 +135,7 @@ TEST_P(ShareStatus, TakesTheFirstThatApplies) {
     const ShareCase& c = GetParam();
     StatusMenuState state;
     state.share.isBeingShared = c.isBeingShared;
+    state.share.isCaptured = c.isCaptured;
     state.share.isOn = c.isOn;
     state.share.runsAlways = c.runsAlways;
     const auto menu = StatusMenu::build(state);
@@ -144,10 +146,14 @@ TEST_P(ShareStatus, TakesTheFirstThatApplies) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShareStatus,
-    testing::Values(ShareCase{"sharedWinsOverOn", true, true, true, "You're sharing the “Quib” window"},
-                    ShareCase{"on", false, true, false, "The “Quib” window is ready to share"},
-                    ShareCase{"offAlways", false, false, true, "The “Quib” window isn't available"},
-                    ShareCase{"offDuringCalls", false, false, false, "The “Quib” window opens with your next call"}),
+    testing::Values(ShareCase{"sharedWinsOverOn", true, true, true, true, "You're sharing the “Quib” window"},
+                    // Captured without a sharing indicator: a share, or only a picker's thumbnail.
+                    ShareCase{"capturedIsNotClaimedShared", false, true, true, false,
+                              "An app is capturing the “Quib” window"},
+                    ShareCase{"on", false, false, true, false, "The “Quib” window is ready to share"},
+                    ShareCase{"offAlways", false, false, false, true, "The “Quib” window isn't available"},
+                    ShareCase{"offDuringCalls", false, false, false, false,
+                              "The “Quib” window opens with your next call"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StatusMenu, FollowsTheOverlayTheCurtainTheUpdaterAndTheShortcuts) {

@@ -32,16 +32,19 @@ QImage printedText(const QStringList& lines, QSize size = QSize(600, 200)) {
 std::optional<QList<RecognizedText>> recognize(TextRecognizer& recognizer, const QImage& image) {
     std::optional<QList<RecognizedText>> result;
     const auto id = recognizer.recognize(image);
-    QObject::connect(&recognizer, &TextRecognizer::recognized,
-                     [&](TextRecognizer::RequestId done, const QList<RecognizedText>& lines) {
-                         if (done == id) {
-                             result = lines;
-                         }
-                     });
+    // Disconnected before `result` goes: a recognizer may be asked again.
+    const QMetaObject::Connection connection =
+        QObject::connect(&recognizer, &TextRecognizer::recognized,
+                         [&](TextRecognizer::RequestId done, const QList<RecognizedText>& lines) {
+                             if (done == id) {
+                                 result = lines;
+                             }
+                         });
     QDeadlineTimer deadline(60000);
     while (!result && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
+    QObject::disconnect(connection);
     return result;
 }
 
@@ -132,6 +135,25 @@ TEST(TextRecognizerTesseract, ACancelledRequestIsNotDeliveredAndTheNextOneIs) {
     const auto lines = recognize(recognizer, printedText({QStringLiteral("Read this")}));
     ASSERT_TRUE(lines.has_value());
     EXPECT_EQ(delivered, 1);
+}
+
+// The model is freed once the recognizer has been idle for the time set, never while a request
+// waits, and the next request loads it again and reads as before.
+TEST(TextRecognizerTesseract, FreesTheModelWhenIdleAndLoadsItAgainForTheNextRequest) {
+    TextRecognizerTesseract recognizer;
+    recognizer.setIdleRelease(std::chrono::milliseconds(50));
+    const QImage text = printedText({QStringLiteral("Quarterly revenue grew")});
+    ASSERT_TRUE(recognize(recognizer, text).has_value());
+    EXPECT_TRUE(recognizer.isModelLoaded());
+    QDeadlineTimer deadline(30000);
+    while (recognizer.isModelLoaded() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_FALSE(recognizer.isModelLoaded()) << "the model stayed loaded";
+    const auto again = recognize(recognizer, text);
+    ASSERT_TRUE(again.has_value());
+    ASSERT_EQ(again->size(), 1);
+    EXPECT_EQ(again->at(0).text, QStringLiteral("Quarterly revenue grew"));
 }
 
 }  // namespace

@@ -183,5 +183,16 @@ TEST_F(ShareToastTest, ALongDetailWrapsInTheWidestColumnToAtMostThreeLines) {
     EXPECT_GE(window()->width(), 360);
 }
 
+TEST_F(ShareToastTest, ATitleWiderThanTheDetailsColumnWrapsAndIsShownWhole) {
+    toast.show(QStringLiteral("exclamationmark.triangle"), QStringLiteral("You're sharing your entire screen"),
+               QStringLiteral("Switch to the “Quib” window."));
+    QQuickItem* title = item("toastTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->width(), 200);
+    EXPECT_FALSE(title->property("truncated").toBool());
+    EXPECT_EQ(title->property("lineCount").toInt(), 2);
+    EXPECT_GE(window()->height(), qRound(title->height() + item("toastDetail")->height()));
+}
+
 }  // namespace
 }  // namespace mosk

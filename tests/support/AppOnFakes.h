@@ -22,6 +22,7 @@
 #include "fake/FakeScheduler.h"
 #include "fake/FakeScreenGrabber.h"
 #include "fake/FakeScreens.h"
+#include "fake/FakeShareCompositor.h"
 #include "fake/FakeSpeechRecognizer.h"
 #include "fake/FakeTextRecognizer.h"
 #include "fake/FakeWindowInventory.h"
@@ -40,7 +41,7 @@ struct FakePlatform {
         return {windowSystem,    screens,          defaults,          scheduler,       clock,
                 hotKeyGrabber,   keyboardLayout,   noteFiles,         captureEvents,   screenGrabber,
                 textRecognizer,  speechRecognizer, microphone,        windowInventory, desktopApps,
-                microphoneUsers, processes,        applicationEvents, clipboard};
+                microphoneUsers, processes,        applicationEvents, clipboard,       shareCompositor};
     }
 
     FakeWindowSystem windowSystem;
@@ -64,6 +65,7 @@ struct FakePlatform {
     // process as in the program: the real adapter passes them on.
     ApplicationEventsQt applicationEvents;
     FakeClipboard clipboard;
+    FakeShareCompositor shareCompositor;
 };
 
 // The program's composition root on the fakes, as main builds it on the real platform; by

@@ -114,8 +114,9 @@ TEST_P(MenuKeys, MoveOverTheEnabledItemsAndChooseOrClose) {
     EXPECT_EQ(scene.opened(), c.staysOpen);
     EXPECT_EQ(scene.window->isVisible(), c.staysOpen);
     EXPECT_EQ(scene.root->property("closings").toInt(), c.staysOpen ? 0 : 1);
-    if (c.staysOpen)
+    if (c.staysOpen) {
         EXPECT_EQ(scene.current(), c.current);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -17,6 +17,7 @@
 #include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QQmlComponent>
@@ -608,6 +609,31 @@ TEST_F(WebPageTest, TheProfileKeepsItsDataInTheDataFolder) {
     EXPECT_TRUE(waitUntil([] {
         return QDir(g_home->path("data/Mosk/Web")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size() > 0;
     })) << "nothing stored in the profile's folder";
+}
+
+// Clearing the website data: the cookies go at once (a reloaded page has none), the sites'
+// storage when the configuration is made again on the same folders (the next start), while the
+// cookies kept since then stay.
+TEST_F(WebPageTest, ClearedCookiesGoAtOnceAndSiteStorageAtTheNextStart) {
+    server.page("/site", "<html><body><script>document.cookie = 'kept=1; max-age=3600'; "
+                         "localStorage.setItem('kept', '1');</script></body></html>");
+    server.page("/read", "<html><body>read</body></html>");
+    auto tab = open(QStringLiteral("/site"));
+    ASSERT_EQ(evaluate(*tab, QStringLiteral("localStorage.getItem('kept')")), QVariant(QStringLiteral("1")));
+    const QString storage = g_home->path("data/Mosk/Web");
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(storage + QStringLiteral("/Local Storage")); }))
+        << "the page's storage never reached the profile's folder";
+
+    QString error;
+    ASSERT_TRUE(configuration.clearWebsiteData(&error)) << error.toStdString();
+    tab->load(server.url(QStringLiteral("/read")).toString());
+    ASSERT_TRUE(waitForLoad(*tab));
+    EXPECT_TRUE(waitUntil([&] { return evaluate(*tab, QStringLiteral("document.cookie")).toString().isEmpty(); }))
+        << "the cookie is still there";
+
+    WebConfiguration nextStart(storage, g_home->path("cache/Mosk/Web"));
+    EXPECT_FALSE(QFileInfo::exists(storage + QStringLiteral("/Local Storage")));
+    EXPECT_FALSE(QFileInfo::exists(storage + QStringLiteral(".remove")));
 }
 
 }  // namespace

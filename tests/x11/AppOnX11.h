@@ -14,6 +14,7 @@
 #include "fake/FakeProcesses.h"
 #include "fake/FakeWindowInventory.h"
 #include "fake/FakeScreenGrabber.h"
+#include "fake/FakeShareCompositor.h"
 #include "fake/FakeTextRecognizer.h"
 #include "fake/FakeNoteFiles.h"
 #include "fake/FakeSpeechRecognizer.h"
@@ -34,23 +35,29 @@
 
 namespace mosk::test {
 
+// What a test chooses instead of the defaults of X11Platform.
+struct X11PlatformChoices {
+    std::unique_ptr<Screens> screens;
+    std::unique_ptr<HotKeyGrabber> hotKeyGrabber;
+    std::unique_ptr<Scheduler> scheduler;
+    std::unique_ptr<ShareCompositor> shareCompositor = {};
+};
+
 // The real X11 window system and screens of the running QGuiApplication (the X11 test main
 // runs Qt on xcb), real timers, fake defaults; no global hot keys and no root view. A test may
 // bring its own screens (a fake to switch motion off), grabber or scheduler (a fake to step
 // fades by hand).
 struct X11Platform {
-    struct Choices {
-        std::unique_ptr<Screens> screens;
-        std::unique_ptr<HotKeyGrabber> hotKeyGrabber;
-        std::unique_ptr<Scheduler> scheduler;
-    };
+    using Choices = X11PlatformChoices;
 
     explicit X11Platform(Choices choices = {})
         : windowSystem(WindowSystemX11::create()),
           screens(choices.screens ? std::move(choices.screens) : ScreensX11::create()),
           scheduler(choices.scheduler ? std::move(choices.scheduler) : std::make_unique<SchedulerQt>()),
           hotKeyGrabber(choices.hotKeyGrabber ? std::move(choices.hotKeyGrabber)
-                                              : std::make_unique<NullHotKeyGrabber>()) {
+                                              : std::make_unique<NullHotKeyGrabber>()),
+          shareCompositor(choices.shareCompositor ? std::move(choices.shareCompositor)
+                                                  : std::make_unique<FakeShareCompositor>()) {
         isOnX11 = windowSystem != nullptr && screens != nullptr;
         if (windowSystem == nullptr) {
             windowSystem = std::make_unique<NullWindowSystem>();
@@ -64,7 +71,7 @@ struct X11Platform {
         return {*windowSystem,   *screens,         defaults,          *scheduler,      clock,
                 *hotKeyGrabber,  keyboardLayout,   noteFiles,         captureEvents,   screenGrabber,
                 textRecognizer,  speechRecognizer, microphone,        windowInventory, desktopApps,
-                microphoneUsers, processes,        applicationEvents, clipboard};
+                microphoneUsers, processes,        applicationEvents, clipboard,       *shareCompositor};
     }
 
     bool isOnX11 = false;
@@ -74,6 +81,7 @@ struct X11Platform {
     std::unique_ptr<Scheduler> scheduler;
     ClockQt clock;
     std::unique_ptr<HotKeyGrabber> hotKeyGrabber;
+    std::unique_ptr<ShareCompositor> shareCompositor;
     NullKeyboardLayout keyboardLayout;
     FakeScreenGrabber screenGrabber;
     FakeTextRecognizer textRecognizer;

@@ -174,28 +174,33 @@ std::string changes(const QString& before, const QString& after) {
 }
 
 // The pop-ups (menus, forms) open in the overlay's window.
+// Qt WebEngine's items have type information UBSan's vptr check cannot see: the functions that
+// walk the overlay's items, the web view's among them, go without that check.
+#define MOSK_NO_VPTR_CHECK __attribute__((no_sanitize("vptr")))
+
 // An open pop-up: a Qt Quick pop-up, or a kit menu (an item that opens a window of its own).
-bool isOpenPopup(QObject* object) {
+MOSK_NO_VPTR_CHECK bool isOpenPopup(QObject* object) {
     if (object->inherits("QQuickPopup"))
         return object->property("visible").toBool();
     return QByteArray(object->metaObject()->className()).startsWith("ThemedMenu") &&
            object->property("opened").toBool();
 }
 
-std::vector<QObject*> openPopups(QQuickWindow* window) {
+// Pop-ups declared in delegates are children of the delegate items only.
+MOSK_NO_VPTR_CHECK void collectOpenPopups(QQuickItem* item, std::vector<QObject*>& open) {
+    for (QObject* child : item->children())
+        if (isOpenPopup(child) && std::find(open.begin(), open.end(), child) == open.end())
+            open.push_back(child);
+    for (QQuickItem* childItem : item->childItems())
+        collectOpenPopups(childItem, open);
+}
+
+MOSK_NO_VPTR_CHECK std::vector<QObject*> openPopups(QQuickWindow* window) {
     std::vector<QObject*> open;
     for (QObject* object : window->contentItem()->findChildren<QObject*>())
         if (isOpenPopup(object))
             open.push_back(object);
-    // Pop-ups declared in delegates are children of the delegate items only.
-    const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
-        for (QObject* child : item->children())
-            if (isOpenPopup(child) && std::find(open.begin(), open.end(), child) == open.end())
-                open.push_back(child);
-        for (QQuickItem* childItem : item->childItems())
-            walk(childItem);
-    };
-    walk(window->contentItem());
+    collectOpenPopups(window->contentItem(), open);
     return open;
 }
 
@@ -291,9 +296,9 @@ protected:
 
     // The services whose state a click could change.
     std::vector<QObject*> observed() {
-        return {&services.navigator(),   &services.tabs(),    &services.overlay(),       &services.preferences(),
-                &services.notes(),       &services.sites(),   &services.quickNote(),     &services.curtain(),
-                &services.protection(),  &services.teleprompter(), &services.screenContext(), &services.shareSettings()};
+        return {&services.navigator(),  &services.tabs(),         &services.overlay(),       &services.preferences(),
+                &services.notes(),      &services.sites(),        &services.quickNote(),     &services.curtain(),
+                &services.protection(), &services.teleprompter(), &services.screenContext(), &services.shareSettings()};
     }
 
     test::LoopbackHttpServer server;
@@ -363,40 +368,49 @@ void showWeb(AppServices& app, const QUrl& page) {
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, ClickSweep,
-    testing::Values(
-        ScreenCase{"home", [](AppServices&, const QUrl&) {}, {}, {QStringLiteral("notesTile")}},
-        ScreenCase{"notes", showNotes, {QStringLiteral("noteRow")}, {}},
-        ScreenCase{"web", showWeb, {QStringLiteral("openPageArea"), QStringLiteral("siteTileArea")},
-                   {QStringLiteral("addSiteArea")}},
-        ScreenCase{"noteTab",
-                   [](AppServices& app, const QUrl&) {
-                       app.tabs().openNote(app.notes().create(QStringLiteral("# Alpha\nsome text\n")), true);
-                   },
-                   {},
-                   {QStringLiteral("modeSegments")}},
-        ScreenCase{"presentTab",
-                   [](AppServices& app, const QUrl&) {
-                       app.preferences().setNotesMode(Preferences::NotesMode::Present);
-                       app.tabs().openNote(app.notes().create(QStringLiteral("# Alpha\nsome text\n")), true);
-                   },
-                   {},
-                   {QStringLiteral("playButton")}},
-        ScreenCase{"webTab", [](AppServices& app, const QUrl& page) { app.tabs().openWebsite(page, true); }, {},
-                   {QStringLiteral("addressField")}},
-        ScreenCase{"settings",
-                   [](AppServices& app, const QUrl&) { app.navigator().show(Navigator::Screen{Navigator::Kind::Settings}); },
-                   {},
-                   {QStringLiteral("hideButton")}},
-        ScreenCase{"share",
-                   [](AppServices& app, const QUrl&) { app.navigator().show(Navigator::Screen{Navigator::Kind::Share}); },
-                   {},
-                   {QStringLiteral("hideButton")}},
-        ScreenCase{"privateApps",
-                   [](AppServices& app, const QUrl&) {
-                       app.navigator().show(Navigator::Screen{Navigator::Kind::PrivateApps});
-                   },
-                   {},
-                   {QStringLiteral("hideButton")}}),
+    testing::Values(ScreenCase{"home", [](AppServices&, const QUrl&) {}, {}, {QStringLiteral("notesTile")}},
+                    ScreenCase{"notes", showNotes, {QStringLiteral("noteRow")}, {}},
+                    ScreenCase{"web",
+                               showWeb,
+                               {QStringLiteral("openPageArea"), QStringLiteral("siteTileArea")},
+                               {QStringLiteral("addSiteArea")}},
+                    ScreenCase{"noteTab",
+                               [](AppServices& app, const QUrl&) {
+                                   app.tabs().openNote(app.notes().create(QStringLiteral("# Alpha\nsome text\n")),
+                                                       true);
+                               },
+                               {},
+                               {QStringLiteral("modeSegments")}},
+                    ScreenCase{"presentTab",
+                               [](AppServices& app, const QUrl&) {
+                                   app.preferences().setNotesMode(Preferences::NotesMode::Present);
+                                   app.tabs().openNote(app.notes().create(QStringLiteral("# Alpha\nsome text\n")),
+                                                       true);
+                               },
+                               {},
+                               {QStringLiteral("playButton")}},
+                    ScreenCase{"webTab",
+                               [](AppServices& app, const QUrl& page) { app.tabs().openWebsite(page, true); },
+                               {},
+                               {QStringLiteral("addressField")}},
+                    ScreenCase{"settings",
+                               [](AppServices& app, const QUrl&) {
+                                   app.navigator().show(Navigator::Screen{Navigator::Kind::Settings});
+                               },
+                               {},
+                               {QStringLiteral("hideButton")}},
+                    ScreenCase{"share",
+                               [](AppServices& app, const QUrl&) {
+                                   app.navigator().show(Navigator::Screen{Navigator::Kind::Share});
+                               },
+                               {},
+                               {QStringLiteral("hideButton")}},
+                    ScreenCase{"privateApps",
+                               [](AppServices& app, const QUrl&) {
+                                   app.navigator().show(Navigator::Screen{Navigator::Kind::PrivateApps});
+                               },
+                               {},
+                               {QStringLiteral("hideButton")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

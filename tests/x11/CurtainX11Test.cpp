@@ -3,8 +3,10 @@
 #include "AppOnX11.h"
 #include "PrivacyCurtain.h"
 #include "ShareSettings.h"
+#include "QuickNote.h"
 #include "ShareToast.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QWindow>
 
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace mosk::test {
 bool wantsCompositor() { return false; }
@@ -236,6 +239,70 @@ TEST_F(CurtainX11, LeavesTheKeyboardWhereItWasAndStaysOverRaisedAndNewWindows) {
     typeKey();
     EXPECT_TRUE(MOSK_WAIT_FOR(white.keyPresses() == 2));
     EXPECT_TRUE(MOSK_WAIT_FOR(pixel(inWhite) == 0xffffff));
+}
+
+// Meeting apps list windows by title and type for sharing: "Quib" names the window meant for
+// sharing, and none of ours may look like it: their titles say they are private, and their
+// type lists have no NORMAL (which Qt adds to every list, again on every change of flags).
+TEST_F(CurtainX11, NoneOfOurWindowsLooksShareable) {
+    controller.show();
+    ASSERT_TRUE(MOSK_WAIT_FOR(test::isManaged(*observer, static_cast<xcb_window_t>(controller.panel()->winId()))));
+    services.quickNote().show();
+    services.shareToast().show(QStringLiteral("eye"), QStringLiteral("Shown"), QString(), std::nullopt);
+    const auto ours = [] {
+        std::vector<QWindow*> shown;
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            if (window->isVisible() && window->handle() != nullptr) {
+                shown.push_back(window);
+            }
+        }
+        return shown;
+    };
+    const auto titles = [&] {
+        std::string all;
+        for (QWindow* window : ours()) {
+            all += window->title().toStdString() + "; ";
+        }
+        return all;
+    };
+    ASSERT_TRUE(MOSK_WAIT_FOR(ours().size() >= 3u)) << titles();
+    const xcb_atom_t normal = observer->atom("_NET_WM_WINDOW_TYPE_NORMAL");
+    const auto types = [&](QWindow* window) {
+        auto* c = observer->get();
+        auto reply = xcbReply(xcb_get_property_reply, c,
+                              xcb_get_property(c, 0, static_cast<xcb_window_t>(window->winId()),
+                                               observer->atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 0, 32));
+        std::vector<xcb_atom_t> atoms;
+        if (reply && reply->format == 32) {
+            const auto* first = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+            atoms.assign(first, first + xcb_get_property_value_length(reply.get()) / 4);
+        }
+        return atoms;
+    };
+    const auto isNormal = [&](QWindow* window) {
+        const auto atoms = types(window);
+        return atoms.empty() || std::find(atoms.begin(), atoms.end(), normal) != atoms.end();
+    };
+    for (QWindow* window : ours()) {
+        auto* c = observer->get();
+        auto name = xcbReply(xcb_get_property_reply, c,
+                             xcb_get_property(c, 0, static_cast<xcb_window_t>(window->winId()),
+                                              observer->atom("_NET_WM_NAME"), XCB_GET_PROPERTY_TYPE_ANY, 0, 64));
+        ASSERT_TRUE(name);
+        const QString title = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(name.get())),
+                                                xcb_get_property_value_length(name.get()));
+        SCOPED_TRACE(title.toStdString());
+        EXPECT_NE(title, QStringLiteral("Quib"));
+        EXPECT_TRUE(title.contains(QStringLiteral("rivate")));
+        EXPECT_TRUE(MOSK_WAIT_FOR(!isNormal(window)));
+    }
+
+    // A change of flags, as when the panel takes the keyboard: Qt writes the list again.
+    QWindow* panel = controller.panel();
+    panel->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    panel->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+    EXPECT_TRUE(MOSK_WAIT_FOR(!isNormal(panel)));
+    EXPECT_FALSE(types(panel).empty());
 }
 
 }  // namespace

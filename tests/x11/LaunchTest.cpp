@@ -43,8 +43,8 @@ protected:
         return found.exitCode == 0 && !found.output.empty();
     }
 
-    bool visibleWindowNamedQuib() const {
-        const auto found = test::g_session->run({"xdotool", "search", "--onlyvisible", "--name", "^Quib$"});
+    bool visibleOverlayByName() const {
+        const auto found = test::g_session->run({"xdotool", "search", "--onlyvisible", "--name", test::kOverlayName});
         return found.exitCode == 0 && !found.output.empty();
     }
 
@@ -75,7 +75,7 @@ TEST_F(Launch, ShowsTheOverlayAtLaunchByDefault) {
 
 TEST_F(Launch, ThePanelIsFoundByItsName) {
     startFirst();
-    EXPECT_TRUE(MOSK_WAIT_FOR_MS(10000, visibleWindowNamedQuib()));
+    EXPECT_TRUE(MOSK_WAIT_FOR_MS(10000, visibleOverlayByName()));
 }
 
 TEST_F(Launch, ASecondLaunchShowsTheHiddenOverlayAndExits) {
@@ -98,14 +98,14 @@ TEST_F(Launch, ASecondLaunchShowsTheHiddenOverlayAndExits) {
 TEST_F(Launch, CompactTooltipsLeaveTheBarAndTheButtonsClickable) {
     startFirst();
     QRect panel;
-    ASSERT_TRUE(MOSK_WAIT_FOR_MS(20000, !(panel = shownWindowFrame("^Quib$")).isEmpty()));
+    ASSERT_TRUE(MOSK_WAIT_FOR_MS(20000, !(panel = shownWindowFrame(test::kOverlayName)).isEmpty()));
     const auto run = [](std::vector<std::string> argv) { return test::g_session->run(argv).exitCode; };
     // A double click on the header's empty part (beside the logo) collapses the panel.
     const QPoint header(panel.x() + 150, panel.y() + 22);
     ASSERT_EQ(run({"xdotool", "mousemove", std::to_string(header.x()), std::to_string(header.y()), "click", "--repeat",
                    "2", "--delay", "80", "1"}),
               0);
-    ASSERT_TRUE(MOSK_WAIT_FOR_MS(20000, (panel = shownWindowFrame("^Quib$")).height() == 44)) << panel.height();
+    ASSERT_TRUE(MOSK_WAIT_FOR_MS(20000, (panel = shownWindowFrame(test::kOverlayName)).height() == 44)) << panel.height();
 
     // Right to left, 8 from the edge, 26 wide and 6 apart: Hide Quib, the Quib Menu (only on a
     // desktop without a tray), Settings, Expand. The second one's tooltip tells which it is.
@@ -128,7 +128,7 @@ TEST_F(Launch, CompactTooltipsLeaveTheBarAndTheButtonsClickable) {
                                         << tip.height() << " over the bar at " << panel.y();
 
     ASSERT_EQ(run({"xdotool", "click", "1"}), 0);
-    EXPECT_TRUE(MOSK_WAIT_FOR_MS(20000, shownWindowFrame("^Quib$").height() > 44))
+    EXPECT_TRUE(MOSK_WAIT_FOR_MS(20000, shownWindowFrame(test::kOverlayName).height() > 44))
         << "the click did not expand the panel";
     EXPECT_TRUE(MOSK_WAIT_FOR_MS(20000, shownWindowFrame("^Expand").isEmpty())) << "the tooltip outlived its button";
 }
@@ -140,7 +140,7 @@ TEST_F(Launch, TheHeadersHideTooltipLeavesTheHeaderAndTheVisibleStripUncovered) 
     writeDefaults(R"({"protectionEnabled": false})");
     startFirst();
     QRect panel;
-    ASSERT_TRUE(MOSK_WAIT_FOR_MS(20000, !(panel = shownWindowFrame("^Quib$")).isEmpty()));
+    ASSERT_TRUE(MOSK_WAIT_FOR_MS(20000, !(panel = shownWindowFrame(test::kOverlayName)).isEmpty()));
     const QPoint hide(panel.right() + 1 - 8 - 13, panel.y() + 22);
     ASSERT_EQ(
         test::g_session->run({"xdotool", "mousemove", std::to_string(hide.x()), std::to_string(hide.y())}).exitCode, 0);
@@ -226,7 +226,7 @@ TEST_F(Launch, LosingTheDisplayRunsTheTerminationSteps) {
     ASSERT_TRUE(first.waitForStarted());
     ASSERT_TRUE(MOSK_WAIT_FOR_MS(20000, socketExists())) << "the program never listened";
     const auto shown = [&] {
-        const auto found = display->run({"xdotool", "search", "--onlyvisible", "--name", "^Quib$"});
+        const auto found = display->run({"xdotool", "search", "--onlyvisible", "--name", test::kOverlayName});
         return found.exitCode == 0 && !found.output.empty();
     };
     ASSERT_TRUE(MOSK_WAIT_FOR_MS(20000, shown()));

@@ -72,7 +72,7 @@ TEST_F(OverlayShadow, DarkensTheWindowBelowAroundThePanelTakesNoClickThereAndMov
 
     const QRect window = kPanel.marginsAdded({kMargin, kMargin, kMargin, kMargin});
     QRect shown;
-    EXPECT_TRUE(MOSK_WAIT_FOR_MS(20000, (shown = test::shownWindowFrame("^Quib$")) == window))
+    EXPECT_TRUE(MOSK_WAIT_FOR_MS(20000, (shown = test::shownWindowFrame(test::kOverlayName)) == window))
         << "window " << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
 
     // Beside the left edge, halfway down: the shadow close to the edge, the white window

@@ -9,8 +9,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
+#include <vector>
 
 namespace mosk::test {
 
@@ -40,29 +42,71 @@ inline void prepareQuib(QProcess& process, const QTemporaryDir& folder, const ch
     process.setChildProcessModifier([] { ::signal(SIGHUP, SIG_DFL); });
 }
 
-// The frame on the root of the first shown window whose name matches `pattern` (as xdotool
-// finds it); an empty rectangle when there is none.
-inline QRect shownWindowFrame(const char* pattern) {
-    const auto found = g_session->run({"xdotool", "search", "--onlyvisible", "--name", pattern});
-    if (found.exitCode != 0 || found.output.empty()) {
-        return {};
+// The overlay panel's window as xdotool finds it by name: "Private overlay — Quib" ("Quib"
+// alone names the window meant for sharing).
+constexpr char kOverlayName[] = "^Private overlay";
+
+// The frames on the root of the shown windows that xdotool finds with `search --onlyvisible`
+// and the given criteria (e.g. {"--name", "^Quib$"}), in xdotool's order.
+inline std::vector<QRect> shownWindowFrames(const std::vector<std::string>& criteria) {
+    std::vector<std::string> argv = {"xdotool", "search", "--onlyvisible"};
+    argv.insert(argv.end(), criteria.begin(), criteria.end());
+    const auto found = g_session->run(argv);
+    std::vector<QRect> frames;
+    if (found.exitCode != 0) {
+        return frames;
     }
-    const std::string id = found.output.substr(0, found.output.find('\n'));
-    const auto shell = g_session->run({"xdotool", "getwindowgeometry", "--shell", id});
-    QRect frame;
-    for (const QString& line : QString::fromStdString(shell.output).split('\n')) {
-        const int value = line.section('=', 1).toInt();
-        if (line.startsWith("X=")) {
-            frame.moveLeft(value);
-        } else if (line.startsWith("Y=")) {
-            frame.moveTop(value);
-        } else if (line.startsWith("WIDTH=")) {
-            frame.setWidth(value);
-        } else if (line.startsWith("HEIGHT=")) {
-            frame.setHeight(value);
+    for (const QString& id : QString::fromStdString(found.output).split('\n', Qt::SkipEmptyParts)) {
+        const auto shell = g_session->run({"xdotool", "getwindowgeometry", "--shell", id.toStdString()});
+        if (shell.exitCode != 0) {
+            continue;
         }
+        QRect frame;
+        for (const QString& line : QString::fromStdString(shell.output).split('\n')) {
+            const int value = line.section('=', 1).toInt();
+            if (line.startsWith("X=")) {
+                frame.moveLeft(value);
+            } else if (line.startsWith("Y=")) {
+                frame.moveTop(value);
+            } else if (line.startsWith("WIDTH=")) {
+                frame.setWidth(value);
+            } else if (line.startsWith("HEIGHT=")) {
+                frame.setHeight(value);
+            }
+        }
+        frames.push_back(frame);
     }
-    return shell.exitCode == 0 ? frame : QRect();
+    return frames;
+}
+
+// The frame of the first shown window whose name matches `pattern`; an empty rectangle when
+// there is none.
+inline QRect shownWindowFrame(const char* pattern) {
+    const std::vector<QRect> frames = shownWindowFrames({"--name", pattern});
+    return frames.empty() ? QRect() : frames.front();
+}
+
+// The shown windows of the quib executable (WM_CLASS instance "quib"): the expanded overlay
+// panel is the tall one, the toast a short one. (The toast's WM_NAME is empty, so xdotool's
+// --name does not find it.)
+inline std::vector<QRect> shownQuibWindowFrames() { return shownWindowFrames({"--classname", "^quib$"}); }
+inline std::string describeQuibWindows() {
+    std::string text;
+    for (const QRect& frame : shownQuibWindowFrames()) {
+        text += " " + std::to_string(frame.width()) + "x" + std::to_string(frame.height()) + "+" +
+                std::to_string(frame.x()) + "+" + std::to_string(frame.y());
+    }
+    return text.empty() ? " none shown" : text;
+}
+// (By name: the "Quib" windows, of the same class, are as tall while the engine runs.)
+inline bool quibOverlayShown() {
+    const std::vector<QRect> frames = shownWindowFrames({"--name", kOverlayName});
+    return std::any_of(frames.begin(), frames.end(), [](const QRect& frame) { return frame.height() > 200; });
+}
+inline bool quibToastShown() {
+    const std::vector<QRect> frames = shownQuibWindowFrames();
+    return std::any_of(frames.begin(), frames.end(),
+                       [](const QRect& frame) { return frame.height() > 0 && frame.height() <= 200; });
 }
 
 }  // namespace mosk::test

@@ -121,6 +121,36 @@ TEST_F(ScreenGrabberX11Test, AFrameShowsTheWindowBelowOursAndNoneOfOurPixels) {
     ours->flush();
 }
 
+// The other clients' windows are redirected while one of ours is shown and a while after, and
+// a frame asked for at once still shows what ours covered.
+TEST_F(ScreenGrabberX11Test, OtherWindowsAreKeptOffScreenOnlyWhileOneOfOursIsShown) {
+    const QRect otherRect(100, 100, 400, 300);
+    const xcb_window_t below = makeColouredWindow(*other, otherRect, kRed);
+    ASSERT_TRUE(waitUntil([&] { return isViewable(below); })) << "the other window never showed";
+    ScreenGrabberX11::Options options;
+    options.redirectLinger = std::chrono::milliseconds(300);
+    auto grabber = ScreenGrabberX11::create(options);
+    ASSERT_NE(grabber, nullptr);
+    EXPECT_FALSE(isRedirected(below));
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const QRect ourRect(200, 150, 150, 100);
+        const xcb_window_t own = makeColouredWindow(*ours, ourRect, kBlue);
+        ASSERT_TRUE(waitUntil([&] { return isViewable(own); }));
+        // Asked for as soon as ours is mapped, before the grabber has heard of it.
+        const QImage frame = grab(*grabber, QRect(0, 0, 800, 600), {own});
+        EXPECT_EQ(frame.pixel(ourRect.center()) | 0xff000000u, kRed);
+        EXPECT_TRUE(isRedirected(topLevelOf(below)));
+        EXPECT_FALSE(isRedirected(topLevelOf(own)));
+        xcb_destroy_window(ours->get(), own);
+        ours->flush();
+        EXPECT_TRUE(waitUntil([&] { return !isRedirected(below); })) << "still redirected after ours went";
+    }
+    xcb_destroy_window(other->get(), below);
+    other->flush();
+}
+
 TEST_F(ScreenGrabberX11Test, AnAreaPastTheScreenEdgeIsBlackThere) {
     auto grabber = ScreenGrabberX11::create();
     ASSERT_NE(grabber, nullptr);

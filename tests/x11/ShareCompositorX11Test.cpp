@@ -7,6 +7,7 @@
 #include "x11/CaptureEventSourceX11.h"
 #include "x11/ScreenGrabberX11.h"
 #include "x11/ShareCompositorX11.h"
+#include "x11/WindowRedirectionX11.h"
 
 #include <QImage>
 #include <QSignalSpy>
@@ -21,13 +22,20 @@
 #include <optional>
 
 namespace mosk::test {
-bool wantsCompositor() { return false; }
+bool wantsCompositor() { return qEnvironmentVariableIsSet("MOSK_TEST_PICOM"); }
 }  // namespace mosk::test
 
 namespace mosk {
 namespace {
 
 using test::makeColouredWindow;
+
+constexpr QRgb kRed = 0xffff0000;
+constexpr QRgb kGreen = 0xff00ff00;
+constexpr QRgb kBlue = 0xff0000ff;
+constexpr QRgb kYellow = 0xffffff00;
+constexpr QRgb kMagenta = 0xffff00ff;
+const QColor kBackground(0x20, 0x40, 0x60);
 
 std::vector<std::uint32_t> cardinals(XcbConnection& connection, xcb_window_t window, const char* property,
                                      xcb_atom_t type) {
@@ -108,8 +116,9 @@ TEST_F(ShareCompositorX11Test, EachWindowIsParkedAndListedAsTheWindowManagersNor
 
         const auto clients = cardinals(x, x.root(), "_NET_CLIENT_LIST", XCB_ATOM_WINDOW);
         EXPECT_NE(std::find(clients.begin(), clients.end(), window), clients.end()) << "not in the client list";
-        EXPECT_EQ(cardinals(x, window, "WM_STATE", x.atom("WM_STATE")), std::vector<std::uint32_t>({1u, 0u}))
-            << "WM_STATE not Normal";
+        // The state, then an icon window (icewm names one).
+        const auto state = cardinals(x, window, "WM_STATE", x.atom("WM_STATE"));
+        EXPECT_TRUE(!state.empty() && state.front() == 1u) << "WM_STATE not Normal";
         const std::vector<std::uint32_t> types = {x.atom("_NET_WM_WINDOW_TYPE_DOCK"),
                                                   x.atom("_NET_WM_WINDOW_TYPE_NORMAL"),
                                                   x.atom("_NET_WM_WINDOW_TYPE_NORMAL")};
@@ -129,8 +138,11 @@ TEST_F(ShareCompositorX11Test, EachWindowIsParkedAndListedAsTheWindowManagersNor
         }
         EXPECT_EQ(textProperty(x, window, "_NET_WM_NAME"), spec.title.toStdString());
         EXPECT_EQ(textProperty(x, window, "WM_NAME"), spec.title.toStdString());
-        // Nobody redirects it: a capturer's redirection will be the only one.
-        EXPECT_FALSE(isRedirected(window));
+        // Nobody redirects it: a capturer's redirection will be the only one (a compositing
+        // manager redirects every window).
+        if (!test::wantsCompositor()) {
+            EXPECT_FALSE(isRedirected(window));
+        }
     }
 
     compositor->stop();
@@ -139,10 +151,13 @@ TEST_F(ShareCompositorX11Test, EachWindowIsParkedAndListedAsTheWindowManagersNor
 }
 
 TEST_F(ShareCompositorX11Test, TheScreenshotSourceLeavesItAloneAndTheCaptureSourceSeesACapturer) {
-    auto compositor = ShareCompositorX11::create();
+    // The program's one redirection, shared as the program shares it.
+    auto redirection = WindowRedirectionX11::open(test::g_session->display().c_str());
+    ASSERT_NE(redirection, nullptr);
+    auto compositor = ShareCompositorX11::create(nullptr, nullptr, redirection);
     ASSERT_NE(compositor, nullptr);
     ScreenGrabberX11::Options options;
-    options.isOwnWindow = [&compositor](std::uint32_t window) { return compositor->ownsWindow(window); };
+    options.redirection = redirection;
     auto grabber = ScreenGrabberX11::create(options);
     ASSERT_NE(grabber, nullptr);
     ASSERT_TRUE(grabber->composes());
@@ -155,7 +170,15 @@ TEST_F(ShareCompositorX11Test, TheScreenshotSourceLeavesItAloneAndTheCaptureSour
     ASSERT_EQ(windows.size(), 1);
     const xcb_window_t window = windows.first();
     ASSERT_TRUE(MOSK_WAIT_FOR(test::isManaged(*observer, window)));
-    // The screenshot source has seen it mapped (it redirects other clients' new windows then).
+    // The other clients' windows redirected (as while the window is on or one of ours is
+    // shown), new ones too.
+    auto others = XcbConnection::open(test::g_session->display().c_str());
+    const xcb_window_t before = makeColouredWindow(*others, QRect(100, 100, 50, 50), kRed);
+    ASSERT_TRUE(MOSK_WAIT_FOR(test::topLevelStacking(*observer).back() == before));
+    const WindowRedirectionX11::Hold hold = redirection->hold();
+    EXPECT_TRUE(MOSK_WAIT_FOR(redirection->update(), isRedirected(before)));
+    const xcb_window_t after = makeColouredWindow(*others, QRect(200, 100, 50, 50), kRed);
+    EXPECT_TRUE(MOSK_WAIT_FOR(redirection->update(), isRedirected(after)));
     grabber->grab(QRect(0, 0, 10, 10), {});
     EXPECT_FALSE(isRedirected(window));
     std::optional<bool> captured;
@@ -225,12 +248,6 @@ TEST_F(ShareCompositorX11Test, AStartStoppedBeforeItsAnswerReportsNothing) {
     compositor->stop();
 }
 
-constexpr QRgb kRed = 0xffff0000;
-constexpr QRgb kGreen = 0xff00ff00;
-constexpr QRgb kBlue = 0xff0000ff;
-constexpr QRgb kYellow = 0xffffff00;
-constexpr QRgb kMagenta = 0xffff00ff;
-const QColor kBackground(0x20, 0x40, 0x60);
 
 
 // Reads a window as a capturer does: redirected by the capturer's connection, through its pixmap.
@@ -301,6 +318,8 @@ TEST_F(ShareCompositorX11Test, TheWindowShowsTheListedWindowsOverThePlainColourO
     // Nobody reads it: nothing is composed. (Absence: watch through several looks.)
     QTest::qWait(800);
     EXPECT_EQ(compositor->framesComposed(), 0);
+    // The other clients' windows are kept off screen for a capturer's first frame.
+    EXPECT_TRUE(MOSK_WAIT_FOR(isRedirected(red)));
 
     Capturer capturer(window);
     ASSERT_TRUE(MOSK_WAIT_FOR(capturer.pixel({250, 200}) == kRed));
@@ -343,6 +362,8 @@ TEST_F(ShareCompositorX11Test, TheWindowShowsTheListedWindowsOverThePlainColourO
     QTest::qWait(800);
     EXPECT_EQ(compositor->framesComposed(), frames);
     compositor->stop();
+    // Only while the window is on.
+    EXPECT_TRUE(MOSK_WAIT_FOR(!isRedirected(red)));
     for (const xcb_window_t each : {top, red, secret, panel}) {
         xcb_destroy_window(others->get(), each);
     }

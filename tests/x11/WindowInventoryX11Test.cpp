@@ -1,5 +1,6 @@
 // The desktop's windows as the X11 inventory sees them, with windows made by another process
 // (so that this test's own pid is not the owner), under the test's window manager.
+#include "WindowHelperProcess.h"
 #include "X11TestEnvironment.h"
 
 #include "AppHider.h"
@@ -26,46 +27,7 @@ namespace mosk {
 namespace {
 
 using test::waitUntil;
-
-// The window helper (WindowHelper.cpp) running with the given window descriptions.
-class Helper {
-public:
-    explicit Helper(const QStringList& windows) {
-        m_process.start(QStringLiteral(WINDOW_HELPER), windows);
-        QByteArray output;
-        m_ready = waitUntil([&] {
-            output += m_process.readAllStandardOutput();
-            return output.contains("ready ") && output.endsWith('\n');
-        });
-        for (const QByteArray& line : output.split('\n')) {
-            const QList<QByteArray> words = line.split(' ');
-            if (words.size() == 3 && words[0] == "window") {
-                ids.push_back(words[2].toUInt());
-            } else if (words.size() == 2 && words[0] == "ready") {
-                pid = words[1].toLongLong();
-            }
-        }
-    }
-    ~Helper() { stop(); }
-    void stop() {
-        if (m_process.state() == QProcess::NotRunning) {
-            return;
-        }
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    bool isReady() const { return m_ready && pid > 0; }
-
-    std::vector<xcb_window_t> ids;
-    qint64 pid = 0;
-
-private:
-    QProcess m_process;
-    bool m_ready = false;
-};
+using Helper = test::WindowHelperProcess;
 
 const WindowInfo* find(const WindowSnapshot& snapshot, WindowId id) {
     auto found = std::find_if(snapshot.windows.begin(), snapshot.windows.end(),

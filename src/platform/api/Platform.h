@@ -17,6 +17,7 @@ class Processes;
 class Scheduler;
 class ScreenGrabber;
 class Screens;
+class ShareCompositor;
 class SpeechRecognizer;
 class TextRecognizer;
 class WindowInventory;
@@ -45,6 +46,7 @@ struct Platform {
     Processes& processes;
     ApplicationEvents& applicationEvents;
     Clipboard& clipboard;
+    ShareCompositor& shareCompositor;
 };
 
 }  // namespace mosk

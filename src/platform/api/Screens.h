@@ -15,6 +15,12 @@ struct ScreenArea {
     QString name;         // the display's own name, shown to the user
     QRectF frame;         // the whole display
     QRectF visibleFrame;  // without panels and docks reserved by the desktop
+    // What names the display for as long as it is connected, whatever its place: the RandR
+    // output's name ("HDMI-1"); empty where the platform has none (then the name stands in).
+    QString id = {};
+
+    // The id, or the name where there is no id.
+    QString stableId() const { return id.isEmpty() ? name : id; }
 
     friend bool operator==(const ScreenArea&, const ScreenArea&) = default;
 };

@@ -3,12 +3,14 @@
 #include "api/WindowSystem.h"
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QRect>
 #include <QSet>
 #include <QString>
 
+#include <chrono>
 #include <vector>
 
 namespace mosk {
@@ -37,6 +39,15 @@ struct ShareContent {
     friend bool operator==(const ShareContent&, const ShareContent&) = default;
 };
 
+// The live preview's frames: a small copy of one display, scaled in the X server.
+struct SharePreviewRequest {
+    QRect display;  // the display, in root pixels
+    QSize size;     // each frame's size in pixels
+    std::chrono::milliseconds interval{125};  // at most one frame this often
+
+    friend bool operator==(const SharePreviewRequest&, const SharePreviewRequest&) = default;
+};
+
 // Makes and runs the "Quib" windows, which copy the desktop without chosen windows. The
 // windows are invisible to the user (parked off the displays, click-through, kept below) yet
 // listed by the window manager, so meeting apps offer them for sharing.
@@ -57,11 +68,24 @@ public:
     // What the windows show from now on (also the background and the cover).
     virtual void setContent(const ShareContent& content) = 0;
 
+    // Starts the preview's frames, replacing any earlier preview: at most one frame every
+    // `request.interval`, and only when the picture changed. While a "Quib" window copies
+    // `request.display`, each frame is that window's copy (composed for the preview when no
+    // capturer reads the window); otherwise it is the display as the screen shows it, every
+    // window included. Each frame carries `serial`. Nothing is composed or read for the preview
+    // once stopPreview() is called.
+    virtual void startPreview(quint64 serial, const SharePreviewRequest& request) = 0;
+    virtual void stopPreview() = 0;
+
 signals:
     void started(const QList<mosk::WindowId>& windows);
     // The windows could not be made, or stopped working (an X error, the connection lost, a
     // window's pixels lost). `problem` is in the user's words. The windows are gone.
     void failed(const QString& problem);
+    // A preview frame of the request numbered `serial` (in the user's words when it failed;
+    // no frames follow a failure).
+    void previewFrame(quint64 serial, const QImage& frame);
+    void previewFailed(quint64 serial, const QString& problem);
 };
 
 }  // namespace mosk

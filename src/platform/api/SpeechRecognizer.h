@@ -31,6 +31,9 @@ public:
 
     // The supported locale equivalent to `wanted` ("en-US", "en_GB"), or an empty string.
     virtual QString supportedLocale(const QString& wanted) const = 0;
+    // The locales whose models are installed ("en-US"), in no particular order; read anew on
+    // each call.
+    virtual QStringList supportedLocales() const = 0;
     // Whether recognition can run here at all (its model and dictionary are installed).
     virtual bool isAvailable() const = 0;
     // Loads the model for `locale` and fits the recogniser to the note being read: the

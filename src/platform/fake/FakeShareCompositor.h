@@ -2,11 +2,15 @@
 
 #include "api/ShareCompositor.h"
 
+#include <optional>
+#include <utility>
+
 namespace mosk {
 
 // Windows as the test lets them come: start() is answered when the test calls finishStart()
 // (each window numbered from `firstWindowId` on), or fails with `failNextStart`; fail() reports
-// a later fault. What was asked is kept for checks.
+// a later fault. Preview frames come when the test sends them (sendPreviewFrame). What was
+// asked is kept for checks.
 class FakeShareCompositor final : public ShareCompositor {
     Q_OBJECT
 
@@ -19,6 +23,9 @@ public:
         this->content = content;
         pending = true;
         running = false;
+        if (m_finishesByItself) {
+            QMetaObject::invokeMethod(this, [this] { finishStart(); }, Qt::QueuedConnection);
+        }
     }
     void stop() override {
         ++stopCount;
@@ -31,6 +38,28 @@ public:
         ++contentCount;
     }
 
+    void startPreview(quint64 serial, const SharePreviewRequest& request) override {
+        ++previewStartCount;
+        preview = request;
+        previewSerial = serial;
+    }
+    void stopPreview() override {
+        ++previewStopCount;
+        preview.reset();
+    }
+    // A frame of the running preview, of one colour; false when no preview runs.
+    bool sendPreviewFrame(QColor colour = Qt::green) {
+        if (!preview) {
+            return false;
+        }
+        QImage frame(preview->size, QImage::Format_RGB32);
+        frame.fill(colour);
+        emit previewFrame(previewSerial, frame);
+        return true;
+    }
+
+    // Answers every start by itself in the next turn of the event loop (the program on fakes).
+    void setFinishesByItself(bool finishes) { m_finishesByItself = finishes; }
     void failNextStart(QString problem) { m_failure = std::move(problem); }
     // Answers the pending start; false when none is pending.
     bool finishStart() {
@@ -66,9 +95,14 @@ public:
     int startCount = 0;
     int stopCount = 0;
     int contentCount = 0;
+    std::optional<SharePreviewRequest> preview;
+    quint64 previewSerial = 0;
+    int previewStartCount = 0;
+    int previewStopCount = 0;
 
 private:
     QString m_failure;
+    bool m_finishesByItself = false;
 };
 
 }  // namespace mosk

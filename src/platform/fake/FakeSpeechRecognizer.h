@@ -21,6 +21,7 @@ public:
         }
         return {};
     }
+    QStringList supportedLocales() const override { return m_supportedLocales; }
     bool isAvailable() const override { return m_available; }
     void prepare(const QString& locale, const QStringList& scriptWords, const QStringList& contextualWords) override {
         ++m_prepareCount;

@@ -13,6 +13,7 @@ public:
     using SpeechRecognizer::SpeechRecognizer;
 
     QString supportedLocale(const QString&) const override { return {}; }
+    QStringList supportedLocales() const override { return {}; }
     bool isAvailable() const override { return false; }
     void prepare(const QString&, const QStringList&, const QStringList&) override {
         QMetaObject::invokeMethod(

@@ -105,6 +105,17 @@ public:
         }
     }
 
+    // Frees the model; the next recognition loads it again.
+    void release() {
+        if (m_api != nullptr) {
+            m_library->destroy(m_api);
+            m_api = nullptr;
+        }
+        m_tried = false;
+        m_loaded = false;
+    }
+    bool isLoaded() const { return m_loaded; }
+
     QList<RecognizedText> recognize(const QImage& source) {
         if (source.isNull() || source.width() < 3 || source.height() < 3 || !load()) {
             return {};
@@ -184,7 +195,7 @@ private:
     const TesseractLibrary* m_library = nullptr;
     TessBaseAPI* m_api = nullptr;
     bool m_tried = false;
-    bool m_loaded = false;
+    std::atomic<bool> m_loaded = false;
 };
 
 QString TextRecognizerTesseract::modelFolder() {
@@ -233,6 +244,23 @@ TextRecognizerTesseract::TextRecognizerTesseract(std::unique_ptr<TaskRunner> run
     if (m_runner == nullptr) {
         m_runner = std::make_unique<TaskRunnerQt>(QStringLiteral("text recognition"));
     }
+    m_idle.setSingleShot(true);
+    m_idle.setInterval(std::chrono::minutes(5));
+    // Runs on the recognitions' thread after any request already there, so never during one.
+    connect(&m_idle, &QTimer::timeout, this, [this] {
+        m_runner->run([engine = m_engine](const Cancellation&) -> TaskRunner::Delivery {
+            engine->release();
+            return {};
+        });
+    });
+}
+
+bool TextRecognizerTesseract::isModelLoaded() const { return m_engine->isLoaded(); }
+
+void TextRecognizerTesseract::startIdleTimer() {
+    if (m_waiting.isEmpty()) {
+        m_idle.start();
+    }
 }
 
 TextRecognizerTesseract::~TextRecognizerTesseract() {
@@ -242,6 +270,7 @@ TextRecognizerTesseract::~TextRecognizerTesseract() {
 
 TextRecognizer::RequestId TextRecognizerTesseract::recognize(const QImage& image) {
     const RequestId id = m_nextId++;
+    m_idle.stop();
     m_waiting.insert(id, m_runner->run([this, engine = m_engine, id,
                                         image](const Cancellation& cancellation) -> TaskRunner::Delivery {
         QList<RecognizedText> lines = engine->recognize(image);
@@ -250,6 +279,7 @@ TextRecognizer::RequestId TextRecognizerTesseract::recognize(const QImage& image
         }
         return [this, id, lines = std::move(lines)] {
             m_waiting.remove(id);
+            startIdleTimer();
             emit recognized(id, lines);
         };
     }));
@@ -260,6 +290,7 @@ void TextRecognizerTesseract::cancel(RequestId id) {
     if (auto found = m_waiting.find(id); found != m_waiting.end()) {
         m_runner->cancel(found.value());
         m_waiting.erase(found);
+        startIdleTimer();
     }
 }
 

@@ -5,7 +5,10 @@
 
 #include <QHash>
 #include <QStringList>
+#include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 
 namespace mosk {
@@ -14,7 +17,8 @@ namespace mosk {
 // the installed languages of the user's locales (LANGUAGE, LC_ALL, LC_MESSAGES and LANG, read
 // when the recognizer is made), so that a German desktop with German data installed reads
 // umlauts. The engine is made on the runner's thread by the first request and reused for
-// every later one; requests run one at a time there. Main thread only.
+// later ones; requests run one at a time there. Its model (some 50 MB) is freed once no
+// request has come for `idleRelease`, and loaded again by the next one. Main thread only.
 class TextRecognizerTesseract final : public TextRecognizer {
     Q_OBJECT
 
@@ -38,6 +42,11 @@ public:
     // The languages this recognizer reads.
     const QStringList& languages() const { return m_languages; }
 
+    // How long the model stays loaded after the last request (five minutes unless set).
+    void setIdleRelease(std::chrono::milliseconds after) { m_idle.setInterval(after); }
+    // Whether the model is in memory now. Any thread.
+    bool isModelLoaded() const;
+
 private:
     class Engine;
 
@@ -47,6 +56,9 @@ private:
     std::unique_ptr<TaskRunner> m_runner;
     RequestId m_nextId = 1;
     QHash<RequestId, TaskRunner::Id> m_waiting;  // requested, neither delivered nor cancelled
+    QTimer m_idle;                               // runs while nothing is waiting and the model may be loaded
+
+    void startIdleTimer();
 };
 
 }  // namespace mosk

@@ -12,7 +12,9 @@
 #include <sphinxbase/ngram_model.h>
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -195,17 +197,77 @@ SpeechRecognizerPocketsphinx::SpeechRecognizerPocketsphinx(std::unique_ptr<TaskR
 
 SpeechRecognizerPocketsphinx::~SpeechRecognizerPocketsphinx() { cancel(); }
 
+namespace {
+
+// "en-us" → "en-US"; empty for a folder name that is no locale.
+QString localeOfFolder(const QString& name) {
+    static const QRegularExpression pattern(QStringLiteral("^([a-z]{2,3})(?:-([a-z]{2}))?$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(name);
+    if (!match.hasMatch()) {
+        return {};
+    }
+    const QString region = match.captured(2).toUpper();
+    return match.captured(1).toLower() + (region.isEmpty() ? QString() : QLatin1Char('-') + region);
+}
+
+QString firstDictionary(const QDir& folder) {
+    const QStringList dictionaries = folder.entryList({QStringLiteral("*.dict")}, QDir::Files, QDir::Name);
+    return dictionaries.isEmpty() ? QString() : folder.filePath(dictionaries.first());
+}
+
+}  // namespace
+
+QStringList SpeechRecognizerPocketsphinx::supportedLocales() const {
+    QStringList locales;
+    const QDir models(m_paths.modelFolder);
+    for (const QString& name : models.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString locale = localeOfFolder(name);
+        const QDir folder(models.filePath(name));
+        if (!locale.isEmpty() && QFileInfo::exists(folder.filePath(name + QStringLiteral("/mdef"))) &&
+            !firstDictionary(folder).isEmpty()) {
+            locales << locale;
+        }
+    }
+    return locales;
+}
+
 QString SpeechRecognizerPocketsphinx::supportedLocale(const QString& wanted) const {
-    // The one model installed is American English; other English variants read well with it.
-    const QString language = wanted.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0);
-    return language.compare(QLatin1String("en"), Qt::CaseInsensitive) == 0 ? QStringLiteral("en-US") : QString();
+    const QString normalized = localeOfFolder(QString(wanted).replace(QLatin1Char('_'), QLatin1Char('-')));
+    const QString language = normalized.section(QLatin1Char('-'), 0, 0);
+    const QStringList installed = supportedLocales();
+    if (installed.contains(normalized)) {
+        return normalized;
+    }
+    for (const QString& locale : installed) {
+        if (!language.isEmpty() && locale.section(QLatin1Char('-'), 0, 0) == language) {
+            return locale;
+        }
+    }
+    return {};
+}
+
+SpeechRecognizerPocketsphinx::Paths SpeechRecognizerPocketsphinx::pathsFor(const QString& locale) const {
+    const QString name = locale.toLower();
+    const QDir folder(QDir(m_paths.modelFolder).filePath(name));
+    const QString acousticModel = folder.filePath(name);
+    if (name.isEmpty() || QFileInfo(acousticModel).canonicalFilePath() == QFileInfo(m_paths.acousticModel).canonicalFilePath() ||
+        !QFileInfo::exists(acousticModel + QStringLiteral("/mdef")) || firstDictionary(folder).isEmpty()) {
+        return m_paths;
+    }
+    Paths paths = m_paths;
+    paths.acousticModel = acousticModel;
+    paths.dictionary = firstDictionary(folder);
+    const QString generic = folder.filePath(name + QStringLiteral(".lm.bin"));
+    paths.genericModel = QFileInfo::exists(generic) ? generic : QString();
+    return paths;
 }
 
 bool SpeechRecognizerPocketsphinx::isAvailable() const {
     return QFileInfo::exists(m_paths.acousticModel + QStringLiteral("/mdef")) && QFileInfo::exists(m_paths.dictionary);
 }
 
-void SpeechRecognizerPocketsphinx::prepare(const QString&, const QStringList& scriptWords,
+void SpeechRecognizerPocketsphinx::prepare(const QString& locale, const QStringList& scriptWords,
                                            const QStringList& contextualWords) {
     cancel();
     std::vector<std::string> written;
@@ -219,7 +281,7 @@ void SpeechRecognizerPocketsphinx::prepare(const QString&, const QStringList& sc
     }
 
     // Step one: the dictionary and the language model.
-    m_task = m_runner->run([paths = m_paths, written = std::move(written), boosted = std::move(boosted),
+    m_task = m_runner->run([paths = pathsFor(locale), written = std::move(written), boosted = std::move(boosted),
                             this](const Cancellation& cancellation) -> TaskRunner::Delivery {
         auto session = std::make_shared<Session>();
         session->sphinx = Sphinx::get();

@@ -12,6 +12,11 @@ namespace mosk {
 
 // Where the recogniser finds its files and programs (Debian's packages by default).
 struct PocketsphinxPaths {
+    // Where the models of the installed languages are, one folder per locale ("en-us") with the
+    // acoustic model in a folder of the same name, a dictionary ("*.dict") and optionally the
+    // generic language model ("<locale>.lm.bin").
+    QString modelFolder = QStringLiteral("/usr/share/pocketsphinx/model");
+    // The files of the default locale, American English.
     QString acousticModel = QStringLiteral("/usr/share/pocketsphinx/model/en-us/en-us");
     QString dictionary = QStringLiteral("/usr/share/pocketsphinx/model/en-us/cmudict-en-us.dict");
     // The generic language model mixed into the script's; empty for the script's alone.
@@ -42,7 +47,9 @@ public:
                                           QObject* parent = nullptr);
     ~SpeechRecognizerPocketsphinx() override;
 
+    // An installed locale equal to `wanted`, else the first installed one of its language.
     QString supportedLocale(const QString& wanted) const override;
+    QStringList supportedLocales() const override;
     bool isAvailable() const override;
     void prepare(const QString& locale, const QStringList& scriptWords, const QStringList& contextualWords) override;
     void start(std::shared_ptr<AudioChannel> audio) override;
@@ -52,6 +59,9 @@ public:
 
 private:
     void decodeNext();
+    // The files for `locale`: those of its folder under modelFolder when it has one, else the
+    // default ones.
+    Paths pathsFor(const QString& locale) const;
 
     std::unique_ptr<TaskRunner> m_runner;
     Paths m_paths;

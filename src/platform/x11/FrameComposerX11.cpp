@@ -107,7 +107,11 @@ void FrameComposerX11::start() {
     if (tree) {
         const xcb_window_t* children = xcb_query_tree_children(tree.get());
         for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-            redirectIfOthers(children[i]);
+            auto attributes =
+                xcbReply(xcb_get_window_attributes_reply, c, xcb_get_window_attributes(c, children[i]));
+            if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && isOwnTopLevel(children[i])) {
+                m_ownShown.insert(children[i]);
+            }
         }
     }
     m_connection->flush();
@@ -121,20 +125,46 @@ void FrameComposerX11::processEvents() {
             auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
             // A window manager reparents a client into its frame before it maps the frame,
             // so by now the frame holds the client that tells whose window it is.
-            if (map->event == m_connection->root()) {
-                redirectIfOthers(map->window);
+            if (map->event == m_connection->root() && isOwnTopLevel(map->window)) {
+                m_ownShown.insert(map->window);
             }
             break;
         }
-        case XCB_DESTROY_NOTIFY:
-            m_redirected.erase(reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window);
+        case XCB_UNMAP_NOTIFY:
+            m_ownShown.erase(reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window);
             break;
+        case XCB_DESTROY_NOTIFY:
+            m_ownShown.erase(reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window);
+            break;
+        case XCB_REPARENT_NOTIFY: {
+            // Taken off the root (into a window manager's frame, which maps in its place).
+            auto* reparent = reinterpret_cast<xcb_reparent_notify_event_t*>(event);
+            if (reparent->parent != m_connection->root()) {
+                m_ownShown.erase(reparent->window);
+            }
+            break;
+        }
         default:
-            break;  // errors of requests whose failure does not matter (a window gone meanwhile)
+            break;
         }
         std::free(event);
     }
     m_connection->flush();
+}
+
+bool FrameComposerX11::anyViewable(const QList<std::uint32_t>& windows) {
+    auto* c = m_connection->get();
+    std::vector<xcb_get_window_attributes_cookie_t> cookies;
+    cookies.reserve(static_cast<size_t>(windows.size()));
+    for (const std::uint32_t window : windows) {
+        cookies.push_back(xcb_get_window_attributes(c, window));
+    }
+    bool any = false;
+    for (const auto cookie : cookies) {
+        auto attributes = xcbReply(xcb_get_window_attributes_reply, c, cookie);
+        any = any || (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE);
+    }
+    return any;
 }
 
 bool FrameComposerX11::isOwnTopLevel(xcb_window_t window) {
@@ -153,19 +183,6 @@ bool FrameComposerX11::isOwnTopLevel(xcb_window_t window) {
         }
     }
     return false;
-}
-
-void FrameComposerX11::redirectIfOthers(xcb_window_t window) {
-    if (m_redirected.contains(window) || isOwnTopLevel(window)) {
-        return;
-    }
-    auto* c = m_connection->get();
-    auto attributes = xcbReply(xcb_get_window_attributes_reply, c, xcb_get_window_attributes(c, window));
-    if (!attributes || attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT) {
-        return;
-    }
-    xcb_composite_redirect_window(c, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
-    m_redirected.insert(window);
 }
 
 xcb_window_t FrameComposerX11::topLevelOf(xcb_window_t window) {
@@ -317,8 +334,8 @@ QImage FrameComposerX11::compose(const QRect& area, const QList<std::uint32_t>& 
         QImage pixels =
             reply ? imageFromReply(*reply, read.rect.width(), read.rect.height(), read.window->hasAlpha) : QImage();
         if (pixels.isNull()) {
-            // Not redirected (one of our own windows shown with protection off): what the
-            // window shows on screen is all there is.
+            // Not redirected (one of our own windows shown with protection off, or a window
+            // mapped a moment ago): what the window shows on screen is all there is.
             pixels = readDrawable(read.window->id, read.rect, read.window->hasAlpha);
         }
         if (pixels.isNull()) {

@@ -14,10 +14,11 @@
 namespace mosk {
 
 // Composes frames of an X screen without chosen top-level windows, from the pixels of the
-// windows below them. Other clients' top-level windows are kept in off-screen storage through
-// Composite's automatic redirection (which coexists with a compositing manager's manual one),
-// so what a left-out window covers can be read back at any time. The program's own windows are
-// never redirected: a redirection of one of ours means someone else captures it.
+// windows below them. While `redirection` is held, other clients' top-level windows are kept in
+// off-screen storage through Composite's automatic redirection (which coexists with a
+// compositing manager's manual one), so what a left-out window covers can be read back; a
+// window not redirected gives what it shows on screen. It also tells whether any of the
+// program's own windows is shown, which is when its owner needs the redirection.
 //
 // Runs on its own connection, so it may live on any one thread (never two at once); it has no
 // Qt event loop of its own: the owner calls processEvents() when connectionFd() is readable.
@@ -38,10 +39,14 @@ public:
     int connectionFd() const;
     QRect screenRect() const;
 
-    // Redirects every other client's top-level window now and watches for new ones.
+    // Finds the program's own windows shown now and watches the top-level windows from now on.
     void start();
-    // Handles pending events of the connection (new top-level windows to redirect).
+    // Handles pending events of the connection (top-level windows mapped and unmapped).
     void processEvents();
+    // Whether one of the program's own top-level windows is mapped (as of the last events).
+    bool ownWindowsShown() const { return !m_ownShown.empty(); }
+    // Whether any of `windows` is viewable now (asks the server).
+    bool anyViewable(const QList<std::uint32_t>& windows);
 
     // The pixels of `area` as the screen shows them, without the top-level windows that
     // contain any of `leftOut`; what lies below them (other windows, the root's background,
@@ -53,7 +58,6 @@ public:
 private:
     explicit FrameComposerX11(std::unique_ptr<XcbConnection> connection,
                               std::function<bool(std::uint32_t)> isOwnWindow);
-    void redirectIfOthers(xcb_window_t window);
     bool isOwnTopLevel(xcb_window_t window);
     xcb_window_t topLevelOf(xcb_window_t window);
     // Reads `rect` (in the drawable's coordinates) of a drawable; null on failure.
@@ -64,7 +68,7 @@ private:
     bool m_hasComposite = false;
     bool m_supportsFormat = false;
     bool m_started = false;
-    std::unordered_set<xcb_window_t> m_redirected;
+    std::unordered_set<xcb_window_t> m_ownShown;
 };
 
 }  // namespace mosk

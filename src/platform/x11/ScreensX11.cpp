@@ -52,11 +52,11 @@ QList<ScreenArea> ScreensX11::screens() const {
     QList<ScreenArea> result;
     QScreen* primary = QGuiApplication::primaryScreen();
     if (primary != nullptr) {
-        result.append({displayName(primary), primary->geometry(), primary->availableGeometry()});
+        result.append({displayName(primary), primary->geometry(), primary->availableGeometry(), primary->name()});
     }
     for (QScreen* screen : QGuiApplication::screens()) {
         if (screen != primary) {
-            result.append({displayName(screen), screen->geometry(), screen->availableGeometry()});
+            result.append({displayName(screen), screen->geometry(), screen->availableGeometry(), screen->name()});
         }
     }
     return result;

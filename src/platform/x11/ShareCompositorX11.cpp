@@ -3,6 +3,7 @@
 #include "x11/XcbConnection.h"
 
 #include <QCoreApplication>
+#include <QRegion>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QStringList>
@@ -14,15 +15,20 @@
 #include <xcb/shm.h>
 #include <xcb/xfixes.h>
 
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace mosk {
@@ -89,21 +95,31 @@ const char* errorName(std::uint8_t code) {
 // owner hears back through queued calls carrying the generation of the start they answer.
 class ShareCompositorWorker : public QObject {
 public:
-    ShareCompositorWorker(std::unique_ptr<XcbConnection> connection, ShareCompositorX11* owner,
+    ShareCompositorWorker(std::unique_ptr<XcbConnection> connection,
+                          std::shared_ptr<WindowRedirectionX11> redirection, ShareCompositorX11* owner,
                           std::atomic<int>* frames)
-        : m_connection(std::move(connection)), m_owner(owner), m_framesOut(frames) {}
+        : m_connection(std::move(connection)), m_redirection(std::move(redirection)), m_owner(owner),
+          m_framesOut(frames) {}
 
-    ~ShareCompositorWorker() override { destroyWindows(); }
+    ~ShareCompositorWorker() override {
+        releasePreview();
+        destroyWindows();
+    }
 
     void start(std::uint64_t generation, const std::vector<ShareWindowSpec>& specs, const ShareContent& content);
     void stop();
     void setContent(const ShareContent& content);
+    void startPreview(quint64 serial, const SharePreviewRequest& request);
+    void stopPreview();
 
 private:
     struct Window {
         xcb_window_t id = 0;
         ShareWindowSpec spec;
         bool movedAfterMap = false;
+        // Moves back to the parking place after the window manager moved it away.
+        int movesBack = 0;
+        std::optional<QPoint> lastSeenAt;  // off its place when last looked at
         // The frame composed last, copied into the window again on every Expose.
         xcb_pixmap_t back = 0;
         xcb_render_picture_t backPicture = 0;
@@ -114,6 +130,7 @@ private:
     // A top-level window of the desktop that the copy shows, as the server keeps it off screen.
     struct Source {
         QSize size;  // with its border
+        QPoint inside;  // where its inside (past the border) lies, in root pixels
         xcb_pixmap_t pixmap = 0;
         xcb_render_picture_t picture = 0;
         xcb_damage_damage_t damage = 0;
@@ -126,10 +143,12 @@ private:
     QString missingExtensions();
     bool makeWindow(const ShareWindowSpec& spec, QString& problem);
     void moveToParking(Window& window);
+    void keepParked(xcb_window_t window);
     void destroyWindows();
     void fail(const QString& problem);
     bool isOurWindow(xcb_window_t window) const;
 
+    bool setUpFormats();
     bool setUpComposition();
     void scheduleTick();
     void tick();
@@ -144,7 +163,33 @@ private:
     xcb_render_pictformat_t formatOf(xcb_visualid_t visual) const;
     void showFrame(Window& window);
 
+    // The preview: one frame of the display every interval at most, scaled in the server.
+    struct Preview {
+        quint64 serial = 0;
+        SharePreviewRequest request;
+        xcb_pixmap_t pixmap = 0;  // the scaled frame
+        xcb_render_picture_t picture = 0;
+        xcb_render_picture_t rootSource = 0;  // the root and what it shows, scaled
+        xcb_render_picture_t quibSource = 0;  // a "Quib" window's frame, scaled
+        xcb_window_t quibWindow = 0;
+        int shmId = -1;
+        void* shm = nullptr;
+        xcb_shm_seg_t segment = 0;
+        int composedFrame = -1;  // the "Quib" frame read last
+        QImage last = {};
+    };
+    Window* previewedWindow();
+    void previewTick();
+    bool readPreview(QImage& frame);
+    void releasePreview();
+    void failPreview(const QString& problem);
+    xcb_render_picture_t scaledPicture(xcb_drawable_t drawable, bool includeInferiors, QPoint origin);
+
     std::unique_ptr<XcbConnection> m_connection;
+    std::shared_ptr<WindowRedirectionX11> m_redirection;
+    // Held while the "Quib" windows are on: a capturer's first frame then needs no
+    // redirection of 30 windows first (which keeps the X server busy for 10 to 200 ms).
+    WindowRedirectionX11::Hold m_hold;
     ShareCompositorX11* m_owner;
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::uint64_t m_generation = 0;
@@ -158,8 +203,14 @@ private:
     // capturer's redirection also sends an Expose, which is answered at once).
     static constexpr std::chrono::milliseconds kFrameInterval{33};
     static constexpr std::chrono::milliseconds kIdleInterval{250};
+    // How long a window manager may take to place a window it has just mapped.
+    static constexpr std::chrono::milliseconds kSettleAfterMove{300};
     QTimer* m_timer = nullptr;
     bool m_dirty = true;
+    // Whether the whole frame is composed again, or only m_damaged (root pixels): what the
+    // windows repainted and where the pointer was and is.
+    bool m_whole = true;
+    QRegion m_damaged;
     bool m_capturing = false;
     std::uint8_t m_damageEvent = 0;
     xcb_gcontext_t m_gc = 0;
@@ -168,6 +219,8 @@ private:
     std::unordered_map<xcb_visualid_t, xcb_render_pictformat_t> m_visualFormats;
     std::unordered_map<xcb_visualid_t, std::uint8_t> m_visualDepths;
     std::unordered_map<xcb_window_t, Source> m_sources;
+    // Our own windows that the copy shows (the curtain): the program's redirection leaves them
+    // alone, so they are redirected here, and only while shown.
     std::unordered_set<xcb_window_t> m_redirectedByUs;
     xcb_pixmap_t m_wallpaper = 0;
     xcb_render_picture_t m_wallpaperPicture = 0;
@@ -180,6 +233,8 @@ private:
     bool m_cursorKnown = false;
     int m_frames = 0;
     std::atomic<int>* m_framesOut = nullptr;
+    std::optional<Preview> m_preview;
+    QTimer* m_previewTimer = nullptr;
 };
 
 void ShareCompositorWorker::watchConnection() {
@@ -271,6 +326,9 @@ void ShareCompositorWorker::start(std::uint64_t generation, const std::vector<Sh
     m_connection->flush();
     QMetaObject::invokeMethod(
         m_owner, [owner = m_owner, generation, ids] { owner->deliverStarted(generation, ids); }, Qt::QueuedConnection);
+    if (!m_hold) {
+        m_hold = m_redirection->hold();
+    }
     processEvents();
 }
 
@@ -295,7 +353,10 @@ bool ShareCompositorWorker::makeWindow(const ShareWindowSpec& spec, QString& pro
         problem = QString::fromLatin1(errorName(error->error_code));
         return false;
     }
-    m_windows.push_back({id, spec, false});
+    Window made;
+    made.id = id;
+    made.spec = spec;
+    m_windows.push_back(made);
 
     const auto atoms = [&x](std::initializer_list<const char*> names) {
         std::vector<xcb_atom_t> result;
@@ -357,6 +418,40 @@ void ShareCompositorWorker::moveToParking(Window& window) {
     window.movedAfterMap = true;
 }
 
+void ShareCompositorWorker::keepParked(xcb_window_t id) {
+    // xfwm4 4.18 places a new window onto a display a moment after the client has seen it
+    // mapped, so the move after mapping can come too early there: once the window has stayed
+    // at another place for a while, it is moved back, a few times at most (a window manager
+    // that insists keeps its place). Not sooner: icewm 3.3 keeps the move made while it maps
+    // the window, but pulls a window it has finished mapping back onto the displays.
+    constexpr int kMostMovesBack = 3;
+    for (Window& window : m_windows) {
+        if (window.id != id || window.movesBack >= kMostMovesBack) {
+            continue;
+        }
+        auto* c = m_connection->get();
+        auto where = xcbReply(xcb_translate_coordinates_reply, c,
+                              xcb_translate_coordinates(c, id, m_connection->root(), 0, 0));
+        if (!where) {
+            continue;
+        }
+        const QPoint at(where->dst_x, where->dst_y);
+        if (at == window.spec.parked.topLeft()) {
+            window.lastSeenAt.reset();
+            continue;
+        }
+        if (window.lastSeenAt == at) {
+            window.lastSeenAt.reset();
+            ++window.movesBack;
+            moveToParking(window);
+            m_connection->flush();
+        } else {
+            window.lastSeenAt = at;
+        }
+        QTimer::singleShot(kSettleAfterMove, this, [this, id] { keepParked(id); });
+    }
+}
+
 void ShareCompositorWorker::stop() {
     destroyWindows();
     m_generation = 0;
@@ -377,7 +472,13 @@ void ShareCompositorWorker::destroyWindows() {
         xcb_destroy_window(c, window.id);
     }
     m_windows.clear();
+    if (m_preview && m_preview->quibSource != 0) {
+        xcb_render_free_picture(c, m_preview->quibSource);
+        m_preview->quibSource = 0;
+        m_preview->quibWindow = 0;
+    }
     releaseSources();
+    m_hold.reset();
     releaseWallpaper();
     m_capturing = false;
     if (m_timer != nullptr) {
@@ -409,8 +510,15 @@ void ShareCompositorWorker::processEvents() {
                 continue;
             }
         } else if (m_damageEvent != 0 && type == m_damageEvent + XCB_DAMAGE_NOTIFY) {
+            // The damaged box grew: what lies there is composed again (the damage is
+            // subtracted as the frame is composed, so no growth goes unreported).
             const auto* damage = reinterpret_cast<const xcb_damage_notify_event_t*>(event);
-            xcb_damage_subtract(c, damage->damage, XCB_NONE, XCB_NONE);
+            for (const auto& [window, source] : m_sources) {
+                if (source.damage == damage->damage) {
+                    m_damaged += QRect(damage->area.x, damage->area.y, damage->area.width, damage->area.height)
+                                     .translated(source.inside);
+                }
+            }
             m_dirty = true;
         } else if (type == XCB_EXPOSE) {
             const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
@@ -423,13 +531,18 @@ void ShareCompositorWorker::processEvents() {
             for (Window& window : m_windows) {
                 if (window.id == map->window && !window.movedAfterMap) {
                     moveToParking(window);
+                    QTimer::singleShot(kSettleAfterMove, this, [this, id = window.id] { keepParked(id); });
                 }
             }
-            m_dirty = m_dirty || m_content.shownFrames.contains(map->window);
+            if (m_content.shownFrames.contains(map->window)) {
+                m_dirty = true;
+                m_whole = true;
+            }
         } else if (type == XCB_UNMAP_NOTIFY || type == XCB_CONFIGURE_NOTIFY || type == XCB_CIRCULATE_NOTIFY ||
                    type == XCB_REPARENT_NOTIFY) {
             // Any change to the stacking or the geometry of the windows at the root.
             m_dirty = true;
+            m_whole = true;
         } else if (type == XCB_PROPERTY_NOTIFY) {
             const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
             if (property->window == m_connection->root() &&
@@ -437,6 +550,7 @@ void ShareCompositorWorker::processEvents() {
                  property->atom == m_connection->atom("ESETROOT_PMAP_ID"))) {
                 m_wallpaperKnown = false;
                 m_dirty = true;
+                m_whole = true;
             }
         } else if (type == XCB_DESTROY_NOTIFY) {
             // Someone else destroyed one of the windows (a window manager's kill of it).
@@ -444,6 +558,7 @@ void ShareCompositorWorker::processEvents() {
             if (m_sources.contains(destroyed->window)) {
                 releaseSource(destroyed->window);
                 m_dirty = true;
+                m_whole = true;
             }
             m_redirectedByUs.erase(destroyed->window);
             if (isOurWindow(destroyed->window) && m_generation != 0) {
@@ -489,10 +604,11 @@ void ShareCompositorWorker::setContent(const ShareContent& content) {
         m_connection->flush();
     }
     m_dirty = true;
+    m_whole = true;
     scheduleTick();
 }
 
-bool ShareCompositorWorker::setUpComposition() {
+bool ShareCompositorWorker::setUpFormats() {
     auto* c = m_connection->get();
     const xcb_screen_t* screen = m_connection->screen();
     if (m_rootFormat == 0) {
@@ -520,9 +636,17 @@ bool ShareCompositorWorker::setUpComposition() {
             }
         }
         m_rootFormat = formatOf(screen->root_visual);
-        if (m_rootFormat == 0 || m_argbFormat == 0) {
-            return false;
-        }
+    }
+    return m_rootFormat != 0 && m_argbFormat != 0;
+}
+
+bool ShareCompositorWorker::setUpComposition() {
+    auto* c = m_connection->get();
+    const xcb_screen_t* screen = m_connection->screen();
+    if (!setUpFormats()) {
+        return false;
+    }
+    if (m_timer == nullptr) {
         m_damageEvent = xcb_get_extension_data(c, &xcb_damage_id)->first_event;
         // New, moved, restacked and vanished top-level windows, and a new wallpaper.
         const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -550,6 +674,7 @@ bool ShareCompositorWorker::setUpComposition() {
         xcb_create_gc(c, m_gc, m_windows.front().id, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
     }
     m_dirty = true;
+    m_whole = true;
     m_capturing = false;
     scheduleTick();
     return true;
@@ -590,6 +715,7 @@ bool ShareCompositorWorker::lookForCapturers() {
             // Its storage is new: what was drawn before is not in it.
             window.hasFrame = false;
             m_dirty = true;
+            m_whole = true;
         }
         window.redirected = redirected;
         any = any || redirected;
@@ -602,8 +728,15 @@ void ShareCompositorWorker::tick() {
         return;
     }
     m_capturing = lookForCapturers();
+    if (!m_capturing && !m_sources.empty()) {
+        // Nobody reads the copy: no pixmaps named, no Damage reported.
+        releaseSources();
+    }
     if (m_capturing) {
+        const QRect pointerWas = m_cursorKnown ? m_cursorRect : QRect();
         if (updatePointer()) {
+            m_damaged += pointerWas;
+            m_damaged += m_cursorRect;
             m_dirty = true;
         }
         if (m_dirty) {
@@ -675,6 +808,9 @@ void ShareCompositorWorker::releaseSource(xcb_window_t window) {
         xcb_damage_destroy(c, source->second.damage);
     }
     m_sources.erase(source);
+    if (m_redirectedByUs.erase(window) > 0) {
+        xcb_composite_unredirect_window(c, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    }
 }
 
 void ShareCompositorWorker::releaseSources() {
@@ -734,6 +870,15 @@ xcb_render_picture_t ShareCompositorWorker::wallpaperPicture() {
 void ShareCompositorWorker::compose() {
     auto* c = m_connection->get();
     m_dirty = false;
+    const bool whole = std::exchange(m_whole, false);
+    const QRegion damaged = std::exchange(m_damaged, QRegion());
+    m_redirection->update();
+    // From here on, any repaint grows a damaged box again and is reported.
+    for (const auto& [window, source] : m_sources) {
+        if (source.damage != 0) {
+            xcb_damage_subtract(c, source.damage, XCB_NONE, XCB_NONE);
+        }
+    }
     auto tree = xcbReply(xcb_query_tree_reply, c, xcb_query_tree(c, m_connection->root()));
     if (!tree) {
         return;
@@ -767,6 +912,7 @@ void ShareCompositorWorker::compose() {
         const int border = geometry->border_width;
         window.outer = QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border);
         Source& source = m_sources[window.window];
+        source.inside = window.outer.topLeft() + QPoint(border, border);
         if (source.pixmap != 0 && source.size != window.outer.size()) {
             // A resized window has new storage: name it again.
             xcb_render_free_picture(c, source.picture);
@@ -775,13 +921,13 @@ void ShareCompositorWorker::compose() {
             source.pixmap = 0;
         }
         if (source.pixmap == 0) {
-            if (!m_redirectedByUs.contains(window.window)) {
+            if (!m_redirectedByUs.contains(window.window) && m_redirection->isOwnTopLevel(window.window)) {
                 xcb_composite_redirect_window(c, window.window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
                 m_redirectedByUs.insert(window.window);
             }
             if (source.damage == 0) {
                 source.damage = xcb_generate_id(c);
-                xcb_damage_create(c, source.damage, window.window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+                xcb_damage_create(c, source.damage, window.window, XCB_DAMAGE_REPORT_LEVEL_BOUNDING_BOX);
             }
             source.size = window.outer.size();
             source.pixmap = xcb_generate_id(c);
@@ -816,19 +962,35 @@ void ShareCompositorWorker::compose() {
                                            static_cast<std::uint16_t>(colour.green() * 257),
                                            static_cast<std::uint16_t>(colour.blue() * 257), 0xffff};
     const xcb_render_picture_t wallpaper = m_content.wallpaper ? wallpaperPicture() : xcb_render_picture_t{0};
+    const Window* previewed = previewedWindow();
     for (Window& window : m_windows) {
-        if (!window.redirected) {
+        if (!window.redirected && &window != previewed) {
             continue;
         }
         const QRect display = window.spec.display;
         const QSize size = window.spec.parked.size();
-        const xcb_rectangle_t whole = {0, 0, static_cast<std::uint16_t>(size.width()),
-                                       static_cast<std::uint16_t>(size.height())};
-        xcb_render_fill_rectangles(c, XCB_RENDER_PICT_OP_SRC, window.backPicture, background, 1, &whole);
+        // Only the damaged parts, once the window shows a whole frame (a frame composed for the
+        // preview alone is whole: no damage is followed while nobody captures).
+        const bool partial = !whole && window.redirected && window.hasFrame;
+        std::vector<xcb_rectangle_t> parts;
+        if (partial) {
+            for (const QRect& rect : (damaged & display).translated(-display.topLeft())) {
+                parts.push_back({static_cast<std::int16_t>(rect.x()), static_cast<std::int16_t>(rect.y()),
+                                 static_cast<std::uint16_t>(rect.width()), static_cast<std::uint16_t>(rect.height())});
+            }
+            if (parts.empty()) {
+                continue;
+            }
+            xcb_render_set_picture_clip_rectangles(c, window.backPicture, 0, 0,
+                                                   static_cast<std::uint32_t>(parts.size()), parts.data());
+        }
+        const xcb_rectangle_t all = {0, 0, static_cast<std::uint16_t>(size.width()),
+                                     static_cast<std::uint16_t>(size.height())};
+        xcb_render_fill_rectangles(c, XCB_RENDER_PICT_OP_SRC, window.backPicture, background, 1, &all);
         if (wallpaper != 0) {
             xcb_render_composite(c, XCB_RENDER_PICT_OP_SRC, wallpaper, XCB_NONE, window.backPicture,
                                  static_cast<std::int16_t>(display.x()), static_cast<std::int16_t>(display.y()), 0, 0,
-                                 0, 0, whole.width, whole.height);
+                                 0, 0, all.width, all.height);
         }
         for (const Shown& each : shown) {
             if (each.source == nullptr || each.source->picture == 0 || !each.outer.intersects(display)) {
@@ -851,12 +1013,24 @@ void ShareCompositorWorker::compose() {
                                  static_cast<std::uint16_t>(m_cursorRect.height()));
         }
         if (m_content.cover) {
-            const xcb_rectangle_t cover = {0, 0, whole.width,
+            const xcb_rectangle_t cover = {0, 0, all.width,
                                            static_cast<std::uint16_t>(std::clamp(window.spec.coverHeight, 0,
                                                                                  size.height()))};
             xcb_render_fill_rectangles(c, XCB_RENDER_PICT_OP_SRC, window.backPicture, background, 1, &cover);
         }
-        showFrame(window);
+        if (!window.redirected) {
+            // Composed for the preview only: drawn into a window nobody redirects, the frame
+            // would be lost off screen.
+        } else if (partial) {
+            const std::uint32_t noClip = XCB_NONE;
+            xcb_render_change_picture(c, window.backPicture, XCB_RENDER_CP_CLIP_MASK, &noClip);
+            for (const xcb_rectangle_t& part : parts) {
+                xcb_copy_area(c, window.back, window.id, m_gc, part.x, part.y, part.x, part.y, part.width,
+                              part.height);
+            }
+        } else {
+            showFrame(window);
+        }
     }
     ++m_frames;
     if (m_framesOut != nullptr) {
@@ -872,21 +1046,258 @@ void ShareCompositorWorker::showFrame(Window& window) {
     window.hasFrame = true;
 }
 
-std::unique_ptr<ShareCompositorX11> ShareCompositorX11::create(const char* displayName, QObject* parent) {
+ShareCompositorWorker::Window* ShareCompositorWorker::previewedWindow() {
+    if (!m_preview || m_generation == 0) {
+        return nullptr;
+    }
+    for (Window& window : m_windows) {
+        if (window.spec.display == m_preview->request.display && window.back != 0) {
+            return &window;
+        }
+    }
+    return nullptr;
+}
+
+void ShareCompositorWorker::startPreview(quint64 serial, const SharePreviewRequest& request) {
+    releasePreview();
+    const QSize size = request.size;
+    if (size.isEmpty() || size.width() > USHRT_MAX || size.height() > USHRT_MAX || request.display.isEmpty()) {
+        m_preview = Preview{serial, request};
+        failPreview(text("There is no display to preview."));
+        return;
+    }
+    m_preview = Preview{serial, request};
+    if (xcb_connection_has_error(m_connection->get()) != 0) {
+        failPreview(text("Quib lost its connection to the X server."));
+        return;
+    }
+    watchConnection();
+    if (const QString missing = missingExtensions(); !missing.isEmpty()) {
+        failPreview(missing);
+        return;
+    }
+    auto* c = m_connection->get();
+    if (!setUpFormats()) {
+        failPreview(text("The X server cannot compose the preview."));
+        return;
+    }
+    Preview& preview = *m_preview;
+    preview.pixmap = xcb_generate_id(c);
+    if (xcbCheck(c, xcb_create_pixmap_checked(c, m_connection->screen()->root_depth, preview.pixmap,
+                                              m_connection->root(), static_cast<std::uint16_t>(size.width()),
+                                              static_cast<std::uint16_t>(size.height())))) {
+        preview.pixmap = 0;
+        failPreview(text("The X server has no room for the preview."));
+        return;
+    }
+    preview.picture = xcb_generate_id(c);
+    xcb_render_create_picture(c, preview.picture, preview.pixmap, m_rootFormat, 0, nullptr);
+    // The frames come back through shared memory; where the server cannot share memory with
+    // this process (another machine, another namespace), through GetImage.
+    const std::size_t bytes = static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()) * 4;
+    preview.shmId = ::shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (preview.shmId >= 0) {
+        preview.shm = ::shmat(preview.shmId, nullptr, 0);
+        if (preview.shm == reinterpret_cast<void*>(-1)) {
+            preview.shm = nullptr;
+        } else {
+            preview.segment = xcb_generate_id(c);
+            if (xcbCheck(c, xcb_shm_attach_checked(c, preview.segment, static_cast<std::uint32_t>(preview.shmId), 0))) {
+                preview.segment = 0;
+            }
+        }
+        // Gone once both sides have let go of it.
+        ::shmctl(preview.shmId, IPC_RMID, nullptr);
+        if (preview.segment == 0 && preview.shm != nullptr) {
+            ::shmdt(preview.shm);
+            preview.shm = nullptr;
+        }
+    }
+    if (m_previewTimer == nullptr) {
+        m_previewTimer = new QTimer(this);
+        connect(m_previewTimer, &QTimer::timeout, this, [this] { previewTick(); });
+    }
+    m_previewTimer->start(request.interval);
+    m_connection->flush();
+    previewTick();
+}
+
+void ShareCompositorWorker::stopPreview() { releasePreview(); }
+
+void ShareCompositorWorker::releasePreview() {
+    if (m_previewTimer != nullptr) {
+        m_previewTimer->stop();
+    }
+    if (!m_preview) {
+        return;
+    }
+    auto* c = m_connection->get();
+    const Preview& preview = *m_preview;
+    for (const xcb_render_picture_t picture : {preview.picture, preview.rootSource, preview.quibSource}) {
+        if (picture != 0) {
+            xcb_render_free_picture(c, picture);
+        }
+    }
+    if (preview.pixmap != 0) {
+        xcb_free_pixmap(c, preview.pixmap);
+    }
+    if (preview.segment != 0) {
+        xcb_shm_detach(c, preview.segment);
+    }
+    m_connection->flush();
+    if (preview.shm != nullptr) {
+        ::shmdt(preview.shm);
+    }
+    m_preview.reset();
+}
+
+void ShareCompositorWorker::failPreview(const QString& problem) {
+    const quint64 serial = m_preview ? m_preview->serial : 0;
+    releasePreview();
+    QMetaObject::invokeMethod(
+        m_owner, [owner = m_owner, serial, problem] { owner->deliverPreviewFailed(serial, problem); },
+        Qt::QueuedConnection);
+}
+
+xcb_render_picture_t ShareCompositorWorker::scaledPicture(xcb_drawable_t drawable, bool includeInferiors,
+                                                         QPoint origin) {
+    auto* c = m_connection->get();
+    const xcb_render_picture_t picture = xcb_generate_id(c);
+    const std::uint32_t mode = includeInferiors ? XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS : XCB_SUBWINDOW_MODE_CLIP_BY_CHILDREN;
+    xcb_render_create_picture(c, picture, drawable, m_rootFormat, XCB_RENDER_CP_SUBWINDOW_MODE, &mode);
+    // Each frame pixel (x, y) reads the display at (origin + scale × (x, y)), filtered.
+    const QSize size = m_preview->request.size;
+    const QRect display = m_preview->request.display;
+    const auto fixed = [](double value) { return static_cast<xcb_render_fixed_t>(std::lround(value * 65536.0)); };
+    const xcb_render_transform_t transform = {
+        fixed(display.width() / static_cast<double>(size.width())), 0, fixed(origin.x()),
+        0, fixed(display.height() / static_cast<double>(size.height())), fixed(origin.y()),
+        0, 0, fixed(1)};
+    xcb_render_set_picture_transform(c, picture, transform);
+    static constexpr char kFilter[] = "good";
+    xcb_render_set_picture_filter(c, picture, sizeof kFilter - 1, kFilter, 0, nullptr);
+    return picture;
+}
+
+void ShareCompositorWorker::previewTick() {
+    if (!m_preview) {
+        return;
+    }
+    auto* c = m_connection->get();
+    if (xcb_connection_has_error(c) != 0) {
+        failPreview(text("Quib lost its connection to the X server."));
+        return;
+    }
+    Preview& preview = *m_preview;
+    const QSize size = preview.request.size;
+    xcb_render_picture_t source = 0;
+    if (Window* quib = previewedWindow()) {
+        // The filtered copy, composed for the preview when no capturer has it composed.
+        if (updatePointer()) {
+            m_dirty = true;
+        }
+        if (m_dirty || preview.composedFrame < 0) {
+            compose();
+        }
+        if (m_frames == preview.composedFrame) {
+            return;
+        }
+        preview.composedFrame = m_frames;
+        if (preview.quibWindow != quib->id) {
+            if (preview.quibSource != 0) {
+                xcb_render_free_picture(c, preview.quibSource);
+            }
+            preview.quibSource = scaledPicture(quib->back, false, QPoint(0, 0));
+            preview.quibWindow = quib->id;
+        }
+        source = preview.quibSource;
+    } else {
+        // The display as the screen shows it: what an entire-screen share of it sends.
+        if (preview.rootSource == 0) {
+            preview.rootSource = scaledPicture(m_connection->root(), true, preview.request.display.topLeft());
+        }
+        source = preview.rootSource;
+        preview.composedFrame = -1;
+    }
+    xcb_render_composite(c, XCB_RENDER_PICT_OP_SRC, source, XCB_NONE, preview.picture, 0, 0, 0, 0, 0, 0,
+                         static_cast<std::uint16_t>(size.width()), static_cast<std::uint16_t>(size.height()));
+    QImage frame;
+    if (!readPreview(frame)) {
+        failPreview(text("Quib could not read the preview from the X server."));
+        return;
+    }
+    // An unchanged picture is not sent again.
+    if (frame == preview.last) {
+        return;
+    }
+    preview.last = frame;
+    QMetaObject::invokeMethod(
+        m_owner, [owner = m_owner, serial = preview.serial, frame] { owner->deliverPreviewFrame(serial, frame); },
+        Qt::QueuedConnection);
+}
+
+bool ShareCompositorWorker::readPreview(QImage& frame) {
+    auto* c = m_connection->get();
+    Preview& preview = *m_preview;
+    const QSize size = preview.request.size;
+    const auto width = static_cast<std::uint16_t>(size.width());
+    const auto height = static_cast<std::uint16_t>(size.height());
+    // Depth 24 in 32-bit pixels of the server's byte order, which is this machine's: Qt's RGB32
+    // once the unused byte is set.
+    if (preview.segment != 0) {
+        auto reply = xcbReply(xcb_shm_get_image_reply, c,
+                              xcb_shm_get_image(c, preview.pixmap, 0, 0, width, height, 0xFFFFFFFFu,
+                                                XCB_IMAGE_FORMAT_Z_PIXMAP, preview.segment, 0));
+        if (!reply) {
+            return false;
+        }
+        frame = QImage(static_cast<const uchar*>(preview.shm), size.width(), size.height(), size.width() * 4,
+                       QImage::Format_RGB32)
+                    .copy();
+    } else {
+        auto reply = xcbReply(xcb_get_image_reply, c,
+                              xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, preview.pixmap, 0, 0, width, height,
+                                            0xFFFFFFFFu));
+        if (!reply || xcb_get_image_data_length(reply.get()) < size.width() * size.height() * 4) {
+            return false;
+        }
+        frame = QImage(xcb_get_image_data(reply.get()), size.width(), size.height(), size.width() * 4,
+                       QImage::Format_RGB32)
+                    .copy();
+    }
+    auto* pixels = reinterpret_cast<std::uint32_t*>(frame.bits());
+    const qsizetype count = static_cast<qsizetype>(size.width()) * size.height();
+    for (qsizetype i = 0; i < count; ++i) {
+        pixels[i] |= 0xFF000000u;
+    }
+    return true;
+}
+
+std::unique_ptr<ShareCompositorX11> ShareCompositorX11::create(const char* displayName, QObject* parent,
+                                                               std::shared_ptr<WindowRedirectionX11> redirection) {
     auto connection = XcbConnection::open(displayName);
     if (!connection || !connection->isValid()) {
         return nullptr;
     }
-    return std::unique_ptr<ShareCompositorX11>(new ShareCompositorX11(std::move(connection), parent));
+    if (!redirection) {
+        redirection = WindowRedirectionX11::open(displayName);
+        if (!redirection) {
+            return nullptr;
+        }
+    }
+    return std::unique_ptr<ShareCompositorX11>(
+        new ShareCompositorX11(std::move(connection), std::move(redirection), parent));
 }
 
-ShareCompositorX11::ShareCompositorX11(std::unique_ptr<XcbConnection> connection, QObject* parent)
+ShareCompositorX11::ShareCompositorX11(std::unique_ptr<XcbConnection> connection,
+                                       std::shared_ptr<WindowRedirectionX11> redirection, QObject* parent)
     : ShareCompositor(parent) {
     const xcb_setup_t* setup = xcb_get_setup(connection->get());
     m_idBase = setup->resource_id_base;
     m_idMask = setup->resource_id_mask;
+    redirection->addOwnClient(m_idBase, m_idMask);
     m_thread.setObjectName(QStringLiteral("Quib window"));
-    m_worker = new ShareCompositorWorker(std::move(connection), this, &m_frames);
+    m_worker = new ShareCompositorWorker(std::move(connection), std::move(redirection), this, &m_frames);
     m_worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     m_thread.start();
@@ -912,6 +1323,30 @@ void ShareCompositorX11::stop() {
 void ShareCompositorX11::setContent(const ShareContent& content) {
     QMetaObject::invokeMethod(m_worker, [worker = m_worker, content] { worker->setContent(content); },
                               Qt::QueuedConnection);
+}
+
+void ShareCompositorX11::startPreview(quint64 serial, const SharePreviewRequest& request) {
+    m_previewSerial = serial;
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, serial, request] { worker->startPreview(serial, request); },
+        Qt::QueuedConnection);
+}
+
+void ShareCompositorX11::stopPreview() {
+    m_previewSerial = 0;
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->stopPreview(); }, Qt::QueuedConnection);
+}
+
+void ShareCompositorX11::deliverPreviewFrame(quint64 serial, const QImage& frame) {
+    if (serial == m_previewSerial && serial != 0) {
+        emit previewFrame(serial, frame);
+    }
+}
+
+void ShareCompositorX11::deliverPreviewFailed(quint64 serial, const QString& problem) {
+    if (serial == m_previewSerial && serial != 0) {
+        emit previewFailed(serial, problem);
+    }
 }
 
 void ShareCompositorX11::deliverStarted(std::uint64_t generation, const QList<WindowId>& windows) {

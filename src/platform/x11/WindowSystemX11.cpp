@@ -110,6 +110,7 @@ void WindowSystemX11::prepareWindow(QWindow* window, WindowLevel level) {
         found->level = level;
     }
     withholdTakeFocus(id);
+    withholdNormalType(id);
     if (isSelfStacked(level)) {
         // No window manager reads its hints.
     } else if (!window->isVisible()) {
@@ -159,21 +160,31 @@ void WindowSystemX11::withholdTakeFocus(WindowId window) {
     // fluxbox 1.3 then keep it in their Alt+Tab cycle, send it WM_TAKE_FOCUS and wait for it
     // to take the keyboard, which our windows never do on their own, so the cycle sticks.
     // Without the protocol the window is "no input" until takeKeyboard() sets the input hint.
+    removeAtom(window, m_connection->atom("WM_PROTOCOLS"), m_connection->atom("WM_TAKE_FOCUS"));
+}
+
+void WindowSystemX11::withholdNormalType(WindowId window) {
+    // Qt's xcb plugin ends the type list of every window with NORMAL, as a fallback for
+    // window managers that know none of the others. Meeting apps list a window for sharing
+    // when they find NORMAL there: only the "Quib" window may be offered, never ours.
+    removeAtom(window, m_connection->atom("_NET_WM_WINDOW_TYPE"), m_connection->atom("_NET_WM_WINDOW_TYPE_NORMAL"));
+}
+
+void WindowSystemX11::removeAtom(WindowId window, xcb_atom_t property, xcb_atom_t atom) {
     auto* c = m_connection->get();
-    const xcb_atom_t protocols = m_connection->atom("WM_PROTOCOLS");
-    const xcb_atom_t takeFocus = m_connection->atom("WM_TAKE_FOCUS");
-    auto reply = xcbReply(xcb_get_property_reply, c, xcb_get_property(c, 0, window, protocols, XCB_ATOM_ATOM, 0, 32));
+    auto reply = xcbReply(xcb_get_property_reply, c, xcb_get_property(c, 0, window, property, XCB_ATOM_ATOM, 0, 32));
     if (!reply || reply->format != 32) {
         return;
     }
     const auto* first = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
     std::vector<xcb_atom_t> atoms(first, first + xcb_get_property_value_length(reply.get()) / 4);
-    const auto end = std::remove(atoms.begin(), atoms.end(), takeFocus);
-    if (end == atoms.end()) {
+    const auto end = std::remove(atoms.begin(), atoms.end(), atom);
+    // A list of NORMAL alone stays: without a type a window is a normal one anyway.
+    if (end == atoms.end() || end == atoms.begin()) {
         return;
     }
     atoms.erase(end, atoms.end());
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, protocols, XCB_ATOM_ATOM, 32,
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_ATOM, 32,
                         static_cast<uint32_t>(atoms.size()), atoms.data());
     m_connection->flush();
 }
@@ -632,11 +643,16 @@ bool WindowSystemX11::nativeEventFilter(const QByteArray& eventType, void* messa
         return false;
     }
     if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
-        // Whoever writes WM_PROTOCOLS of one of our windows again, WM_TAKE_FOCUS stays out.
+        // Whoever writes WM_PROTOCOLS or the type list of one of our windows again (Qt does on
+        // every change of the window's flags), WM_TAKE_FOCUS and NORMAL stay out.
         const auto* changed = static_cast<const xcb_property_notify_event_t*>(message);
-        if (changed->state == XCB_PROPERTY_NEW_VALUE && changed->atom == m_connection->atom("WM_PROTOCOLS") &&
+        if (changed->state == XCB_PROPERTY_NEW_VALUE &&
             std::any_of(m_windows.begin(), m_windows.end(), [&](const Entry& e) { return e.id == changed->window; })) {
-            withholdTakeFocus(changed->window);
+            if (changed->atom == m_connection->atom("WM_PROTOCOLS")) {
+                withholdTakeFocus(changed->window);
+            } else if (changed->atom == m_connection->atom("_NET_WM_WINDOW_TYPE")) {
+                withholdNormalType(changed->window);
+            }
         }
     } else if ((event->response_type & 0x7f) == XCB_REPARENT_NOTIFY) {
         const auto* moved = static_cast<const xcb_reparent_notify_event_t*>(message);

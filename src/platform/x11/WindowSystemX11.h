@@ -45,6 +45,9 @@ private:
     void writeAccessoryProperties(WindowId id);
     bool isWithdrawnAtRoot(WindowId window) const;
     void withholdTakeFocus(WindowId window);
+    void withholdNormalType(WindowId window);
+    // Takes `atom` out of the atom list `property` of `window`, unless it is all there is.
+    void removeAtom(WindowId window, xcb_atom_t property, xcb_atom_t atom);
     // Writes a property again as it is, so that whoever watches it reads it again.
     void rewriteProperty(WindowId window, xcb_atom_t property);
     bool windowExists(WindowId window) const;

@@ -5,6 +5,7 @@
 #include "PageAddresses.h"
 
 #include <QObject>
+#include <QtWebEngineCore/QWebEngineCookieStore>
 #include <QtWebEngineCore/QWebEngineUrlRequestInfo>
 #include <QtWebEngineCore/QWebEngineUrlRequestInterceptor>
 #include <QtWebEngineQuick/QQuickWebEngineProfile>
@@ -32,5 +33,20 @@ extern "C" Q_DECL_EXPORT bool moskGuardWebProfile(QObject* profile) {
         return false;
     }
     webProfile->setUrlRequestInterceptor(new WebRequestGuard(webProfile));
+    return true;
+}
+
+// Deletes every cookie of `profile` (a QML WebEngineProfile) and empties its HTTP cache; the
+// engine finishes the work on its own threads and writes the cookies' deletion to disk at the
+// latest when the profile goes. (The QML profile of Qt WebEngine 6.4 has no call for the
+// visited links: they go with the storage at the next start.) False when `profile` is no
+// such profile.
+extern "C" Q_DECL_EXPORT bool moskClearWebProfile(QObject* profile) {
+    auto* webProfile = qobject_cast<QQuickWebEngineProfile*>(profile);
+    if (webProfile == nullptr || webProfile->cookieStore() == nullptr) {
+        return false;
+    }
+    webProfile->cookieStore()->deleteAllCookies();
+    webProfile->clearHttpCache();
     return true;
 }
