@@ -232,17 +232,6 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
         *m_shareSettings, platform.scheduler, [this, &inventory = platform.windowInventory] {
             return OpenWindow::allWindows(inventory.snapshot(), *m_appIdentity);
         }});
-    m_shareCheck = std::make_unique<ShareCheck>(ShareCheck::Dependencies{
-        [this, &screens = platform.screens] {
-            ShareCheck::Inputs inputs;
-            inputs.protectionEnabled = m_protection->isEnabled();
-            inputs.runMode = m_shareSettings->runMode() == ShareSettings::QuibModeRun::Always
-                                 ? ShareCheck::RunMode::Always
-                                 : ShareCheck::RunMode::DuringCalls;
-            inputs.displayCount = static_cast<int>(screens.screens().size());
-            return inputs;
-        },
-        *m_protection});
     // The "Quib" windows: the share policy starts and stops them.
     m_safeShare = std::make_unique<SafeShare>(SafeShare::Dependencies{
         platform.shareCompositor, platform.screens, platform.windowInventory, platform.scheduler, platform.clock,
@@ -256,12 +245,11 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     QObject::connect(m_curtain.get(), &PrivacyCurtain::isUpChanged, m_safeShare.get(), &SafeShare::settingsChanged);
     QObject::connect(m_appHider.get(), &AppHider::microphoneUsersChanged, m_safeShare.get(),
                      &SafeShare::settingsChanged);
-    m_sharePreview = std::make_unique<SharePreview>(
-        SharePreview::Dependencies{platform.shareCompositor, platform.screens, *m_safeShare,
-                                   [this]() -> std::optional<QString> {
-                                       const auto display = m_overlay->panelOrCurrentScreen();
-                                       return display ? std::optional<QString>(display->stableId()) : std::nullopt;
-                                   }});
+    m_sharePreview = std::make_unique<SharePreview>(SharePreview::Dependencies{
+        platform.shareCompositor, platform.screens, *m_safeShare, [this]() -> std::optional<QString> {
+            const auto display = m_overlay->panelOrCurrentScreen();
+            return display ? std::optional<QString>(display->stableId()) : std::nullopt;
+        }});
     m_shownNotes = std::make_unique<ShownNotes>(*m_notes, *m_tabs, *m_preferences);
     m_screenContext = std::make_unique<ScreenContext>(ScreenContext::Dependencies{
         platform.screenGrabber, platform.textRecognizer, *m_overlay, platform.screens, platform.windowSystem,
@@ -295,10 +283,23 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
         ShareTarget::Engine{},
         {ShareTarget::OwnWindow{[this] { return m_overlay->isVisible(); }, [this] { m_overlay->hide(); },
                                 [this] { m_overlay->show(); }},
-         ShareTarget::OwnWindow{[this] { return m_quickNote->isPanelVisible(); }, [this] { m_quickNote->hide(); },
-                                {}}},
+         ShareTarget::OwnWindow{[this] { return m_quickNote->isPanelVisible(); }, [this] { m_quickNote->hide(); }, {}}},
         QGuiApplication::desktopFileName().toStdString(),
         {}});
+    // What others would see if the user shared now, from the share policy and the engine.
+    m_shareCheck = std::make_unique<ShareCheck>(
+        ShareCheck::Dependencies{[this, &screens = platform.screens] {
+                                     ShareCheck::Inputs inputs;
+                                     inputs.protectionEnabled = m_protection->isEnabled();
+                                     inputs.target = m_shareTarget->kind();
+                                     inputs.safeShareOn = m_safeShare->isOn();
+                                     inputs.runMode = m_shareSettings->runMode() == ShareSettings::QuibModeRun::Always
+                                                          ? ShareCheck::RunMode::Always
+                                                          : ShareCheck::RunMode::DuringCalls;
+                                     inputs.displayCount = static_cast<int>(screens.screens().size());
+                                     return inputs;
+                                 },
+                                 *m_protection});
     m_teleprompter = std::make_unique<Teleprompter>(Teleprompter::Dependencies{
         *m_preferences, platform.defaults, *m_overlay, platform.screens, platform.clock, platform.scheduler,
         Teleprompter::Notes{[this](const QString& id) -> std::optional<QString> {

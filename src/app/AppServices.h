@@ -210,13 +210,13 @@ private:
     std::unique_ptr<ShareSettings> m_shareSettings;
     std::unique_ptr<PrivacyCurtain> m_curtain;
     std::unique_ptr<PrivateWindowWatch> m_windowWatch;
-    std::unique_ptr<ShareCheck> m_shareCheck;
     std::unique_ptr<SafeShare> m_safeShare;
     std::unique_ptr<SharePreview> m_sharePreview;
     std::unique_ptr<ShownNotes> m_shownNotes;
     std::unique_ptr<ScreenContext> m_screenContext;
     std::unique_ptr<QuickNote> m_quickNote;
     std::unique_ptr<ShareTarget> m_shareTarget;
+    std::unique_ptr<ShareCheck> m_shareCheck;
     std::unique_ptr<Teleprompter> m_teleprompter;
     std::unique_ptr<TeleprompterVoicePrompter> m_voicePrompter;
     std::unique_ptr<VoiceFollower> m_voiceFollower;

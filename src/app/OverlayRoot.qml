@@ -6,7 +6,6 @@ import Mosk.HotKeys
 import Mosk.Theme
 import Mosk.Notes
 import Mosk.ControlMode
-import Mosk.Home
 
 // The overlay panel's content: the root view on the process's shared services, and around it
 // the panel's shadow where the window has a margin for it. The palette follows the panel's
@@ -68,11 +67,23 @@ Item {
         TabIcon {}
     }
 
-    // The overlay's first screen: made with the overlay, by type.
+    // The overlay's first screen. Its file loads once the window has shown a frame (at the
+    // overlay's start, the empty panel) and its parts are made in the frames after, so that the
+    // first frame comes without waiting for them.
     Component {
         id: homeComponent
-        HomeScreen {
-            objectName: "homeScreen"
+        Loader {
+            id: homeLoader
+            focus: true
+            asynchronous: true
+            active: false
+            source: Qt.resolvedUrl("OverlayHomeScreen.qml")
+
+            Connections {
+                target: homeLoader.Window.window
+                enabled: !homeLoader.active
+                function onFrameSwapped() { homeLoader.active = true }
+            }
         }
     }
 

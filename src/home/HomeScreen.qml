@@ -10,12 +10,6 @@ import Mosk.Home
 // and every 2 s. The content scrolls when taller than the overlay, without a scroll bar.
 Flickable {
     id: root
-    // The share policy's and the engine's state, for the mode panel: what is shared
-    // (ShareCheck.Target) and where the "Quib" window stands.
-    property int shareTarget: ShareCheck.None
-    property bool quibWindowOn: false
-    property bool quibWindowStarting: false
-    property bool quibWindowShared: false
     // The screen's first frame is out: the parts that can wait a frame (the tiles' previews,
     // the kept-out icons with the apps' names and icons) are made from then on.
     property bool firstFrameShown: false
@@ -43,17 +37,17 @@ Flickable {
 
     QuibModeState {
         id: modeState
-        target: root.shareTarget
-        isOn: root.quibWindowOn
-        isStarting: root.quibWindowStarting
-        isBeingShared: root.quibWindowShared
+        target: ShareTarget.kind
+        isOn: SafeShare.isOn
+        isStarting: SafeShare.isStarting
+        isBeingShared: SafeShare.isBeingShared
         hasScreenRecording: ShareCheck.hasScreenRecording
         runsAlways: ShareSettings.runMode === ShareSettings.Always
     }
 
     KeptOutItems {
         id: keptOut
-        isOn: root.quibWindowOn
+        isOn: SafeShare.isOn
         resolvesApps: root.firstFrameShown
     }
 

@@ -11,13 +11,14 @@ namespace mosk {
 // Where the "Quib" window stands, for the mode panel of the home screen: one mode derived from
 // what is shared, the engine's state and whether the desktop lets the window copy the screen,
 // and the title, badge, tint and sentence of that mode. It keeps no memory: every change of an
-// input recomputes everything. The view supplies the inputs. Main thread only.
+// input recomputes everything. The view supplies the inputs (the home screen binds them to the
+// share policy and the engine). Main thread only.
 class QuibModeState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     // Mode and Tint share key names: QML names them with their enum (QuibModeState.Mode.On).
     Q_CLASSINFO("RegisterEnumClassesUnscoped", "false")
-    Q_PROPERTY(mosk::ShareCheck::Target target READ target WRITE setTarget NOTIFY changed)
+    Q_PROPERTY(mosk::ShareTarget::Kind target READ target WRITE setTarget NOTIFY changed)
     Q_PROPERTY(bool isBeingShared READ isBeingShared WRITE setBeingShared NOTIFY changed)
     Q_PROPERTY(bool isOn READ isOn WRITE setOn NOTIFY changed)
     Q_PROPERTY(bool isStarting READ isStarting WRITE setStarting NOTIFY changed)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ShareTarget.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -29,8 +31,7 @@ class ShareCheck : public QObject {
 
 public:
     // What is being shared now, as the share policy sees it.
-    enum class Target { None, EntireScreen, Window, Tab, EntireScreenCaptured };
-    Q_ENUM(Target)
+    using Target = ShareTarget::Kind;
     // When the "Quib" window runs (ShareSettings::QuibModeRun).
     enum class RunMode { DuringCalls, Always };
 

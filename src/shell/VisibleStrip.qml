@@ -11,6 +11,9 @@ Rectangle {
     required property CaptureProtection protection
     required property OverlayController controller
 
+    // Tooltips of the header above keep off the whole strip, not only its button.
+    readonly property bool keepsToolTipsOff: true
+
     implicitHeight: layout.implicitHeight + 16
     color: Qt.rgba(Theme.live.r, Theme.live.g, Theme.live.b, 0.12)
 

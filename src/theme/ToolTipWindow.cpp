@@ -176,8 +176,12 @@ namespace {
 
 // Takes presses or taps: a button, a mouse area, a text input, an item with a tap handler.
 // A scrolling area takes presses too, but only to scroll what it shows, and a text only for
-// the links it may hold.
+// the links it may hold. A bar whose `keepsToolTipsOff` is true counts as one whole: a
+// tooltip pushed past the bar's buttons would otherwise lie over the bar's margin.
 MOSK_NO_VPTR_CHECK bool isControl(const QQuickItem& item) {
+    if (item.property("keepsToolTipsOff").toBool()) {
+        return true;
+    }
     if (item.inherits("QQuickFlickable") || item.inherits("QQuickText")) {
         return false;
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import Mosk.Theme
+import Mosk.Share
 import Mosk.Home
 
 // The home screen's mode panel in every mode of the "Quib" window, two by two, over what the
@@ -7,13 +8,13 @@ import Mosk.Home
 Rectangle {
     id: root
     readonly property var modes: [
-        { name: "ready", target: ShareCheck.None, on: false, starting: false, shared: false, copying: true },
-        { name: "starting", target: ShareCheck.None, on: false, starting: true, shared: false, copying: true },
-        { name: "on", target: ShareCheck.Window, on: true, starting: false, shared: false, copying: true },
-        { name: "beingShared", target: ShareCheck.Window, on: true, starting: false, shared: true, copying: true },
-        { name: "entireScreen", target: ShareCheck.EntireScreen, on: true, starting: false, shared: true, copying: true },
-        { name: "entireScreenCaptured", target: ShareCheck.EntireScreenCaptured, on: false, starting: false, shared: false, copying: true },
-        { name: "needsPermission", target: ShareCheck.None, on: false, starting: false, shared: false, copying: false }
+        { name: "ready", target: ShareTarget.None, on: false, starting: false, shared: false, copying: true },
+        { name: "starting", target: ShareTarget.None, on: false, starting: true, shared: false, copying: true },
+        { name: "on", target: ShareTarget.Window, on: true, starting: false, shared: false, copying: true },
+        { name: "beingShared", target: ShareTarget.Window, on: true, starting: false, shared: true, copying: true },
+        { name: "entireScreen", target: ShareTarget.EntireScreen, on: true, starting: false, shared: true, copying: true },
+        { name: "entireScreenCaptured", target: ShareTarget.EntireScreenCaptured, on: false, starting: false, shared: false, copying: true },
+        { name: "needsPermission", target: ShareTarget.None, on: false, starting: false, shared: false, copying: false }
     ]
 
     width: grid.width + 32

@@ -4,6 +4,7 @@
 #include "AppOnFakes.h"
 #include "PrivacyCurtain.h"
 #include "QuickNote.h"
+#include "SafeShare.h"
 #include "ShareCheck.h"
 #include "ShareSettings.h"
 
@@ -31,17 +32,25 @@ protected:
         QObject::connect(&services.shareCheck(), &ShareCheck::itemsChanged, [this] { ++refreshes; });
     }
 
-    // Shows the overlay and waits for the home screen's parts.
+    // Shows the overlay and waits until the home screen, which loads after the overlay's first
+    // frame, is complete.
     QQuickItem* showHome() {
         controller.show();
         if (controller.panel() == nullptr || controller.panel()->rootObject() == nullptr) {
             return nullptr;
         }
         QQuickItem* root = controller.panel()->rootObject();
-        if (!QTest::qWaitFor([&] { return find(root, "homeTiles") != nullptr; })) {
+        if (!QTest::qWaitFor([&] { return homeIsLoaded(root); })) {
             return nullptr;
         }
         return root;
+    }
+
+    // The home screen's loader has made all of it.
+    static bool homeIsLoaded(QQuickItem* root) {
+        QQuickItem* home = find(root, "homeScreen");
+        QQuickItem* loader = home != nullptr ? home->parentItem() : nullptr;
+        return loader != nullptr && loader->property("status").toInt() == 1;  // Loader.Ready
     }
 
     static QQuickItem* find(QQuickItem* root, const char* name) {
@@ -133,6 +142,57 @@ INSTANTIATE_TEST_SUITE_P(Tiles, HomeScreenOpens,
                                          OpensCase{"webTile", Navigator::Kind::Web},
                                          OpensCase{"keptOutRow", Navigator::Kind::Share}),
                          [](const auto& info) { return std::string(info.param.item); });
+
+// The mode panel and the strip's label follow the engine of the "Quib" windows as it starts,
+// stands and is captured, and the checklist stops saying that the window isn't available.
+TEST_F(HomeScreen, TheModePanelFollowsTheEngine) {
+    QQuickItem* root = showHome();
+    ASSERT_NE(root, nullptr) << "the home screen was not shown";
+    const auto text = [&](const char* name) {
+        QQuickItem* item = find(root, name);
+        return item != nullptr ? item->property("text").toString() : QStringLiteral("<none>");
+    };
+    const auto badgeShown = [&] { return find(root, "modeBadge")->isVisible(); };
+    const auto listsTheWindowAsMissing = [&] {
+        for (const ShareCheck::Item& item : services.shareCheck().items()) {
+            if (item.id == QLatin1String("safe")) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_FALSE(badgeShown());
+    EXPECT_TRUE(listsTheWindowAsMissing());
+
+    SafeShare& engine = services.safeShare();
+    engine.start();
+    ASSERT_TRUE(engine.isStarting());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return text("modeSubtitle") == QStringLiteral("Getting it ready…"); }))
+        << text("modeSubtitle").toStdString();
+    EXPECT_TRUE(badgeShown());
+
+    ASSERT_TRUE(shareCompositor.finishStart());
+    ASSERT_TRUE(engine.isOn());
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return text("modeSubtitle").startsWith(QStringLiteral("It's in your call's window list now"));
+    })) << text("modeSubtitle").toStdString();
+    EXPECT_FALSE(badgeShown());
+    EXPECT_EQ(text("keptOutLabel"), QStringLiteral("Kept out"));
+    scheduler.advance(2000ms);
+    EXPECT_FALSE(listsTheWindowAsMissing()) << "the checklist reads the engine at its next refresh";
+
+    captureMonitor.windowCaptureChanged(shareCompositor.firstWindowId, true);
+    scheduler.advance(CaptureMonitor::kSharedAfter);
+    ASSERT_TRUE(engine.isBeingShared());
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return text("modeTitle") == QStringLiteral("You're sharing the “Quib” window");
+    })) << text("modeTitle").toStdString();
+
+    engine.stop();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return text("modeTitle") == QStringLiteral("Share the “Quib” window"); }))
+        << text("modeTitle").toStdString();
+    EXPECT_EQ(text("keptOutLabel"), QStringLiteral("Keeps out"));
+}
 
 // The strip follows the share settings: six icons and the count of the rest, and the sentence
 // names every item.

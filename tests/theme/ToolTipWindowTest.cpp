@@ -98,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The neighbours are the other controls as far as they can be seen: not the bar the control
-// sits on, not what is hidden or scrolled out of its list, not the list itself or plain text.
+// sits on, not what is hidden or scrolled out of its list, not the list itself or plain text;
+// a bar that keeps tooltips off counts whole, a plain one only by its controls.
 TEST(ToolTipNeighbours, AreTheOtherControlsInSight) {
     test::QmlHarness harness;
     QString errors;
@@ -118,6 +119,15 @@ Item {
         y: 100; width: 400; height: 100; clip: true
         model: 8
         delegate: MouseArea { width: 400; height: 40 }
+    }
+    Rectangle {
+        readonly property bool keepsToolTipsOff: true
+        y: 220; width: 400; height: 40
+        MouseArea { x: 360; y: 8; width: 30; height: 24 }
+    }
+    Rectangle {
+        y: 260; width: 400; height: 40
+        MouseArea { x: 360; y: 8; width: 30; height: 24 }
     }
 }
 )",
@@ -141,8 +151,9 @@ Item {
         return std::make_tuple(a.y(), a.x(), a.height()) < std::make_tuple(b.y(), b.x(), b.height());
     };
     std::sort(found.begin(), found.end(), byPlace);
-    const std::vector<QRect> expected{{328, 9, 26, 26},  {300, 52, 60, 24}, {0, 100, 400, 10},
-                                      {0, 110, 400, 40}, {0, 150, 400, 40}, {0, 190, 400, 10}};
+    const std::vector<QRect> expected{{328, 9, 26, 26},  {300, 52, 60, 24},  {0, 100, 400, 10},
+                                      {0, 110, 400, 40}, {0, 150, 400, 40},  {0, 190, 400, 10},
+                                      {0, 220, 400, 40}, {360, 228, 30, 24}, {360, 268, 30, 24}};
     std::string listed;
     for (const QRect& rect : found)
         listed += " " + std::to_string(rect.x()) + "," + std::to_string(rect.y()) + " " + std::to_string(rect.width()) +
