@@ -250,7 +250,7 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
     // What the share screens offer: the apps and windows that can be made private.
     m_shareChoices = std::make_unique<ShareChoices>(ShareChoices::Dependencies{
         *m_shareSettings, *m_appIdentity, *m_appHider, platform.desktopApps, platform.windowInventory,
-        QGuiApplication::desktopFileName(), static_cast<std::int64_t>(::getpid())});
+        platform.processes, QGuiApplication::desktopFileName()});
     m_qml.add(*m_shareChoices);
     m_shownNotes = std::make_unique<ShownNotes>(*m_notes, *m_tabs, *m_preferences);
     m_screenContext = std::make_unique<ScreenContext>(ScreenContext::Dependencies{

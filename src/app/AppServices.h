@@ -138,6 +138,7 @@ public:
     ShareTarget& shareTarget() { return *m_shareTarget; }
     SafeShare& safeShare() { return *m_safeShare; }
     SharePreview& sharePreview() { return *m_sharePreview; }
+    ShareChoices& shareChoices() { return *m_shareChoices; }
     ScreenContext& screenContext() { return *m_screenContext; }
     QuickNote& quickNote() { return *m_quickNote; }
     Teleprompter& teleprompter() { return *m_teleprompter; }

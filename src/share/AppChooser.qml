@@ -40,7 +40,7 @@ ThemedPopover {
     height: Math.min(420, parent ? parent.height - 24 : 420)
     onOpened: filterField.forceActiveFocus()
 
-    contentItem: Column {
+    Column {
         padding: 10
         spacing: 8
 
@@ -100,6 +100,7 @@ ThemedPopover {
             model: root.shown
             currentIndex: 0
             highlightMoveDuration: 0
+            // qmllint disable unqualified
             delegate: Item {
                 id: row
                 required property var modelData
@@ -130,7 +131,8 @@ ThemedPopover {
                         width: 20
                         height: 20
                         source: row.modelData.icon
-                        sourceSize: Qt.size(40, 40)
+                        sourceSize.width: 40
+                        sourceSize.height: 40
                         visible: row.modelData.icon.length > 0
                         asynchronous: true
                     }
@@ -161,6 +163,7 @@ ThemedPopover {
                     }
                 }
             }
+            // qmllint enable unqualified
         }
         Row {
             anchors.right: parent.right

@@ -9,9 +9,9 @@ Item {
     id: root
     required property ShareSettings settings
 
-    readonly property var setups: settings.setups
+    readonly property var setups: root.settings.setups
     readonly property string activeName: {
-        const active = setups.find(setup => setup.id === settings.activeSetupID)
+        const active = root.setups.find(setup => setup.id === root.settings.activeSetupID)
         return active ? active.name : ""
     }
     // The menus' entries, worked out each time one opens.

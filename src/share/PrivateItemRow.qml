@@ -29,7 +29,8 @@ Item {
                 anchors.fill: parent
                 visible: root.icon.length > 0
                 source: root.icon
-                sourceSize: Qt.size(48, 48)
+                sourceSize.width: 48
+                sourceSize.height: 48
                 smooth: true
                 mipmap: true
                 asynchronous: true

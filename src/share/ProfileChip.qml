@@ -103,6 +103,7 @@ T.AbstractButton {
             onTriggered: root.renameWanted()
         }
         // Offered only while another profile would remain.
+        // qmllint disable unqualified
         Instantiator {
             model: root.canDelete ? 1 : 0
             ThemedMenuItem {
@@ -111,5 +112,6 @@ T.AbstractButton {
                 onTriggered: root.deleteWanted()
             }
         }
+        // qmllint enable unqualified
     }
 }

@@ -6,6 +6,7 @@
 #include "ShareScreenRules.h"
 #include "ShareSettings.h"
 #include "api/DesktopApps.h"
+#include "api/Processes.h"
 
 #include <QUrl>
 
@@ -140,7 +141,7 @@ void ShareChoices::removeApp(const QString& id) {
 QVariantList ShareChoices::windowMenu() {
     m_offered.clear();
     const std::vector<OpenWindow> open =
-        OpenWindow::list(m_deps.windows.snapshot(), m_deps.identity, m_deps.ownPid).value_or(std::vector<OpenWindow>{});
+        OpenWindow::list(m_deps.windows.snapshot(), m_deps.identity, m_deps.processes.self()).value_or(std::vector<OpenWindow>{});
     const std::vector<OpenWindow> candidates =
         ShareScreenRules::windowCandidates(open, m_deps.settings.privateWindows(), privateAppSet(m_deps.settings));
     QVariantList sections;

@@ -16,6 +16,7 @@ namespace mosk {
 class AppHider;
 class AppIdentity;
 class DesktopApps;
+class Processes;
 class ShareSettings;
 class WindowInventory;
 
@@ -33,8 +34,8 @@ public:
         AppHider& apps;
         DesktopApps& installed;
         WindowInventory& windows;
+        Processes& processes;  // this process, whose windows are never offered
         QString ownAppId;
-        std::int64_t ownPid = 0;
     };
 
     explicit ShareChoices(Dependencies dependencies, QObject* parent = nullptr);

@@ -16,9 +16,9 @@ ThemedGroup {
     property string target: ""
     property string name: ""
 
-    readonly property var setups: settings.setups
+    readonly property var setups: root.settings.setups
     readonly property string activeName: {
-        const active = setups.find(setup => setup.id === settings.activeSetupID)
+        const active = root.setups.find(setup => setup.id === root.settings.activeSetupID)
         return active ? active.name : ""
     }
     readonly property bool nameIsValid: {
@@ -29,7 +29,7 @@ ThemedGroup {
     signal deleteWanted(string id, string name)
 
     function targetName(): string {
-        const found = setups.find(setup => setup.id === root.target)
+        const found = root.setups.find(setup => setup.id === root.target)
         return found ? found.name : root.activeName
     }
     function start(newMode: string, id: string) {
@@ -39,7 +39,7 @@ ThemedGroup {
         if (newMode === "confirmDelete")
             root.deleteWanted(id, targetName())
         else
-            Qt.callLater(() => { if (editorLoader.item) editorLoader.item.focusField() })
+            focusLater.restart()
     }
     function save() {
         if (!root.nameIsValid)
@@ -59,6 +59,16 @@ ThemedGroup {
         root.mode = "idle"
     }
 
+    // The name field takes the keyboard one turn of the event loop later, once it exists.
+    Timer {
+        id: focusLater
+        interval: 0
+        onTriggered: {
+            if (editorLoader.item)
+                (editorLoader.item as ProfileNameEditor).focusField()
+        }
+    }
+
     title: qsTr("Profile")
     footer: qsTr("Make one for each client or team. Each profile remembers what's hidden below. Pick one before a call, here or in the tray menu.")
 
@@ -75,6 +85,7 @@ ThemedGroup {
             height: implicitHeight
             spacing: 6
 
+            // qmllint disable unqualified
             Repeater {
                 model: root.setups
                 ProfileChip {
@@ -91,6 +102,7 @@ ThemedGroup {
                     onDeleteWanted: root.start("confirmDelete", modelData.id)
                 }
             }
+            // qmllint enable unqualified
             ProfileChip {
                 objectName: "newProfileChip"
                 text: qsTr("New Profile")
@@ -134,6 +146,7 @@ ThemedGroup {
         active: root.mode === "new" || root.mode === "rename"
         visible: active
         width: root.width
+        // qmllint disable unqualified
         sourceComponent: ProfileNameEditor {
             width: root.width
             caption: root.mode === "new"
@@ -146,5 +159,6 @@ ThemedGroup {
             onSaveWanted: root.save()
             onCancelWanted: root.mode = "idle"
         }
+        // qmllint enable unqualified
     }
 }

@@ -18,11 +18,15 @@ Item {
     signal tipFixWanted(int index)
 
     readonly property var backgrounds: [
-        { value: ShareSettings.PlainBackground.Graphite, title: qsTr("Graphite") },
-        { value: ShareSettings.PlainBackground.Midnight, title: qsTr("Midnight") },
-        { value: ShareSettings.PlainBackground.Forest, title: qsTr("Forest") },
-        { value: ShareSettings.PlainBackground.Silver, title: qsTr("Silver") }
-    ].map(option => Object.assign(option, { swatch: root.settings.backgroundColor(option.value) }))
+        { value: ShareSettings.PlainBackground.Graphite, title: qsTr("Graphite"),
+          swatch: root.settings.backgroundColor(ShareSettings.PlainBackground.Graphite) },
+        { value: ShareSettings.PlainBackground.Midnight, title: qsTr("Midnight"),
+          swatch: root.settings.backgroundColor(ShareSettings.PlainBackground.Midnight) },
+        { value: ShareSettings.PlainBackground.Forest, title: qsTr("Forest"),
+          swatch: root.settings.backgroundColor(ShareSettings.PlainBackground.Forest) },
+        { value: ShareSettings.PlainBackground.Silver, title: qsTr("Silver"),
+          swatch: root.settings.backgroundColor(ShareSettings.PlainBackground.Silver) }
+    ]
 
     ThemedPage {
         id: page
@@ -117,6 +121,7 @@ Item {
                 width: parent.width
                 title: SafeShare.problem
             }
+            // qmllint disable unqualified
             Repeater {
                 model: root.checklistTips
                 ShareTipRow {
@@ -129,6 +134,7 @@ Item {
                     onButtonClicked: root.tipFixWanted(index)
                 }
             }
+            // qmllint enable unqualified
         }
 
         ShareProfileSection {

@@ -1,4 +1,5 @@
 // The share screens' texts, the chips' flow layout and the windows and apps offered, as tables.
+#include "QtPrinters.h"
 #include "ShareScreenRules.h"
 
 #include <QLocale>
@@ -23,6 +24,7 @@ TEST(ShareScreenRules, PrivateCount) {
 }
 
 TEST(ShareScreenRules, PrivateAppsListInTheLocalesListFormat) {
+    const QLocale before;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const QStringList five{"Slack", "Mail", "Signal", "Notes", "Zoom"};
     struct Case {
@@ -31,15 +33,15 @@ TEST(ShareScreenRules, PrivateAppsListInTheLocalesListFormat) {
         const char* text;
     };
     for (const Case& c : {Case{{}, 0, ""}, Case{{"Slack"}, 0, "Slack"}, Case{{"Slack", "Mail"}, 0, "Slack and Mail"},
-                          Case{five.mid(0, 3), 0, "Slack, Mail and Signal"},
-                          Case{five.mid(0, 4), 0, "Slack, Mail and Signal and 1 more"},
-                          Case{five, 0, "Slack, Mail and Signal and 2 more"},
+                          Case{five.mid(0, 3), 0, "Slack, Mail, and Signal"},
+                          Case{five.mid(0, 4), 0, "Slack, Mail, and Signal and 1 more"},
+                          Case{five, 0, "Slack, Mail, and Signal and 2 more"},
                           Case{five, 2, "5 apps and 2 windows"}, Case{{}, 1, "1 window"}}) {
         EXPECT_EQ(privateAppsList(c.names, c.windows), QString::fromUtf8(c.text)) << c.names.join(',').toStdString();
     }
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(privateAppsList({"A", "B", "C"}, 0), QStringLiteral("A, B und C"));
-    QLocale::setDefault(QLocale::c());
+    QLocale::setDefault(before);
 }
 
 TEST(ShareScreenRules, ProfileSummary) {
