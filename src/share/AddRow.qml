@@ -8,6 +8,8 @@ T.AbstractButton {
     id: root
     readonly property bool keyboardFocus: KeyboardFocus.shown
     property string title
+    // A press gives the overlay the keyboard: the menu's choices lead on to fields.
+    readonly property bool takesKeyboardOnPress: true
 
     implicitWidth: label.implicitWidth + 24 + 34
     implicitHeight: 42

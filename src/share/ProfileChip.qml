@@ -13,6 +13,9 @@ T.AbstractButton {
     property bool isOn: false
     property bool isNew: false
     property bool canDelete: false
+    // A press gives the overlay the keyboard: a chip leads to the name field and the
+    // confirmation, which the keys drive.
+    readonly property bool takesKeyboardOnPress: true
     signal activated()
     signal renameWanted()
     signal deleteWanted()

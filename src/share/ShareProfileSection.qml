@@ -124,11 +124,14 @@ ThemedGroup {
             Row {
                 spacing: 6
                 ThemedButton {
+                    // The name field and the confirmation that follow take the keys.
+                    readonly property bool takesKeyboardOnPress: true
                     objectName: "renameButton"
                     title: qsTr("Rename")
                     onClicked: root.start("rename", root.settings.activeSetupID)
                 }
                 ThemedButton {
+                    readonly property bool takesKeyboardOnPress: true
                     objectName: "deleteButton"
                     visible: root.setups.length >= 2
                     title: qsTr("Delete")
