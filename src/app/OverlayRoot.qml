@@ -46,6 +46,7 @@ Item {
         notesScreen: notesScreenComponent
         homeScreen: homeComponent
         shareScreen: shareScreenComponent
+        privateAppsScreen: privateAppsScreenComponent
         webScreenPage: Qt.resolvedUrl("WebScreenPage.qml")
         webTabPage: Qt.resolvedUrl("WebTabPage.qml")
         settingsScreen: "qrc:/qt/qml/Mosk/SettingsPanes/SettingsScreen.qml"
@@ -97,6 +98,11 @@ Item {
     Component {
         id: shareScreenComponent
         Loader { source: Qt.resolvedUrl("OverlayShareScreen.qml") }
+    }
+
+    Component {
+        id: privateAppsScreenComponent
+        Loader { source: Qt.resolvedUrl("OverlayPrivateAppsScreen.qml") }
     }
 
     Component {

@@ -34,6 +34,8 @@ Item {
     property Component homeScreen: null
     // The share screen (see ScreenView.shareScreen).
     property Component shareScreen: null
+    // The private apps and windows screen (see ScreenView.privateAppsScreen).
+    property Component privateAppsScreen: null
     // The web start screen's and a web tab's views (see ScreenView.webScreenPage, webTabPage).
     property url webScreenPage
     property url webTabPage
@@ -174,6 +176,7 @@ Item {
                 notesScreen: root.notesScreen
                 homeScreen: root.homeScreen
                 shareScreen: root.shareScreen
+                privateAppsScreen: root.privateAppsScreen
                 webScreenPage: root.webScreenPage
                 webTabPage: root.webTabPage
                 settingsScreen: root.settingsScreen

@@ -20,6 +20,7 @@ Item {
     property Component notesScreen: null
     property Component homeScreen: null
     property Component shareScreen: null
+    property Component privateAppsScreen: null
     property url webScreenPage
     property url webTabPage
     property url settingsScreen
@@ -50,6 +51,7 @@ Item {
             notesScreen: host.notesScreen,
             homeScreen: host.homeScreen,
             shareScreen: host.shareScreen,
+            privateAppsScreen: host.privateAppsScreen,
             webScreenPage: host.webScreenPage,
             webTabPage: host.webTabPage,
             settingsScreen: host.settingsScreen,

@@ -22,6 +22,7 @@ struct Entry {
 
 // Sorted by name (binary search below; a test checks the order).
 constexpr std::array kTable{
+    Entry{u"app.dashed", 0xe5c3},                   // apps
     Entry{u"arrow.clockwise", 0xe5d5},              // refresh
     Entry{u"arrow.counterclockwise", 0xe042},       // replay
     Entry{u"arrow.down.circle", 0xf181},            // arrow_circle_down
@@ -73,6 +74,7 @@ constexpr std::array kTable{
     Entry{u"mic.fill", 0xe029},                     // mic
     Entry{u"mic.slash", 0xe02b},                    // mic_off
     Entry{u"minus", 0xe15b},                        // remove
+    Entry{u"minus.circle.fill", 0xe15c},            // remove_circle
     Entry{u"note.text", 0xe873},                    // description
     Entry{u"pause.circle", 0xe036},                 // pause_circle_outline
     Entry{u"pause.circle.fill", 0xe035},            // pause_circle_filled
