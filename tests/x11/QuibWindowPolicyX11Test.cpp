@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <ostream>
 
 namespace mosk::test {
 bool wantsCompositor() { return false; }
@@ -44,8 +45,13 @@ const CauseCase kCases[] = {
     {Cause::Call, "Call", 25000},
 };
 
-// A window titled exactly "Quib" exists on the test's X server (mapped or not).
-bool quibWindowListed() { return test::g_session->run({"xdotool", "search", "--name", "^Quib$"}).exitCode == 0; }
+// A shown window titled exactly "Quib" is on the test's X server. (Qt's hidden 1x1 client-leader
+// window carries the application's name too.)
+bool quibWindowListed() {
+    return test::g_session->run({"xdotool", "search", "--onlyvisible", "--name", "^Quib$"}).exitCode == 0;
+}
+
+void PrintTo(const CauseCase& row, std::ostream* out) { *out << row.name; }
 
 class QuibWindowPolicyX11 : public testing::TestWithParam<CauseCase> {
 protected:
