@@ -8,6 +8,7 @@
 // timer-driven run measures the same over real seconds, event loop included.
 #include "x11/CaptureEventSourceX11.h"
 #include "x11/XcbConnection.h"
+#include "ProcessUsage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,36 +36,8 @@ namespace {
 using mosk::CaptureEventSourceX11;
 using mosk::XcbConnection;
 
-// CPU time (user + system) of a process, in seconds, from /proc.
-double processCpuSeconds(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const auto afterName = line.rfind(')');
-    if (afterName == std::string::npos) {
-        return 0;
-    }
-    std::istringstream fields(line.substr(afterName + 2));
-    std::string field;
-    unsigned long long user = 0;
-    unsigned long long system = 0;
-    for (int index = 3; fields >> field; ++index) {
-        if (index == 14) {
-            user = std::stoull(field);
-        } else if (index == 15) {
-            system = std::stoull(field);
-            break;
-        }
-    }
-    return double(user + system) / double(sysconf(_SC_CLK_TCK));
-}
-
-double ownCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+using mosk::bench::ownCpuSeconds;
+using mosk::bench::processCpuSeconds;
 
 // Two mapped top-level windows of "the program", on a connection of their own.
 struct Desktop {
@@ -77,11 +50,7 @@ struct Desktop {
             return;
         }
         auto* c = connection->get();
-        ucred peer{};
-        socklen_t length = sizeof peer;
-        if (getsockopt(xcb_get_file_descriptor(c), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0) {
-            serverPid = peer.pid;
-        }
+        serverPid = mosk::bench::xServerPid(c);
         for (int index = 0; index < 2; ++index) {
             windows[index] = xcb_generate_id(c);
             xcb_create_window(c, XCB_COPY_FROM_PARENT, windows[index], connection->root(), int16_t(100 + 300 * index),

@@ -3,6 +3,8 @@
 // been idle for a while. The environment (private HOME, XDG folders) is the caller's.
 //
 //   QuibStartupProbe <path to quib> [idle seconds]
+#include "ProcessUsage.h"
+
 #include <xcb/xcb.h>
 
 #include <signal.h>
@@ -18,6 +20,8 @@
 #include <thread>
 
 namespace {
+
+using mosk::bench::residentKilobytes;
 
 using Clock = std::chrono::steady_clock;
 
@@ -46,17 +50,6 @@ bool hasQuibClass(xcb_connection_t* c, xcb_window_t window, int depth) {
     }
     std::free(tree);
     return found;
-}
-
-long residentKilobytes(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-        }
-    }
-    return -1;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // Prints the server's resident memory and its processor time over 10 s in each phase.
 //   RedirectionCostProbe <pid of the X server>   (DISPLAY names the server; see redirection.sh)
 #include "x11/WindowRedirectionX11.h"
+#include "ProcessUsage.h"
 
 #include <chrono>
 #include <cstdio>
@@ -23,34 +24,8 @@ using mosk::WindowRedirectionX11;
 using mosk::XcbConnection;
 using Clock = std::chrono::steady_clock;
 
-long residentKb(long pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-        }
-    }
-    return -1;
-}
-
-// User and system time of the process, in seconds.
-double cpuSeconds(long pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    unsigned long long user = 0, system = 0;
-    for (int index = 3; fields >> field; ++index) {
-        if (index == 14) {
-            user = std::stoull(field);
-        } else if (index == 15) {
-            system = std::stoull(field);
-            break;
-        }
-    }
-    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
+using mosk::bench::residentKilobytes;
+constexpr auto cpuSeconds = mosk::bench::processCpuSeconds;
 
 struct Desktop {
     std::unique_ptr<XcbConnection> other = XcbConnection::open();
@@ -111,7 +86,7 @@ void phase(const char* name, Desktop& desktop, long server) {
     desktop.run(10.0);
     const double after = cpuSeconds(server);
     std::printf("%-28s X server: %6.1f MB resident, %5.2f %% of a core\n", name,
-                static_cast<double>(residentKb(server)) / 1024.0, (after - before) * 10.0);
+                static_cast<double>(residentKilobytes(server)) / 1024.0, (after - before) * 10.0);
 }
 
 }  // namespace

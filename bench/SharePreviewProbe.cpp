@@ -11,6 +11,7 @@
 // Target: at most 3 % of a core for both together; no frames and no composition without a viewer.
 #include "x11/ShareCompositorX11.h"
 #include "x11/XcbConnection.h"
+#include "ProcessUsage.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -36,44 +37,8 @@ namespace {
 using mosk::ShareCompositorX11;
 using mosk::XcbConnection;
 
-double processCpuSeconds(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const auto afterName = line.rfind(')');
-    if (afterName == std::string::npos) {
-        return 0;
-    }
-    std::istringstream fields(line.substr(afterName + 2));
-    std::string field;
-    unsigned long long user = 0;
-    unsigned long long system = 0;
-    for (int index = 3; fields >> field; ++index) {
-        if (index == 14) {
-            user = std::stoull(field);
-        } else if (index == 15) {
-            system = std::stoull(field);
-            break;
-        }
-    }
-    return double(user + system) / double(sysconf(_SC_CLK_TCK));
-}
-
-double ownCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-pid_t serverPid(XcbConnection& connection) {
-    ucred peer{};
-    socklen_t length = sizeof peer;
-    if (getsockopt(xcb_get_file_descriptor(connection.get()), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0) {
-        return -1;
-    }
-    return peer.pid;
-}
+using mosk::bench::ownCpuSeconds;
+using mosk::bench::processCpuSeconds;
 
 // A 600 × 400 window at (200, 200) whose colour changes 60 times a second, until killed.
 [[noreturn]] void repaintForever() {
@@ -149,7 +114,7 @@ int main(int argc, char* argv[]) {
         kill(painter, SIGTERM);
         return 2;
     }
-    const pid_t server = serverPid(*connection);
+    const pid_t server = mosk::bench::xServerPid(connection->get());
     const xcb_screen_t* screen = connection->screen();
     const QRect display(0, 0, screen->width_in_pixels, screen->height_in_pixels);
     const QSize frame(960, 960 * display.height() / display.width());

@@ -8,6 +8,7 @@
 //   same repainting uncaptured, per frame) against a root GetImage of the whole screen.
 //   ShareWindowProbe <pid of the X server>   (DISPLAY names the server; see share-window.sh)
 #include "x11/ShareCompositorX11.h"
+#include "ProcessUsage.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -32,24 +33,8 @@ namespace {
 using mosk::XcbConnection;
 using Clock = std::chrono::steady_clock;
 
-double cpuSecondsOf(const std::string& statPath) {
-    std::ifstream stat(statPath);
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    unsigned long long user = 0, system = 0;
-    for (int index = 3; fields >> field; ++index) {
-        if (index == 14) {
-            user = std::stoull(field);
-        } else if (index == 15) {
-            system = std::stoull(field);
-            break;
-        }
-    }
-    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-double cpuSeconds(long pid) { return cpuSecondsOf("/proc/" + std::to_string(pid) + "/stat"); }
+using mosk::bench::cpuSecondsOf;
+constexpr auto cpuSeconds = mosk::bench::processCpuSeconds;
 
 // The compositor's own thread (named "Quib window"): this probe's main loop is not the program's.
 double workerSeconds() {

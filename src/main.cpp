@@ -85,6 +85,11 @@ std::function<void()> g_terminateAtExit;
 extern "C" void terminateAtExit() {
     if (auto steps = std::exchange(g_terminateAtExit, nullptr)) {
         steps();
+        // The program's threads (the "Quib" windows, sound, the QML loader) still run: the
+        // destruction of the libraries' globals that exit() goes on with would race them.
+        // The steps above have saved everything; Qt's xcb platform exits with 1 here.
+        std::fflush(nullptr);
+        std::_Exit(1);
     }
 }
 

@@ -15,18 +15,9 @@
 namespace mosk {
 
 namespace {
-// Qt WebEngine's items are of classes whose type information the library keeps to itself:
-// UBSan's vptr check takes any call on them for a call on a wrong type. The functions that
-// walk the overlay's items, the web view's among them, go without that check.
-#if defined(__GNUC__)
-#define MOSK_NO_VPTR_CHECK __attribute__((no_sanitize("vptr")))
-#else
-#define MOSK_NO_VPTR_CHECK
-#endif
-
 // Whether `item` or one of its ancestors takes the keyboard on a press: it takes text, or its
 // `takesKeyboardOnPress` property says so.
-MOSK_NO_VPTR_CHECK bool takesKeyboard(QQuickItem* item) {
+bool takesKeyboard(QQuickItem* item) {
     for (; item != nullptr; item = item->parentItem()) {
         if (item->flags().testFlag(QQuickItem::ItemAcceptsInputMethod) ||
             item->property("takesKeyboardOnPress").toBool()) {
@@ -38,7 +29,7 @@ MOSK_NO_VPTR_CHECK bool takesKeyboard(QQuickItem* item) {
 
 // The item that says whether `item` is ready for keys: `item` or its nearest ancestor with a
 // `readyForKeys` property; null for none.
-MOSK_NO_VPTR_CHECK QQuickItem* readinessHolder(QQuickItem* item) {
+QQuickItem* readinessHolder(QQuickItem* item) {
     for (; item != nullptr; item = item->parentItem()) {
         if (item->metaObject()->indexOfProperty("readyForKeys") >= 0) {
             return item;

@@ -165,19 +165,10 @@ QRect ToolTipWindow::frameFor(QSize size, const QRect& control, const QRect& hos
 
 namespace {
 
-// Qt WebEngine's items are of classes whose type information the library keeps to itself:
-// UBSan's vptr check takes any call on them for a call on a wrong type. The functions that
-// walk the window's items, the web view's among them, go without that check.
-#if defined(__GNUC__)
-#define MOSK_NO_VPTR_CHECK __attribute__((no_sanitize("vptr")))
-#else
-#define MOSK_NO_VPTR_CHECK
-#endif
-
 // Takes presses or taps: a button, a mouse area, a text input, an item with a tap handler.
 // A scrolling area takes presses too, but only to scroll what it shows, and a text only for
 // the links it may hold.
-MOSK_NO_VPTR_CHECK bool isControl(const QQuickItem& item) {
+bool isControl(const QQuickItem& item) {
     if (item.inherits("QQuickFlickable") || item.inherits("QQuickText")) {
         return false;
     }
@@ -191,7 +182,7 @@ MOSK_NO_VPTR_CHECK bool isControl(const QQuickItem& item) {
 
 // Scene rectangles of the controls under `item`, clipped to `clip`; none that is the control
 // or holds its centre (its own parts, the bars and areas it sits on).
-MOSK_NO_VPTR_CHECK void collectControls(const QQuickItem& item, const QRectF& clip, const QQuickItem& control,
+void collectControls(const QQuickItem& item, const QRectF& clip, const QQuickItem& control,
                                         QPointF controlCentre, QList<QRectF>& found) {
     if (&item == &control || !item.isVisible() || item.opacity() <= 0) {
         return;

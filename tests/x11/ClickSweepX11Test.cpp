@@ -174,12 +174,8 @@ std::string changes(const QString& before, const QString& after) {
 }
 
 // The pop-ups (menus, forms) open in the overlay's window.
-// Qt WebEngine's items have type information UBSan's vptr check cannot see: the functions that
-// walk the overlay's items, the web view's among them, go without that check.
-#define MOSK_NO_VPTR_CHECK __attribute__((no_sanitize("vptr")))
-
 // An open pop-up: a Qt Quick pop-up, or a kit menu (an item that opens a window of its own).
-MOSK_NO_VPTR_CHECK bool isOpenPopup(QObject* object) {
+bool isOpenPopup(QObject* object) {
     if (object->inherits("QQuickPopup"))
         return object->property("visible").toBool();
     return QByteArray(object->metaObject()->className()).startsWith("ThemedMenu") &&
@@ -187,7 +183,7 @@ MOSK_NO_VPTR_CHECK bool isOpenPopup(QObject* object) {
 }
 
 // Pop-ups declared in delegates are children of the delegate items only.
-MOSK_NO_VPTR_CHECK void collectOpenPopups(QQuickItem* item, std::vector<QObject*>& open) {
+void collectOpenPopups(QQuickItem* item, std::vector<QObject*>& open) {
     for (QObject* child : item->children())
         if (isOpenPopup(child) && std::find(open.begin(), open.end(), child) == open.end())
             open.push_back(child);
@@ -195,7 +191,7 @@ MOSK_NO_VPTR_CHECK void collectOpenPopups(QQuickItem* item, std::vector<QObject*
         collectOpenPopups(childItem, open);
 }
 
-MOSK_NO_VPTR_CHECK std::vector<QObject*> openPopups(QQuickWindow* window) {
+std::vector<QObject*> openPopups(QQuickWindow* window) {
     std::vector<QObject*> open;
     for (QObject* object : window->contentItem()->findChildren<QObject*>())
         if (isOpenPopup(object))

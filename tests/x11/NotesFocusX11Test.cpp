@@ -202,9 +202,11 @@ TEST_F(NotesFocusX11, ANoteOpenedFromTheNotesListTakesTheKeyboard) {
     click(row);
     ASSERT_TRUE(MOSK_WAIT_FOR(tabs.selectedTab() && tabs.selectedTab()->noteID() == alpha));
     EXPECT_TRUE(MOSK_WAIT_FOR(active() == static_cast<xcb_window_t>(overlay.panel()->winId())));
+    // The editor is made after the click (longer on a busy machine): keys typed before it has
+    // the keyboard would go to the list.
+    ASSERT_TRUE(MOSK_WAIT_FOR(shownEditorText() != nullptr)) << "the opened note's editor has no keyboard";
     type("x");
-    EXPECT_TRUE(MOSK_WAIT_FOR(notes.text(alpha).contains(u'x'))) << "the opened note's editor has no keyboard";
-    EXPECT_NE(shownEditorText(), nullptr);
+    EXPECT_TRUE(MOSK_WAIT_FOR(notes.text(alpha).contains(u'x'))) << "the typing did not reach the note";
 }
 
 TEST_F(NotesFocusX11, AfterPickingAQuickNoteTargetTypingGoesOnInTheField) {

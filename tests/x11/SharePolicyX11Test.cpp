@@ -136,7 +136,11 @@ TEST_P(SharePolicyX11, PrivateAppsAndTheOverlayHideDuringAnEntireScreenShareAndC
     }
     }
     if (GetParam() != End::ShareEnds) {
-        ASSERT_TRUE(quib.waitForFinished(test::scaledMs(10000))) << "the program did not end";
+        // A bound, not a pause: under the sanitizers on a busy machine the end takes seconds.
+        QElapsedTimer sinceEnd;
+        sinceEnd.start();
+        ASSERT_TRUE(quib.waitForFinished(test::scaledMs(30000))) << "the program did not end";
+        std::printf("ended %lld ms after it was asked to\n", static_cast<long long>(sinceEnd.elapsed()));
     }
     EXPECT_TRUE(MOSK_WAIT_FOR(shown(id[0]) && shown(id[1]))) << "the private app is shown again";
     EXPECT_TRUE(minimised(id[2])) << "the window the user had minimised stays so";
