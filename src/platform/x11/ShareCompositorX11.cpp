@@ -736,8 +736,10 @@ void ShareCompositorWorker::tick() {
         return;
     }
     m_capturing = lookForCapturers();
-    if (!m_capturing && !m_sources.empty()) {
-        // Nobody reads the copy: no pixmaps named, no Damage reported.
+    if (!m_capturing && previewedWindow() == nullptr && !m_sources.empty()) {
+        // Nobody reads the copy, not even the preview: no pixmaps named, no Damage reported.
+        // (Released under the preview, its frames would wait for the next change of the
+        // stacking, and every frame would name all pixmaps again.)
         releaseSources();
     }
     if (m_capturing) {
