@@ -18,6 +18,7 @@
 #include "PrivateWindowWatch.h"
 #include "PrivacyCurtain.h"
 #include "SafeShare.h"
+#include "ShareChoices.h"
 #include "SharePreview.h"
 #include "ShareSettings.h"
 #include "ShareTarget.h"
@@ -246,6 +247,11 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
                                        const auto display = m_overlay->panelOrCurrentScreen();
                                        return display ? std::optional<QString>(display->stableId()) : std::nullopt;
                                    }});
+    // What the share screens offer: the apps and windows that can be made private.
+    m_shareChoices = std::make_unique<ShareChoices>(ShareChoices::Dependencies{
+        *m_shareSettings, *m_appIdentity, *m_appHider, platform.desktopApps, platform.windowInventory,
+        platform.processes, QGuiApplication::desktopFileName()});
+    m_qml.add(*m_shareChoices);
     m_shownNotes = std::make_unique<ShownNotes>(*m_notes, *m_tabs, *m_preferences);
     m_screenContext = std::make_unique<ScreenContext>(ScreenContext::Dependencies{
         platform.screenGrabber, platform.textRecognizer, *m_overlay, platform.screens, platform.windowSystem,

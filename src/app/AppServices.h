@@ -60,6 +60,7 @@ class PrivacyCurtain;
 class PrivateWindowWatch;
 class SafeShare;
 class SharePreview;
+class ShareChoices;
 class ShortcutRecording;
 class ShownNotes;
 class TabStore;
@@ -137,6 +138,7 @@ public:
     ShareTarget& shareTarget() { return *m_shareTarget; }
     SafeShare& safeShare() { return *m_safeShare; }
     SharePreview& sharePreview() { return *m_sharePreview; }
+    ShareChoices& shareChoices() { return *m_shareChoices; }
     ScreenContext& screenContext() { return *m_screenContext; }
     QuickNote& quickNote() { return *m_quickNote; }
     Teleprompter& teleprompter() { return *m_teleprompter; }
@@ -210,6 +212,7 @@ private:
     std::unique_ptr<PrivateWindowWatch> m_windowWatch;
     std::unique_ptr<SafeShare> m_safeShare;
     std::unique_ptr<SharePreview> m_sharePreview;
+    std::unique_ptr<ShareChoices> m_shareChoices;
     std::unique_ptr<ShownNotes> m_shownNotes;
     std::unique_ptr<ScreenContext> m_screenContext;
     std::unique_ptr<QuickNote> m_quickNote;

@@ -45,6 +45,7 @@ Item {
         noteTabView: noteTab
         notesScreen: notesScreenComponent
         shareScreen: shareScreenComponent
+        privateAppsScreen: privateAppsScreenComponent
         notesTile: notesTileComponent
         webScreenPage: Qt.resolvedUrl("WebScreenPage.qml")
         webTabPage: Qt.resolvedUrl("WebTabPage.qml")
@@ -84,6 +85,11 @@ Item {
     Component {
         id: shareScreenComponent
         Loader { source: Qt.resolvedUrl("OverlayShareScreen.qml") }
+    }
+
+    Component {
+        id: privateAppsScreenComponent
+        Loader { source: Qt.resolvedUrl("OverlayPrivateAppsScreen.qml") }
     }
 
     Component {

@@ -3,6 +3,7 @@
 #include "PrivacyCurtain.h"
 #include "QmlServices.h"
 #include "SafeShare.h"
+#include "ShareChoices.h"
 #include "SharePreview.h"
 #include "ShareSettings.h"
 #include "ShareTarget.h"
@@ -19,6 +20,7 @@ MOSK_QML_SINGLETON(mosk::ShareSettings, ShareSettings)
 MOSK_QML_SINGLETON(mosk::ShareTarget, ShareTarget)
 MOSK_QML_SINGLETON(mosk::SafeShare, SafeShare)
 MOSK_QML_SINGLETON(mosk::SharePreview, SharePreview)
+MOSK_QML_SINGLETON(mosk::ShareChoices, ShareChoices)
 
 struct PrivacyCurtainForeign {
     Q_GADGET

@@ -32,6 +32,8 @@ Item {
     property Component notesScreen: null
     // The share screen (see ScreenView.shareScreen).
     property Component shareScreen: null
+    // The private apps and windows screen (see ScreenView.privateAppsScreen).
+    property Component privateAppsScreen: null
     // The home screen's Notes tile (see HomeScreen.notesTile).
     property Component notesTile: null
     // The web start screen's and a web tab's views (see ScreenView.webScreenPage, webTabPage).
@@ -173,6 +175,7 @@ Item {
                 noteTabView: root.noteTabView
                 notesScreen: root.notesScreen
                 shareScreen: root.shareScreen
+                privateAppsScreen: root.privateAppsScreen
                 notesTile: root.notesTile
                 webScreenPage: root.webScreenPage
                 webTabPage: root.webTabPage

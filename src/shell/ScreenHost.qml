@@ -19,6 +19,7 @@ Item {
     property Component noteTabView: null
     property Component notesScreen: null
     property Component shareScreen: null
+    property Component privateAppsScreen: null
     property Component notesTile: null
     property url webScreenPage
     property url webTabPage
@@ -49,6 +50,7 @@ Item {
             noteTabView: host.noteTabView,
             notesScreen: host.notesScreen,
             shareScreen: host.shareScreen,
+            privateAppsScreen: host.privateAppsScreen,
             notesTile: host.notesTile,
             webScreenPage: host.webScreenPage,
             webTabPage: host.webTabPage,

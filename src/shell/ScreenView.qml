@@ -16,6 +16,8 @@ Item {
     property Component notesScreen: null
     // The share screen given by the program; the stand-in below when absent.
     property Component shareScreen: null
+    // The private apps and windows screen given by the program; the stand-in below when absent.
+    property Component privateAppsScreen: null
     // The home screen's Notes tile given by the program; none when absent.
     property Component notesTile: null
     // The views of the web start screen and of a web tab (whose root has `tab`), given by the
@@ -77,7 +79,7 @@ Item {
             switch (view.kind) {
             case Navigator.Kind.Page: return settingsPage
             case Navigator.Kind.Share: return view.shareScreen ? view.shareScreen : share
-            case Navigator.Kind.PrivateApps: return privateApps
+            case Navigator.Kind.PrivateApps: return view.privateAppsScreen ? view.privateAppsScreen : privateApps
             case Navigator.Kind.Notes: return view.notesScreen ? view.notesScreen : notes
             case Navigator.Kind.Web: return web
             case Navigator.Kind.Settings: return settings

@@ -22,6 +22,7 @@ struct Entry {
 
 // Sorted by name (binary search below; a test checks the order).
 constexpr std::array kTable{
+    Entry{u"app.dashed", 0xe5c3},                   // apps
     Entry{u"arrow.clockwise", 0xe5d5},              // refresh
     Entry{u"arrow.counterclockwise", 0xe042},       // replay
     Entry{u"arrow.down.circle", 0xf181},            // arrow_circle_down
@@ -72,6 +73,7 @@ constexpr std::array kTable{
     Entry{u"mic.fill", 0xe029},                     // mic
     Entry{u"mic.slash", 0xe02b},                    // mic_off
     Entry{u"minus", 0xe15b},                        // remove
+    Entry{u"minus.circle.fill", 0xe15c},            // remove_circle
     Entry{u"note.text", 0xe873},                    // description
     Entry{u"pause.circle", 0xe036},                 // pause_circle_outline
     Entry{u"pause.circle.fill", 0xe035},            // pause_circle_filled
@@ -91,6 +93,7 @@ constexpr std::array kTable{
     Entry{u"shield.slash", 0xe9d4},                 // remove_moderator
     Entry{u"square.and.pencil", 0xe3c9},            // edit
     Entry{u"square.grid.2x2", 0xe9b0},              // grid_view
+    Entry{u"square.stack.3d.down.forward", 0xe53b}, // layers
     Entry{u"text.alignleft", 0xe236},               // format_align_left
     Entry{u"text.viewfinder", 0xe5fa},              // document_scanner
     Entry{u"textformat", 0xe165},                   // text_format

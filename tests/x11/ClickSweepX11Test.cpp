@@ -53,7 +53,7 @@ using test::waitUntil;
 
 // The rows that have a context menu, by the name of the item that takes their clicks.
 const std::set<QString> kRowsWithMenus = {QStringLiteral("noteRow"), QStringLiteral("openPageArea"),
-                                          QStringLiteral("siteTileArea")};
+                                          QStringLiteral("siteTileArea"), QStringLiteral("profileChip")};
 
 // Counts the releases of a mouse button that reach any window of the program.
 class ReleaseCounter : public QObject {
@@ -399,7 +399,7 @@ INSTANTIATE_TEST_SUITE_P(
                                [](AppServices& app, const QUrl&) {
                                    app.navigator().show(Navigator::Screen{Navigator::Kind::Share});
                                },
-                               {},
+                               {QStringLiteral("profileChip")},
                                {QStringLiteral("hideButton")}},
                     ScreenCase{"privateApps",
                                [](AppServices& app, const QUrl&) {

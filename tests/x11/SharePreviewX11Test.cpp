@@ -1,10 +1,12 @@
 // The preview card on a real X server: the colour of another client's window reaches the card
 // within a second, from the display as it is while the "Quib" windows are off, and from the
-// filtered copy while they run, where a private app's window is left out.
+// filtered copy while they run, where a private app's window is left out, and a window made
+// private from the Add Window menu goes at once and stays out when its title changes.
 #include "X11TestEnvironment.h"
 
 #include "AppOnX11.h"
 #include "SafeShare.h"
+#include "ShareChoices.h"
 #include "SharePreview.h"
 #include "ShareSettings.h"
 #include "fake/FakeScreens.h"
@@ -124,6 +126,49 @@ TEST_F(PreviewCard, WhileTheQuibWindowsRunItShowsTheirCopyWithoutThePrivateApp) 
     EXPECT_TRUE(app.services.sharePreview().showsQuibWindow());
     EXPECT_TRUE(MOSK_WAIT_FOR_MS(1000, share(shown(), kOrange) > 0.05));
     EXPECT_EQ(share(shown(), kMagenta), 0.0) << "the private app's window is left out";
+}
+
+TEST_F(PreviewCard, AWindowMadePrivateLeavesTheCopyAtOnceAndStaysOutUnderANewTitle) {
+    ASSERT_TRUE(card);
+    const QRect shownRect(100, 100, 500, 400);
+    const QRect privateRect(650, 100, 400, 400);
+    const xcb_window_t shownWindow = test::makeColouredWindow(*helper, shownRect, kOrange);
+    const xcb_window_t privateWindow = test::makeColouredWindow(*helper, privateRect, kMagenta);
+    WindowInfo client = listed(privateWindow, "Editor", privateRect);
+    client.title = QStringLiteral("Client A — Editor");
+    WindowInfo other = listed(shownWindow, "Editor", shownRect);
+    other.title = QStringLiteral("Notes — Editor");
+    app.windowInventory.setWindows({client, other});
+    app.services.shareSettings().setHidesPrivateApps(true);
+    SafeShare& engine = app.services.safeShare();
+    engine.start();
+    ASSERT_TRUE(MOSK_WAIT_FOR(engine.isOn())) << engine.problem().value_or(QString()).toStdString();
+    ASSERT_TRUE(MOSK_WAIT_FOR_MS(1000, share(shown(), kMagenta) > 0.05 && share(shown(), kOrange) > 0.05));
+
+    // The menu offers both windows of the app under its name; choosing one makes it private.
+    ShareChoices& choices = app.services.shareChoices();
+    const QVariantList menu = choices.windowMenu();
+    ASSERT_EQ(menu.size(), 1);
+    EXPECT_EQ(menu.first().toMap().value(QStringLiteral("appName")).toString(), QStringLiteral("Editor"));
+    QStringList titles;
+    for (const QVariant& window : menu.first().toMap().value(QStringLiteral("windows")).toList()) {
+        titles << window.toMap().value(QStringLiteral("title")).toString();
+    }
+    EXPECT_EQ(titles, (QStringList{client.title, other.title}));
+    choices.addWindow(double(privateWindow));
+    EXPECT_TRUE(MOSK_WAIT_FOR_MS(1000, share(shown(), kMagenta) == 0.0))
+        << share(shown(), kMagenta) << " of the card is the private window's colour";
+    EXPECT_GT(share(shown(), kOrange), 0.05) << "the app's other window stays";
+
+    // A new title: the window is still the one chosen.
+    client.title = QStringLiteral("Client B — Editor");
+    app.windowInventory.setWindows({client, other});
+    engine.settingsChanged();
+    const QImage after = shown();
+    EXPECT_EQ(share(after, kMagenta), 0.0);
+    EXPECT_GT(share(after, kOrange), 0.05);
+    EXPECT_EQ(choices.windowMenu().first().toMap().value(QStringLiteral("windows")).toList().size(), 2)
+        << "the renamed window no longer matches the rule's title, so it is offered again";
 }
 
 }  // namespace
