@@ -287,12 +287,15 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
         *m_protection,
         *m_overlay,
         *m_navigator,
-        ShareTarget::Engine{},
+        ShareTarget::Engine{[this] { return m_safeShare->isOn(); }, [this] { return m_safeShare->isStarting(); },
+                            [this] { return m_safeShare->problem().has_value(); },
+                            [this] { return m_safeShare->windowNumbers(); }, [this] { m_safeShare->start(); },
+                            [this] { m_safeShare->stop(); }},
         {ShareTarget::OwnWindow{[this] { return m_overlay->isVisible(); }, [this] { m_overlay->hide(); },
                                 [this] { m_overlay->show(); }},
          ShareTarget::OwnWindow{[this] { return m_quickNote->isPanelVisible(); }, [this] { m_quickNote->hide(); }, {}}},
         QGuiApplication::desktopFileName().toStdString(),
-        {}});
+        [this] { return m_sharePreview->viewers(); }});
     // What others would see if the user shared now, from the share policy and the engine.
     m_shareCheck = std::make_unique<ShareCheck>(
         ShareCheck::Dependencies{[this, &screens = platform.screens] {
@@ -382,8 +385,6 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
         share.isCaptured = m_safeShare->isBeingShared();
         return share;
     };
-    // Until the share policy runs the "Quib" windows, the menu's Share… starts them.
-    statusFeatures.startSharing = [this] { m_safeShare->start(); };
     statusFeatures.activateSetup = [this](const QString& id) { m_shareSettings->activateSetup(id); };
     statusFeatures.togglePrivacyCurtain = [this] { perform(HotKeyAction::PrivacyCurtain); };
     statusFeatures.showQuickNote = [this] { m_quickNote->show(); };

@@ -139,10 +139,8 @@ void StatusItemController::trigger(StatusMenuItem::Command command, const QVaria
         }
         break;
     case C::ShareCheck:
-        queue([this] {
-            m_deps.features.startSharing();
-            m_deps.navigator.show(Navigator::Screen{Navigator::Screen::Kind::Share});
-        });
+        // The share screen; while it is shown the share policy runs the "Quib" windows.
+        queue([this] { m_deps.navigator.show(Navigator::Screen{Navigator::Screen::Kind::Share}); });
         break;
     case C::SwitchSetup:
         if (value.typeId() == QMetaType::QString) {

@@ -38,8 +38,6 @@ public:
     // The features of other parts of the program that the menu reaches.
     struct Features {
         std::function<ShareMenuState()> shareState = [] { return ShareMenuState{}; };
-        // Share… also starts the "Quib" windows.
-        std::function<void()> startSharing = [] {};
         std::function<void(const QString&)> activateSetup = [](const QString&) {};
         std::function<void()> togglePrivacyCurtain = [] {};
         std::function<void()> showQuickNote = [] {};

@@ -2,6 +2,7 @@
 #include "PrivacyCurtain.h"
 #include "SafeShare.h"
 #include "ShareSettings.h"
+#include "ShareTarget.h"
 #include "StatusGlyph.h"
 #include "StatusItemController.h"
 #include "Updates.h"
@@ -181,11 +182,15 @@ TEST_F(StatusItem, ShareStatusFollowsTheRunMode) {
     EXPECT_EQ(item(QStringLiteral("Share…"))->statusText, QStringLiteral("The “Quib” window isn't available"));
 }
 
-TEST_F(StatusItem, ShareStartsTheQuibWindowsAndItsStatusFollowsThem) {
+TEST_F(StatusItem, ShareShowsTheShareScreenWhichThePolicyRunsTheQuibWindowsForAndItsStatusFollowsThem) {
     SafeShare& engine = services.safeShare();
+    services.shareTarget().start();
     status.trigger(Command::ShareCheck);
     settle();
-    EXPECT_TRUE(engine.isStarting());
+    EXPECT_EQ(navigator.topKind(), Navigator::Kind::Share);
+    EXPECT_FALSE(engine.isStarting()) << "the menu only shows the screen";
+    scheduler.advance(ShareTarget::kTickInterval);
+    EXPECT_TRUE(engine.isStarting()) << "the share policy's next tick";
     ASSERT_TRUE(shareCompositor.finishStart());
     EXPECT_EQ(item(QStringLiteral("Share…"))->statusText, QStringLiteral("The “Quib” window is ready to share"));
     // A capturer that keeps the window selected for 2 s.

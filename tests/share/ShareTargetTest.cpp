@@ -8,6 +8,7 @@
 #include "AppHider.h"
 #include "AppOnFakes.h"
 #include "QtPrinters.h"
+#include "SafeShare.h"
 #include "ShareSettings.h"
 #include "ShareToast.h"
 
@@ -549,6 +550,48 @@ TEST(ShareTargetInTheApp, StartsAtLaunchHidesTheOverlayAndShowsTheAppsAgainAtTer
     delegate.applicationWillTerminate();
     EXPECT_TRUE(target.hiddenForSafety().empty());
     EXPECT_EQ(app.windowInventory.restored, (std::vector<WindowId>{2, 3}));
+}
+
+// The composition root's "Quib" windows follow a call: another app recording at two checks in
+// a row starts them, and they go on the first tick 30 s after the last check that found it.
+TEST(ShareTargetInTheApp, ACallRunsTheQuibWindowsUntil30sAfterTheLastCheckThatFoundIt) {
+    AppServices::Options options;
+    options.installedApp = [](const std::string&) { return std::nullopt; };
+    test::AppOnFakes app(options);
+    app.screens.setScreens({{QStringLiteral("DP-1"), QRectF(0, 0, 1600, 1000), QRectF(0, 0, 1600, 1000)}});
+    app.windowInventory.setWindows({appWindow(5, 50, "Meeting", "Weekly call")});
+    SafeShare& engine = app.services.safeShare();
+    app.services.shareTarget().start();
+    // One second of the policy; the sound server answers its query with `pids` recording.
+    const auto second = [&app](const std::vector<std::int64_t>& pids) {
+        app.scheduler.advance(1s);
+        std::vector<MicrophoneUse> uses;
+        for (std::int64_t pid : pids) {
+            uses.push_back({pid, QStringLiteral("recording")});
+        }
+        app.microphoneUsers.answer(uses);
+    };
+
+    second({50});
+    second({50});
+    EXPECT_FALSE(engine.isStarting()) << "one check that finds a recording is no call";
+    second({50});
+    second({50});
+    ASSERT_TRUE(engine.isStarting()) << "the second check in a row";
+    ASSERT_TRUE(app.shareCompositor.finishStart());
+    EXPECT_TRUE(engine.isOn());
+    EXPECT_EQ(engine.windowNumbers(), QSet<WindowId>{9000});
+    const auto lastCall = app.clock.now();
+    while (app.clock.now() - lastCall < 29s) {
+        second({});
+    }
+    EXPECT_TRUE(engine.isOn()) << "29 s after the last check that found the call";
+    EXPECT_EQ(app.shareCompositor.stopCount, 0);
+    second({});
+    EXPECT_FALSE(engine.isOn()) << "30 s after it";
+    EXPECT_EQ(app.shareCompositor.stopCount, 1);
+    EXPECT_TRUE(engine.windowNumbers().isEmpty());
+    EXPECT_EQ(app.shareCompositor.startCount, 1);
 }
 
 }  // namespace

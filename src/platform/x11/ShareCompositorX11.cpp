@@ -176,9 +176,17 @@ private:
         void* shm = nullptr;
         xcb_shm_seg_t segment = 0;
         int composedFrame = -1;  // the "Quib" frame read last
+        int scaledFrame = -1;  // the last frame composed straight at the preview's size
         QImage last = {};
     };
+    // A window the copy shows, as composePreview() draws it.
+    struct Layer {
+        QRect outer;  // with its border, in root pixels
+        const Source* source;
+    };
     Window* previewedWindow();
+    void composePreview(const QRect& display, int coverHeight, const std::vector<Layer>& layers,
+                        xcb_render_picture_t wallpaper, const xcb_render_color_t& background);
     void previewTick();
     bool readPreview(QImage& frame);
     void releasePreview();
@@ -728,8 +736,10 @@ void ShareCompositorWorker::tick() {
         return;
     }
     m_capturing = lookForCapturers();
-    if (!m_capturing && !m_sources.empty()) {
-        // Nobody reads the copy: no pixmaps named, no Damage reported.
+    if (!m_capturing && previewedWindow() == nullptr && !m_sources.empty()) {
+        // Nobody reads the copy, not even the preview: no pixmaps named, no Damage reported.
+        // (Released under the preview, its frames would wait for the next change of the
+        // stacking, and every frame would name all pixmaps again.)
         releaseSources();
     }
     if (m_capturing) {
@@ -963,14 +973,27 @@ void ShareCompositorWorker::compose() {
                                            static_cast<std::uint16_t>(colour.blue() * 257), 0xffff};
     const xcb_render_picture_t wallpaper = m_content.wallpaper ? wallpaperPicture() : xcb_render_picture_t{0};
     const Window* previewed = previewedWindow();
+    bool composedPreview = false;
     for (Window& window : m_windows) {
         if (!window.redirected && &window != previewed) {
             continue;
         }
         const QRect display = window.spec.display;
+        if (!window.redirected) {
+            // Only the preview shows this copy: composed straight at the preview's size.
+            std::vector<Layer> layers;
+            for (const Shown& each : shown) {
+                if (each.source != nullptr && each.source->picture != 0) {
+                    layers.push_back({each.outer, each.source});
+                }
+            }
+            composePreview(display, window.spec.coverHeight, layers, wallpaper, background);
+            composedPreview = true;
+            continue;
+        }
         const QSize size = window.spec.parked.size();
-        // Only the damaged parts, once the window shows a whole frame (a frame composed for the
-        // preview alone is whole: no damage is followed while nobody captures).
+        // Only the damaged parts, once the window shows a whole frame (a capturer's new
+        // redirection asks for a whole one).
         const bool partial = !whole && window.redirected && window.hasFrame;
         std::vector<xcb_rectangle_t> parts;
         if (partial) {
@@ -1018,10 +1041,7 @@ void ShareCompositorWorker::compose() {
                                                                                  size.height()))};
             xcb_render_fill_rectangles(c, XCB_RENDER_PICT_OP_SRC, window.backPicture, background, 1, &cover);
         }
-        if (!window.redirected) {
-            // Composed for the preview only: drawn into a window nobody redirects, the frame
-            // would be lost off screen.
-        } else if (partial) {
+        if (partial) {
             const std::uint32_t noClip = XCB_NONE;
             xcb_render_change_picture(c, window.backPicture, XCB_RENDER_CP_CLIP_MASK, &noClip);
             for (const xcb_rectangle_t& part : parts) {
@@ -1033,10 +1053,80 @@ void ShareCompositorWorker::compose() {
         }
     }
     ++m_frames;
+    if (composedPreview) {
+        m_preview->scaledFrame = m_frames;
+    }
     if (m_framesOut != nullptr) {
         m_framesOut->store(m_frames, std::memory_order_relaxed);
     }
     m_connection->flush();
+}
+
+void ShareCompositorWorker::composePreview(const QRect& display, int coverHeight, const std::vector<Layer>& layers,
+                                           xcb_render_picture_t wallpaper, const xcb_render_color_t& background) {
+    auto* c = m_connection->get();
+    const Preview& preview = *m_preview;
+    const QSize size = preview.request.size;
+    const double scaleX = size.width() / static_cast<double>(display.width());
+    const double scaleY = size.height() / static_cast<double>(display.height());
+    const QRect frame(QPoint(0, 0), size);
+    // Where root pixels land in the frame, rounded outwards (a partly covered pixel is drawn,
+    // blended at the edge).
+    const auto inFrame = [&](const QRect& rect) {
+        const int left = static_cast<int>(std::floor((rect.left() - display.left()) * scaleX));
+        const int top = static_cast<int>(std::floor((rect.top() - display.top()) * scaleY));
+        const int right = static_cast<int>(std::ceil((rect.left() + rect.width() - display.left()) * scaleX));
+        const int bottom = static_cast<int>(std::ceil((rect.top() + rect.height() - display.top()) * scaleY));
+        return QRect(left, top, right - left, bottom - top) & frame;
+    };
+    const auto fixed = [](double value) { return static_cast<xcb_render_fixed_t>(std::lround(value * 65536.0)); };
+    const auto box = [](const QRect& rect) {
+        return xcb_rectangle_t{static_cast<std::int16_t>(rect.x()), static_cast<std::int16_t>(rect.y()),
+                               static_cast<std::uint16_t>(rect.width()), static_cast<std::uint16_t>(rect.height())};
+    };
+    // Draws `picture`, whose pixel (0, 0) lies at `origin` on the root, into the frame's `target`
+    // pixels: each frame pixel reads the picture where its root pixel lies, filtered. The
+    // pictures are shared with the full-size copy, which reads them unscaled again after.
+    const auto draw = [&](xcb_render_picture_t picture, QPoint origin, const QRect& target, std::uint8_t op) {
+        if (target.isEmpty()) {
+            return;
+        }
+        const xcb_render_transform_t scaled = {fixed(1.0 / scaleX), 0, fixed(display.x() - origin.x()),
+                                               0, fixed(1.0 / scaleY), fixed(display.y() - origin.y()),
+                                               0, 0, fixed(1)};
+        static constexpr char kGood[] = "good";
+        xcb_render_set_picture_transform(c, picture, scaled);
+        xcb_render_set_picture_filter(c, picture, sizeof kGood - 1, kGood, 0, nullptr);
+        xcb_render_composite(c, op, picture, XCB_NONE, preview.picture, static_cast<std::int16_t>(target.x()),
+                             static_cast<std::int16_t>(target.y()), 0, 0, static_cast<std::int16_t>(target.x()),
+                             static_cast<std::int16_t>(target.y()), static_cast<std::uint16_t>(target.width()),
+                             static_cast<std::uint16_t>(target.height()));
+        const xcb_render_transform_t identity = {fixed(1), 0, 0, 0, fixed(1), 0, 0, 0, fixed(1)};
+        static constexpr char kNearest[] = "nearest";
+        xcb_render_set_picture_transform(c, picture, identity);
+        xcb_render_set_picture_filter(c, picture, sizeof kNearest - 1, kNearest, 0, nullptr);
+    };
+
+    const xcb_rectangle_t all = box(frame);
+    xcb_render_fill_rectangles(c, XCB_RENDER_PICT_OP_SRC, preview.picture, background, 1, &all);
+    if (wallpaper != 0) {
+        draw(wallpaper, QPoint(0, 0), frame, XCB_RENDER_PICT_OP_SRC);
+    }
+    // Over what lies below: the edges of a window blend with it.
+    for (const Layer& layer : layers) {
+        if (layer.outer.intersects(display)) {
+            draw(layer.source->picture, layer.outer.topLeft(), inFrame(layer.outer & display),
+                 XCB_RENDER_PICT_OP_OVER);
+        }
+    }
+    if (m_cursorKnown && m_cursorPicture != 0 && m_cursorRect.intersects(display)) {
+        draw(m_cursorPicture, m_cursorRect.topLeft(), inFrame(m_cursorRect & display), XCB_RENDER_PICT_OP_OVER);
+    }
+    if (m_content.cover && coverHeight > 0) {
+        const xcb_rectangle_t cover =
+            box(inFrame(QRect(display.x(), display.y(), display.width(), std::min(coverHeight, display.height()))));
+        xcb_render_fill_rectangles(c, XCB_RENDER_PICT_OP_SRC, preview.picture, background, 1, &cover);
+    }
 }
 
 void ShareCompositorWorker::showFrame(Window& window) {
@@ -1192,7 +1282,8 @@ void ShareCompositorWorker::previewTick() {
     const QSize size = preview.request.size;
     xcb_render_picture_t source = 0;
     if (Window* quib = previewedWindow()) {
-        // The filtered copy, composed for the preview when no capturer has it composed.
+        // The filtered copy: composed straight at the preview's size while no capturer has the
+        // window, else scaled from the capturer's full-size copy.
         if (updatePointer()) {
             m_dirty = true;
         }
@@ -1203,14 +1294,17 @@ void ShareCompositorWorker::previewTick() {
             return;
         }
         preview.composedFrame = m_frames;
-        if (preview.quibWindow != quib->id) {
-            if (preview.quibSource != 0) {
-                xcb_render_free_picture(c, preview.quibSource);
+        // Composed at full size for a capturer: scaled from that copy.
+        if (preview.scaledFrame != m_frames) {
+            if (preview.quibWindow != quib->id) {
+                if (preview.quibSource != 0) {
+                    xcb_render_free_picture(c, preview.quibSource);
+                }
+                preview.quibSource = scaledPicture(quib->back, false, QPoint(0, 0));
+                preview.quibWindow = quib->id;
             }
-            preview.quibSource = scaledPicture(quib->back, false, QPoint(0, 0));
-            preview.quibWindow = quib->id;
+            source = preview.quibSource;
         }
-        source = preview.quibSource;
     } else {
         // The display as the screen shows it: what an entire-screen share of it sends.
         if (preview.rootSource == 0) {
@@ -1219,8 +1313,10 @@ void ShareCompositorWorker::previewTick() {
         source = preview.rootSource;
         preview.composedFrame = -1;
     }
-    xcb_render_composite(c, XCB_RENDER_PICT_OP_SRC, source, XCB_NONE, preview.picture, 0, 0, 0, 0, 0, 0,
-                         static_cast<std::uint16_t>(size.width()), static_cast<std::uint16_t>(size.height()));
+    if (source != 0) {
+        xcb_render_composite(c, XCB_RENDER_PICT_OP_SRC, source, XCB_NONE, preview.picture, 0, 0, 0, 0, 0, 0,
+                             static_cast<std::uint16_t>(size.width()), static_cast<std::uint16_t>(size.height()));
+    }
     QImage frame;
     if (!readPreview(frame)) {
         failPreview(text("Quib could not read the preview from the X server."));
