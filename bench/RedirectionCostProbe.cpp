@@ -24,8 +24,8 @@ using mosk::WindowRedirectionX11;
 using mosk::XcbConnection;
 using Clock = std::chrono::steady_clock;
 
+using mosk::bench::processCpuSeconds;
 using mosk::bench::residentKilobytes;
-constexpr auto cpuSeconds = mosk::bench::processCpuSeconds;
 
 struct Desktop {
     std::unique_ptr<XcbConnection> other = XcbConnection::open();
@@ -82,9 +82,9 @@ struct Desktop {
 
 void phase(const char* name, Desktop& desktop, long server) {
     desktop.run(2.0);
-    const double before = cpuSeconds(server);
+    const double before = processCpuSeconds(server);
     desktop.run(10.0);
-    const double after = cpuSeconds(server);
+    const double after = processCpuSeconds(server);
     std::printf("%-28s X server: %6.1f MB resident, %5.2f %% of a core\n", name,
                 static_cast<double>(residentKilobytes(server)) / 1024.0, (after - before) * 10.0);
 }
@@ -116,11 +116,11 @@ int main(int argc, char** argv) {
     // How long a hold takes to come, again and again (a capturer's first frame waits for it).
     // The server's own processor time shows what the wait would be on an idle machine.
     for (int round = 0; round < 5; ++round) {
-        const double serverBefore = cpuSeconds(server);
+        const double serverBefore = processCpuSeconds(server);
         const auto started = Clock::now();
         WindowRedirectionX11::Hold hold = redirection->hold();
         const double held = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-        const double serverHeld = cpuSeconds(server);
+        const double serverHeld = processCpuSeconds(server);
         const auto releasing = Clock::now();
         hold.reset();
         std::printf("hold: %.1f ms (X server busy %.0f ms), release: %.1f ms\n", held,

@@ -34,7 +34,7 @@ using mosk::XcbConnection;
 using Clock = std::chrono::steady_clock;
 
 using mosk::bench::cpuSecondsOf;
-constexpr auto cpuSeconds = mosk::bench::processCpuSeconds;
+using mosk::bench::processCpuSeconds;
 
 // The compositor's own thread (named "Quib window"): this probe's main loop is not the program's.
 double workerSeconds() {
@@ -150,11 +150,11 @@ int main(int argc, char** argv) {
     // Idle.
     {
         const int frames = compositor->framesComposed();
-        const double ours = workerSeconds(), theirs = cpuSeconds(server);
+        const double ours = workerSeconds(), theirs = processCpuSeconds(server);
         spin(10000, 50);
         std::printf("idle, nobody reads it: %d frames; the window's thread %.2f %% of a core, X server %.2f %%\n",
                     compositor->framesComposed() - frames, (workerSeconds() - ours) * 10.0,
-                    (cpuSeconds(server) - theirs) * 10.0);
+                    (processCpuSeconds(server) - theirs) * 10.0);
     }
 
     // The first frame after a capturer redirects the window: the top window's colour where it
@@ -186,18 +186,18 @@ int main(int argc, char** argv) {
     // One window repainting continuously, first with nobody reading the copy, then captured.
     double uncapturedServer = 0;
     {
-        const double theirs = cpuSeconds(server);
+        const double theirs = processCpuSeconds(server);
         spin(10000, 5, repaint);
-        uncapturedServer = cpuSeconds(server) - theirs;
+        uncapturedServer = processCpuSeconds(server) - theirs;
     }
     xcb_composite_redirect_window(capturer->get(), quib, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
     capturer->flush();
     spin(1000, 5, repaint);
     const int frames = compositor->framesComposed();
-    const double ours = workerSeconds(), theirs = cpuSeconds(server);
+    const double ours = workerSeconds(), theirs = processCpuSeconds(server);
     spin(10000, 5, repaint);
     const int composed = compositor->framesComposed() - frames;
-    const double capturedServer = cpuSeconds(server) - theirs;
+    const double capturedServer = processCpuSeconds(server) - theirs;
     std::printf("one window repainting, captured: %.1f frames a second; the window's thread %.1f %% of a core, "
                 "X server %.1f %% (%.1f %% with nobody reading)\n",
                 composed / 10.0, (workerSeconds() - ours) * 10.0, capturedServer * 10.0,

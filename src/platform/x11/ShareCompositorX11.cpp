@@ -994,7 +994,7 @@ void ShareCompositorWorker::compose() {
         const QSize size = window.spec.parked.size();
         // Only the damaged parts, once the window shows a whole frame (a capturer's new
         // redirection asks for a whole one).
-        const bool partial = !whole && window.redirected && window.hasFrame;
+        const bool partial = !whole && window.hasFrame;
         std::vector<xcb_rectangle_t> parts;
         if (partial) {
             for (const QRect& rect : (damaged & display).translated(-display.topLeft())) {
