@@ -144,6 +144,11 @@ private:
     bool makeWindow(const ShareWindowSpec& spec, QString& problem);
     void moveToParking(Window& window);
     void keepParked(xcb_window_t window);
+    // Asks the window manager to keep the window below the others. Asked once the window is
+    // parked, not as it maps: icewm 3.3 keeps a window that is below the others on the
+    // displays, placing it there as it maps and clamping every move it asks for onto them,
+    // while a window that goes below after reaching its place stays there.
+    void keepBelow(const Window& window);
     void destroyWindows();
     void fail(const QString& problem);
     bool isOurWindow(xcb_window_t window) const;
@@ -390,8 +395,17 @@ bool ShareCompositorWorker::makeWindow(const ShareWindowSpec& spec, QString& pro
     // NORMAL twice: see the class comment.
     setAtoms("_NET_WM_WINDOW_TYPE",
              atoms({"_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_NORMAL"}));
-    setAtoms("_NET_WM_STATE", atoms({"_NET_WM_STATE_BELOW", "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR",
-                                     "_NET_WM_STATE_SKIP_PAGER"}));
+    // Below the others only once parked (see keepBelow()).
+    setAtoms("_NET_WM_STATE",
+             atoms({"_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}));
+    // The place is the client's own choice: icewm then maps the window there rather than on a
+    // display.
+    const std::uint32_t sizeHints[18] = {1u | 2u | 4u | 8u,  // USPosition, USSize, PPosition, PSize
+                                         static_cast<std::uint32_t>(rect.x()), static_cast<std::uint32_t>(rect.y()),
+                                         static_cast<std::uint32_t>(rect.width()),
+                                         static_cast<std::uint32_t>(rect.height())};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18,
+                        sizeHints);
     setCardinal("_NET_WM_DESKTOP", 0xFFFFFFFFu);
     setCardinal("_NET_WM_PID", static_cast<std::uint32_t>(::getpid()));
     char host[256] = {};
@@ -426,12 +440,26 @@ void ShareCompositorWorker::moveToParking(Window& window) {
     window.movedAfterMap = true;
 }
 
+void ShareCompositorWorker::keepBelow(const Window& window) {
+    // _NET_WM_STATE_ADD, BELOW, none, from an application.
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window.id;
+    message.type = m_connection->atom("_NET_WM_STATE");
+    message.data.data32[0] = 1;
+    message.data.data32[1] = m_connection->atom("_NET_WM_STATE_BELOW");
+    message.data.data32[3] = 1;
+    xcb_send_event(m_connection->get(), 0, m_connection->root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+}
+
 void ShareCompositorWorker::keepParked(xcb_window_t id) {
     // xfwm4 4.18 places a new window onto a display a moment after the client has seen it
     // mapped, so the move after mapping can come too early there: once the window has stayed
     // at another place for a while, it is moved back, a few times at most (a window manager
-    // that insists keeps its place). Not sooner: icewm 3.3 keeps the move made while it maps
-    // the window, but pulls a window it has finished mapping back onto the displays.
+    // that insists keeps its place).
     constexpr int kMostMovesBack = 3;
     for (Window& window : m_windows) {
         if (window.id != id || window.movesBack >= kMostMovesBack) {
@@ -539,6 +567,7 @@ void ShareCompositorWorker::processEvents() {
             for (Window& window : m_windows) {
                 if (window.id == map->window && !window.movedAfterMap) {
                     moveToParking(window);
+                    keepBelow(window);
                     QTimer::singleShot(kSettleAfterMove, this, [this, id = window.id] { keepParked(id); });
                 }
             }
