@@ -14,8 +14,14 @@ ShareScreenView {
 
     settings: ShareSettings
     overlayVisible: OverlayController.isVisible
-    checklistTips: ShareCheck.items.filter(item => item.id === "mosk" && item.level === 0)
+    checklistTips: warningsAboutQuib(ShareCheck.items)
     onTipFixWanted: index => ShareCheck.fix(checklistTips[index].id)
+
+    // The checklist's warning that Quib itself would be seen (level 0 is a warning); no other
+    // item shows on this screen.
+    function warningsAboutQuib(items: var): var {
+        return items.filter(item => item.id === "mosk" && item.level === 0)
+    }
 
     ShareCheckLoop {
         objectName: "shareCheckLoop"

@@ -155,6 +155,14 @@ private:
 
     bool setUpFormats();
     bool setUpComposition();
+    // A capturer's first frame waits for the X server to make the window's off-screen storage
+    // as it redirects the window, and the server's allocator is slow to hand out the first
+    // blocks of that size: it maps fresh memory for the first and grows its heap for the
+    // second, then keeps such blocks (measured with Xvfb at 1920 × 1080 on a busy machine:
+    // 50 to 350 ms for each of the first two redirections, under 15 ms after). A pixmap of the
+    // window's size, drawn into and freed twice once the windows run, leaves such a block ready.
+    void warmUpBacking();
+    void releaseWarmPins();
     void scheduleTick();
     void tick();
     // Asks which windows someone redirects; true when any does.
@@ -227,6 +235,8 @@ private:
     bool m_capturing = false;
     std::uint8_t m_damageEvent = 0;
     xcb_gcontext_t m_gc = 0;
+    // Small pixmaps that keep the warmed blocks inside the X server's heap (warmUpBacking()).
+    std::vector<xcb_pixmap_t> m_warmPins;
     xcb_render_pictformat_t m_rootFormat = 0;
     xcb_render_pictformat_t m_argbFormat = 0;
     std::unordered_map<xcb_visualid_t, xcb_render_pictformat_t> m_visualFormats;
@@ -342,6 +352,8 @@ void ShareCompositorWorker::start(std::uint64_t generation, const std::vector<Sh
     if (!m_hold) {
         m_hold = m_redirection->hold();
     }
+    // After the other windows' redirection, whose storage would take the block otherwise.
+    warmUpBacking();
     processEvents();
 }
 
@@ -514,6 +526,7 @@ void ShareCompositorWorker::destroyWindows() {
         m_preview->quibWindow = 0;
     }
     releaseSources();
+    releaseWarmPins();
     m_hold.reset();
     releaseWallpaper();
     m_capturing = false;
@@ -715,6 +728,45 @@ bool ShareCompositorWorker::setUpComposition() {
     m_capturing = false;
     scheduleTick();
     return true;
+}
+
+void ShareCompositorWorker::warmUpBacking() {
+    releaseWarmPins();
+    auto* c = m_connection->get();
+    const xcb_screen_t* screen = m_connection->screen();
+    for (const Window& window : m_windows) {
+        const QSize size = window.spec.parked.size();
+        // Twice: the first allocation of that size is mapped afresh and teaches the allocator
+        // to keep such blocks, the second grows its heap by one that then stays. A small
+        // pixmap made after the second keeps the block from being the heap's end, which the
+        // allocator would give back to the system.
+        for (int pass = 0; pass < 2; ++pass) {
+            const xcb_pixmap_t pixmap = xcb_generate_id(c);
+            xcb_create_pixmap(c, screen->root_depth, pixmap, window.id, static_cast<std::uint16_t>(size.width()),
+                              static_cast<std::uint16_t>(size.height()));
+            const xcb_gcontext_t gc = xcb_generate_id(c);
+            xcb_create_gc(c, gc, pixmap, 0, nullptr);
+            const xcb_rectangle_t all = {0, 0, static_cast<std::uint16_t>(size.width()),
+                                         static_cast<std::uint16_t>(size.height())};
+            xcb_poly_fill_rectangle(c, pixmap, gc, 1, &all);
+            if (pass == 1) {
+                const xcb_pixmap_t pin = xcb_generate_id(c);
+                xcb_create_pixmap(c, screen->root_depth, pin, window.id, 64, 64);
+                const xcb_rectangle_t small = {0, 0, 64, 64};
+                xcb_poly_fill_rectangle(c, pin, gc, 1, &small);
+                m_warmPins.push_back(pin);
+            }
+            xcb_free_gc(c, gc);
+            xcb_free_pixmap(c, pixmap);
+        }
+    }
+}
+
+void ShareCompositorWorker::releaseWarmPins() {
+    for (const xcb_pixmap_t pin : m_warmPins) {
+        xcb_free_pixmap(m_connection->get(), pin);
+    }
+    m_warmPins.clear();
 }
 
 xcb_render_pictformat_t ShareCompositorWorker::formatOf(xcb_visualid_t visual) const {
