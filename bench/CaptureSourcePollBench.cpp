@@ -1,11 +1,13 @@
 // Cost of watching the program's share windows for a capturer on X11: the capture source
-// polls every watched window every 100 ms. Runs against the X server named by $DISPLAY
+// looks at every watched window when the server reports a change of its visibility, and once
+// every kFallbackInterval otherwise. Runs against the X server named by $DISPLAY
 // (bench/capture-poll.sh starts a private Xvfb with openbox), with two mapped windows
 // registered, as the program has with two displays.
 //
-// Reported per poll: the program's CPU time (cpu_time) and the X server's (server_us);
-// core_percent is both together at ten polls a second, as a share of one core. The
-// timer-driven run measures the same over real seconds, event loop included.
+// Reported per look: the program's CPU time (cpu_time) and the X server's (server_us);
+// core_percent is both together at the slow looks' rate, as a share of one core
+// (ten_a_second_percent: at ten looks a second, as when every look came from a timer of
+// 100 ms). The timer-driven run measures the same over real seconds, event loop included.
 #include "x11/CaptureEventSourceX11.h"
 #include "x11/XcbConnection.h"
 #include "ProcessUsage.h"
@@ -115,8 +117,10 @@ void pollLoop(benchmark::State& state, bool oneCaptured) {
     const double serverSeconds = processCpuSeconds(g_desktop->serverPid) - serverBefore;
     const double ownSeconds = ownCpuSeconds() - ownBefore;
     reportCost(state, serverSeconds);
-    state.counters["core_percent"] =
-        benchmark::Counter((ownSeconds + serverSeconds) / double(state.iterations()) * 10.0 * 100.0);
+    const double perLook = (ownSeconds + serverSeconds) / double(state.iterations());
+    const double looksASecond = 1000.0 / double(CaptureEventSourceX11::kFallbackInterval.count());
+    state.counters["core_percent"] = benchmark::Counter(perLook * looksASecond * 100.0);
+    state.counters["ten_a_second_percent"] = benchmark::Counter(perLook * 10.0 * 100.0);
     if (oneCaptured) {
         g_desktop->releaseFirst();
     }
@@ -128,7 +132,7 @@ BENCHMARK(BM_PollTwoWindows)->MinTime(2.0);
 void BM_PollTwoWindowsOneCaptured(benchmark::State& state) { pollLoop(state, true); }
 BENCHMARK(BM_PollTwoWindowsOneCaptured)->MinTime(2.0);
 
-// The real thing: the source's own 100 ms timer on the event loop for ten seconds.
+// The real thing: the source's own timer and events on the event loop for ten seconds.
 void BM_TimerTenSeconds(benchmark::State& state) {
     for (auto _ : state) {
         CaptureEventSourceX11 source;

@@ -1,5 +1,6 @@
 // Text recognition with tesseract: a 600x200 area of printed text once the model is loaded,
-// the first use (model load included), and a full 1920x1080 area of text.
+// the first use (library and model load included), the first after the model was freed for
+// being idle, and a full 1920x1080 area of text.
 #include "ocr/TextRecognizerTesseract.h"
 
 #include <QElapsedTimer>
@@ -10,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -66,6 +68,34 @@ void BM_FirstUse600x200(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FirstUse600x200)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
+
+// The next area once the model was freed after idle minutes: the library stays loaded, the
+// model is read again.
+void BM_AfterIdleRelease600x200(benchmark::State& state) {
+    mosk::TextRecognizerTesseract recognizer;
+    const QImage image = printedText(QSize(600, 200), 4);
+    recognize(recognizer, image);
+    recognizer.setIdleRelease(std::chrono::milliseconds(1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QElapsedTimer waited;
+        waited.start();
+        while (recognizer.isModelLoaded() && waited.elapsed() < 10000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        if (recognizer.isModelLoaded()) {
+            state.SkipWithError("the model was not freed");
+            break;
+        }
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(recognize(recognizer, image));
+    }
+}
+BENCHMARK(BM_AfterIdleRelease600x200)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void BM_Warm600x200(benchmark::State& state) {
     auto& recognizer = warmRecognizer();

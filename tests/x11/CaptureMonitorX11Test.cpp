@@ -18,8 +18,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace mosk::test {
 bool wantsCompositor() { return false; }
@@ -136,7 +140,7 @@ TEST_F(CaptureMonitorX11, ARedirectingCapturerIsReportedAndSharedAfterTwoSeconds
 
     Capturer capturer;
     ASSERT_TRUE(capturer.redirect(id()));
-    // The next look reports it; looks come every 100 ms.
+    // The next look reports it.
     source.poll();
     ASSERT_TRUE(captured()) << "not reported at the first look after the redirection";
     const auto capturedAt = clock.now();
@@ -170,6 +174,53 @@ TEST_F(CaptureMonitorX11, TheTimerReportsACaptureAndItsEndWhenTheCapturerExits) 
     ASSERT_TRUE(test::waitFor(
         "the polls to report the capturer gone", [&] { return !captured(); }, 5000));
     EXPECT_FALSE(shared());
+}
+
+// A window partly hidden (parked beside the display as the "Quib" windows are, or partly
+// covered) turns wholly visible when a capturer redirects it: that change alone reports the
+// capture and its end, with no slow look in between.
+TEST_F(CaptureMonitorX11, APartlyHiddenWindowsCaptureAndItsEndAreReportedWithoutTheSlowLook) {
+    struct Case {
+        const char* name;
+        std::function<void()> hide;
+    };
+    std::unique_ptr<XcbConnection> coverer = XcbConnection::open(test::g_session->display().c_str());
+    const std::vector<Case> cases = {
+        {"parked beside the display, one column on it",
+         [&] {
+             const std::uint32_t place[] = {static_cast<std::uint32_t>(-239), 100};
+             xcb_configure_window(window.connection().get(), id(), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+             window.connection().flush();
+             ASSERT_TRUE(MOSK_WAIT_FOR(test::rootPosition(*observer, id()).x() < -200));
+         }},
+        {"on the display, partly covered",
+         [&] {
+             const std::uint32_t place[] = {300, 300};
+             xcb_configure_window(window.connection().get(), id(), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+             window.connection().flush();
+             ASSERT_TRUE(MOSK_WAIT_FOR(test::rootPosition(*observer, id()).x() >= 300));
+             const QPoint at = test::rootPosition(*observer, id());
+             test::makeColouredWindow(*coverer, QRect(at + QPoint(50, 50), QSize(100, 100)), qRgb(255, 0, 0));
+         }},
+    };
+    source.setFallbackInterval(std::chrono::hours(1));
+    monitor.watch({id()});
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        each.hide();
+        source.poll();
+        ASSERT_FALSE(captured());
+        auto capturer = std::make_unique<Capturer>();
+        ASSERT_TRUE(capturer->redirect(id()));
+        ASSERT_TRUE(MOSK_WAIT_FOR(captured()));
+        ASSERT_TRUE(capturer->unredirect(id()));
+        ASSERT_TRUE(MOSK_WAIT_FOR(!captured()));
+        ASSERT_TRUE(capturer->redirect(id()));
+        ASSERT_TRUE(MOSK_WAIT_FOR(captured()));
+        capturer.reset();
+        ASSERT_TRUE(MOSK_WAIT_FOR(!captured())) << "the capturer exited";
+    }
+    EXPECT_TRUE(monitor.unobservedWindows().isEmpty());
 }
 
 TEST_F(CaptureMonitorX11, WithoutACapturerNothingIsEverReported) {
