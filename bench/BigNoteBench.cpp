@@ -110,6 +110,7 @@ Result present(const QString& text) {
     app.services.qml().exposeTo(engine);
     QQuickWindow window;
     window.resize(400, 500);
+    window.show();  // frames are drawn while the text goes in, as on screen
     std::unique_ptr<QObject> view;
     const auto open = [&] {
         QQmlComponent component(&engine);
@@ -119,7 +120,10 @@ Result present(const QString& text) {
         if (auto* item = qobject_cast<QQuickItem*>(view.get()))
             item->setParentItem(window.contentItem());
     };
-    const auto done = [&] { return !app.services.teleprompter().rendered().words.empty(); };
+    const auto done = [&] {
+        const mosk::Teleprompter& teleprompter = app.services.teleprompter();
+        return !teleprompter.rendered().words.empty() && !teleprompter.isPreparing();
+    };
     return measure(open, done, [&] { window.grabWindow(); });
 }
 
@@ -129,6 +133,7 @@ Result edit(const QString& text) {
     const QString id = library.createNote(text);
     QQuickWindow window;
     window.resize(600, 800);
+    window.show();
     mosk::NoteTextView* view = nullptr;
     std::unique_ptr<mosk::NoteEditor> editor;
     const auto open = [&] {
@@ -141,7 +146,7 @@ Result edit(const QString& text) {
         editor->componentComplete();
         view->setFont(editor->font());
     };
-    const auto done = [&] { return view != nullptr && view->document()->characterCount() > 1; };
+    const auto done = [&] { return editor != nullptr && !editor->isLoading() && view->document()->characterCount() > 1; };
     return measure(open, done, [&] { window.grabWindow(); });
 }
 

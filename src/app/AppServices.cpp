@@ -29,6 +29,7 @@
 #include "api/Clipboard.h"
 #include "api/Screens.h"
 #include "Teleprompter.h"
+#include "qt/TaskRunnerQt.h"
 #include "VoiceFollower.h"
 #include "TeleprompterVoicePrompter.h"
 #include "hotkeys/GlobalActions.h"
@@ -329,6 +330,7 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
                                 }
                                 return NotesLibrary::idText(*noteID);
                             }}});
+    m_teleprompter->setRenderer(std::make_unique<TaskRunnerQt>(QStringLiteral("note rendering")));
     QObject::connect(m_tabs.get(), &TabStore::noteScrollRequested, m_teleprompter.get(), &Teleprompter::scrollPages);
     m_actions.add(A::Teleprompter, [this] { m_teleprompter->toggleFromKeyboard(); });
     m_voicePrompter = std::make_unique<TeleprompterVoicePrompter>(*m_teleprompter);

@@ -114,16 +114,41 @@ FocusScope {
         }
     }
 
+    // A long note loads over a while: say so, with how far it got.
+    Rectangle {
+        id: loadingNotice
+        objectName: "loadingNotice"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: missingNotice.bottom
+        visible: editor.loading
+        height: editor.loading ? loadingText.implicitHeight + 16 : 0
+        color: Theme.chip
+        Accessible.role: Accessible.ProgressBar
+        Accessible.name: loadingText.text
+        Text {
+            id: loadingText
+            x: 21
+            y: 8
+            width: parent.width - 42
+            elide: Text.ElideRight
+            font.pixelSize: 12
+            color: Theme.secondaryText
+            text: qsTr("Loading the note… %1%").arg(Math.floor(editor.loadProgress * 100).toLocaleString(Qt.locale(), "f", 0))
+        }
+    }
+
     NoteTextView {
         id: textArea
         objectName: "noteText"
         onPressed: root.textPressed()
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.top: missingNotice.bottom
+        anchors.top: loadingNotice.bottom
         anchors.bottom: parent.bottom
         focus: true
-        readOnly: editor.noteMissing
+        // Read-only while a long note is still loading, too: the text is not all there yet.
+        readOnly: editor.noteMissing || editor.loading
         font: editor.font
         color: Theme.text
         selectionColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.3)

@@ -5,6 +5,7 @@
 #include "QmlServices.h"
 #include "Theme.h"
 
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QTextBlock>
@@ -13,7 +14,12 @@
 
 namespace mosk {
 
-NoteEditor::NoteEditor(QObject* parent) : QObject(parent) { updateFont(); }
+NoteEditor::NoteEditor(QObject* parent) : QObject(parent) {
+    m_loadTimer.setSingleShot(true);
+    m_loadTimer.setInterval(0);
+    connect(&m_loadTimer, &QTimer::timeout, this, &NoteEditor::loadSome);
+    updateFont();
+}
 
 NoteEditor::~NoteEditor() { rememberPlace(); }
 
@@ -171,8 +177,11 @@ void NoteEditor::attach() {
 
 void NoteEditor::load() {
     QTextDocument* document = textDocument();
-    const QString text = m_library->text(m_noteID);
-    m_lineBreak = lineBreakOf(text);
+    m_loadTimer.stop();
+    m_loaded = false;
+    m_loadText = m_library->text(m_noteID);
+    m_loadedLength = 0;
+    m_lineBreak = lineBreakOf(m_loadText);
     m_syncedRevision = m_id ? m_library->textRevision(*m_id) : 0;
     // A new note replaces the document whole, outside the undo history: the history of
     // another note's text means nothing here.
@@ -182,9 +191,66 @@ void NoteEditor::load() {
     cursor.select(QTextCursor::Document);
     cursor.removeSelectedText();
     cursor.setBlockFormat(MarkupStyler::blockFormat());
-    cursor.insertText(text);
-    document->setUndoRedoEnabled(true);
     m_applying = false;
+    loadSome();
+}
+
+namespace {
+
+// A piece of text goes into the document, is styled and laid out in about this many
+// characters' time; a turn of the event loop puts pieces in until its time is up.
+constexpr qsizetype kLoadPiece = 4096;
+
+// Where the piece of `text` starting at `from` ends: after the last line feed within
+// kLoadPiece characters, else (one line longer than that) at kLoadPiece characters, but
+// never between a carriage return and its line feed or inside a surrogate pair.
+qsizetype pieceEnd(const QString& text, qsizetype from) {
+    const qsizetype limit = std::min(text.size(), from + kLoadPiece);
+    if (limit == text.size())
+        return limit;
+    const qsizetype feed = QStringView(text).sliced(from, limit - from).lastIndexOf(u'\n');
+    if (feed >= 0)
+        return from + feed + 1;
+    qsizetype end = limit;
+    if (text[end - 1] == u'\r' || text[end - 1].isHighSurrogate())
+        --end;
+    return end;
+}
+
+}  // namespace
+
+void NoteEditor::loadSome() {
+    QTextDocument* document = textDocument();
+    if (!document || !m_library)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    m_applying = true;
+    QTextCursor cursor(document);
+    cursor.movePosition(QTextCursor::End);
+    while (m_loadedLength < m_loadText.size()) {
+        const qsizetype end = pieceEnd(m_loadText, m_loadedLength);
+        cursor.insertText(m_loadText.mid(m_loadedLength, end - m_loadedLength));
+        m_loadedLength = end;
+        if (clock.nsecsElapsed() >= std::chrono::nanoseconds(kLoadSlice).count())
+            break;
+    }
+    m_applying = false;
+    if (m_loadedLength < m_loadText.size()) {
+        updateEmpty();
+        setLoading(true);
+        emit loadProgressChanged();
+        m_loadTimer.start();
+        return;
+    }
+    finishLoad();
+}
+
+void NoteEditor::finishLoad() {
+    QTextDocument* document = textDocument();
+    m_loadText.clear();
+    m_loadedLength = 0;
+    document->setUndoRedoEnabled(true);
     m_loaded = true;
     updateMissing();
     updateEmpty();
@@ -193,6 +259,21 @@ void NoteEditor::load() {
         if (const std::optional<EditorPlace> place = m_library->editorPlace(*m_id))
             m_view->setPlace(*place);
     }
+    setLoading(false);
+}
+
+double NoteEditor::loadProgress() const {
+    if (!m_loading || m_loadText.isEmpty())
+        return 1;
+    return static_cast<double>(m_loadedLength) / static_cast<double>(m_loadText.size());
+}
+
+void NoteEditor::setLoading(bool loading) {
+    if (loading == m_loading)
+        return;
+    m_loading = loading;
+    emit loadingChanged();
+    emit loadProgressChanged();
 }
 
 void NoteEditor::onContentsChange(int position, int removed, int added) {
@@ -243,6 +324,10 @@ void NoteEditor::onNotesChanged() {
     const quint64 revision = m_library->textRevision(*m_id);
     if (revision == m_syncedRevision)
         return;
+    if (m_loading) {
+        load();  // the part loaded so far is outdated: start again with the new text
+        return;
+    }
     const QString libraryText = m_library->text(*m_id);
     m_lineBreak = lineBreakOf(libraryText);
     m_syncedRevision = revision;

@@ -10,8 +10,10 @@
 #include <QQmlParserStatus>
 #include <QString>
 #include <QTextDocument>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <optional>
 
 namespace mosk {
@@ -40,6 +42,12 @@ class Theme;
 // user type into nothing: `noteMissing` turns true, the view becomes read-only and says why;
 // the text stays visible so it can still be copied.
 //
+// A long note goes into the document in pieces, one piece a turn of the event loop, each
+// styled and laid out before the next (at most kLoadSlice of work a turn), so that the
+// overlay keeps answering while it loads: `loading` is true and `loadProgress` goes from 0 to 1
+// meanwhile, the view is read-only, and the note's place comes back once all of it is in.
+// A short note loads at once.
+//
 // Main thread only. The library and the document are not owned.
 class NoteEditor : public QObject, public QQmlParserStatus {
     Q_OBJECT
@@ -57,6 +65,8 @@ class NoteEditor : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool noteMissing READ isNoteMissing NOTIFY noteMissingChanged)
     Q_PROPERTY(QString findText READ findText WRITE setFindText NOTIFY findTextChanged)
     Q_PROPERTY(int matchCount READ matchCount NOTIFY matchesChanged)
+    Q_PROPERTY(bool loading READ isLoading NOTIFY loadingChanged)
+    Q_PROPERTY(double loadProgress READ loadProgress NOTIFY loadProgressChanged)
 
 public:
     explicit NoteEditor(QObject* parent = nullptr);
@@ -84,6 +94,12 @@ public:
     const QString& findText() const { return m_findText; }
     void setFindText(const QString& text);
     int matchCount() const { return m_matchCount; }
+    bool isLoading() const { return m_loading; }
+    // The part of the note's text loaded so far, 0 to 1 (1 when not loading).
+    double loadProgress() const;
+
+    // How much loading work one turn of the event loop may do.
+    static constexpr std::chrono::milliseconds kLoadSlice{25};
 
     // The note's text as the editor shows it (line feeds between lines).
     QString text() const;
@@ -108,6 +124,8 @@ signals:
     void noteMissingChanged();
     void findTextChanged();
     void matchesChanged();
+    void loadingChanged();
+    void loadProgressChanged();
     // The view takes keyboard focus into the text.
     void focusRequested();
     // The view selects this range of the text (a find result).
@@ -117,6 +135,11 @@ private:
     QTextDocument* textDocument() const { return m_document; }
     void attach();
     void load();
+    // Puts the next pieces of the note's text into the document for at most kLoadSlice; ends
+    // the load when all of it is in, else comes back on the next turn.
+    void loadSome();
+    void finishLoad();
+    void setLoading(bool loading);
     // Hands the view's place in the note to the library (see EditorPlace).
     void rememberPlace();
     void onContentsChange(int position, int removed, int added);
@@ -166,6 +189,11 @@ private:
     // True while a user edit is pushed into the library.
     bool m_pushing = false;
     int m_lastFocusRequest = 0;
+    // The note's text being loaded and how much of it is in the document.
+    QString m_loadText;
+    qsizetype m_loadedLength = 0;
+    bool m_loading = false;
+    QTimer m_loadTimer;
     std::unique_ptr<MarkupStyler> m_styler;
     QMetaObject::Connection m_contentsConnection;
 };

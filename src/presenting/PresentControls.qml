@@ -69,7 +69,8 @@ Rectangle {
             symbol: root.teleprompter.isPlaying ? "pause.fill" : "play.fill"
             title: root.teleprompter.isPlaying ? qsTr("Pause") : qsTr("Play")
             shortcut: qsTr("Space")
-            enabled: !root.following
+            // A long note plays once all of its text is in.
+            enabled: !root.following && !root.teleprompter.isPreparing
             onClicked: root.teleprompter.toggle()
         }
         Divider {}
@@ -109,6 +110,7 @@ Rectangle {
             symbol: root.following ? "mic.fill" : "mic"
             title: root.following ? qsTr("Stop Following My Voice") : qsTr("Follow My Voice")
             isOn: root.following
+            enabled: root.following || !root.teleprompter.isPreparing
             onClicked: {
                 if (root.following) {
                     root.follower.stop();

@@ -19,6 +19,9 @@ constexpr QColor kHighlight{255, 204, 0, 82};  // the system yellow at 32 %
 }  // namespace
 
 PrompterContainer::PrompterContainer(QObject* parent) : QObject(parent) {
+    m_buildTimer.setSingleShot(true);
+    m_buildTimer.setInterval(0);
+    connect(&m_buildTimer, &QTimer::timeout, this, &PrompterContainer::buildSome);
     m_animation.setEasingCurve(QEasingCurve::InOutQuad);
     connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         if (m_flickable != nullptr) {
@@ -49,6 +52,10 @@ void PrompterContainer::attach() {
         qWarning("PrompterContainer: attach() needs the teleprompter, the flickable, the text item and its document");
         return;
     }
+    // Scene nodes for the lines in view only, so that a frame of a long note costs what one of
+    // a short note does. Qt's TextEdit decides so by itself only when its `text` is set to a
+    // long one, never for a document filled through cursors as this one is.
+    m_textItem->setFlag(QQuickItem::ItemObservesViewport);
     m_teleprompter->setNoteID(m_noteID);
     m_teleprompter->setScrollView(this);
     m_teleprompter->setTextView(this);
@@ -61,6 +68,10 @@ void PrompterContainer::attach() {
 }
 
 void PrompterContainer::detach() {
+    m_buildTimer.stop();
+    m_builder.reset();
+    m_ready = nullptr;
+    setPreparing(false);
     if (!isConnected()) {
         return;  // a newer prompter has connected meanwhile
     }
@@ -75,8 +86,9 @@ void PrompterContainer::layout() {
     }
     m_teleprompter->applyInsets();
     m_teleprompter->updateProgress();
-    if (!m_didPlaceText && visibleHeight() > 0) {
-        // The reading line depends on the height: place the text only once there is one.
+    if (!m_didPlaceText && visibleHeight() > 0 && !m_teleprompter->isPreparing()) {
+        // The reading line depends on the height: place the text only once there is one
+        // (and the whole text is in).
         m_didPlaceText = true;
         m_teleprompter->restoreReadingPosition();
     }
@@ -214,18 +226,62 @@ ScriptPalette PrompterContainer::palette() const {
     return {m_labelColor, m_secondaryColor, m_tertiaryColor, m_accentColor, kHighlight, QString()};
 }
 
-void PrompterContainer::setScript(const RenderedScript& script) {
+void PrompterContainer::setScript(const RenderedScript& script, std::function<void()> ready) {
+    m_buildTimer.stop();
+    m_builder.reset();
+    m_ready = nullptr;
     QTextDocument* document = textDocument();
     if (document == nullptr) {
         return;
     }
     const ScriptPalette colours = palette();
-    ScriptDocument::build(*document, script, colours);
     m_marking.reset(script, colours);
-    document->size();  // lays the whole text out now
+    m_builder = std::make_unique<ScriptDocumentBuilder>(*document, script, colours);
+    m_ready = std::move(ready);
+    buildSome();
+}
+
+double PrompterContainer::preparedFraction() const { return m_builder != nullptr ? m_builder->progress() : 1; }
+
+void PrompterContainer::setPreparing(bool preparing) {
+    if (preparing == m_preparing) {
+        return;
+    }
+    m_preparing = preparing;
+    emit preparingChanged();
+}
+
+void PrompterContainer::buildSome() {
+    if (m_builder == nullptr) {
+        return;
+    }
+    QTextDocument* document = textDocument();
+    if (!isConnected() || document == nullptr) {
+        // Nobody waits for this text any more (and its script may be gone).
+        m_builder.reset();
+        m_ready = nullptr;
+        setPreparing(false);
+        return;
+    }
+    if (!m_builder->buildSome(kBuildSlice)) {
+        setPreparing(true);
+        emit preparedFractionChanged();
+        m_buildTimer.start();
+        return;
+    }
+    m_builder.reset();
+    document->size();  // lays the whole text out now (the last piece's part of it)
     if (m_textItem != nullptr) {
         m_textItem->polish();
     }
+    setPreparing(false);
+    emit preparedFractionChanged();
+    auto ready = std::move(m_ready);
+    m_ready = nullptr;
+    if (ready) {
+        ready();
+    }
+    layout();  // a reading position waiting for the whole text goes back now
 }
 
 QPointF PrompterContainer::textOrigin() const {

@@ -5,9 +5,13 @@
 #include "TextSurface.h"
 
 #include <QObject>
+
+#include <chrono>
+#include <memory>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickTextDocument>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <QtQml/qqmlregistration.h>
 
@@ -34,6 +38,9 @@ class PrompterContainer : public QObject, public ScrollSurface, public TextSurfa
     Q_PROPERTY(QColor secondaryLabelColor MEMBER m_secondaryColor NOTIFY paletteChanged)
     Q_PROPERTY(QColor tertiaryLabelColor MEMBER m_tertiaryColor NOTIFY paletteChanged)
     Q_PROPERTY(QColor accentColor MEMBER m_accentColor NOTIFY paletteChanged)
+    // A long note's text is still going in (see TextSurface::setScript), and how much of it is in.
+    Q_PROPERTY(bool preparing READ isPreparing NOTIFY preparingChanged)
+    Q_PROPERTY(double preparedFraction READ preparedFraction NOTIFY preparedFractionChanged)
 
 public:
     explicit PrompterContainer(QObject* parent = nullptr);
@@ -51,6 +58,11 @@ public:
     void setDocument(QQuickTextDocument* document) { m_document = document; }
     // Whether the teleprompter still holds this prompter's surfaces.
     bool isConnected() const;
+    bool isPreparing() const { return m_preparing; }
+    double preparedFraction() const;
+
+    // How much of a turn of the event loop putting text in may take.
+    static constexpr std::chrono::milliseconds kBuildSlice{20};
 
     // Connects to the teleprompter once the view is complete (Component.onCompleted).
     Q_INVOKABLE void attach();
@@ -76,7 +88,7 @@ public:
     void scrollTo(double y, std::chrono::milliseconds duration, std::function<void()> finished) override;
 
     // TextSurface
-    void setScript(const RenderedScript& script) override;
+    void setScript(const RenderedScript& script, std::function<void()> ready) override;
     QPointF textOrigin() const override;
     std::size_t characterIndexAt(QPointF point) const override;
     std::optional<QRectF> boundingRect(Utf16Range range) const override;
@@ -84,6 +96,8 @@ public:
 
 signals:
     void paletteChanged();
+    void preparingChanged();
+    void preparedFractionChanged();
 
 private slots:
     void layout();
@@ -91,6 +105,10 @@ private slots:
 
 private:
     void finishAnimation();
+    // Puts the next lines of the script in for kBuildSlice; when all are in, lays the rest out
+    // and calls the script's `ready`.
+    void buildSome();
+    void setPreparing(bool preparing);
     ScriptPalette palette() const;
     QTextDocument* textDocument() const;
 
@@ -106,6 +124,10 @@ private:
     bool m_didPlaceText = false;
     bool m_connected = false;
     SpokenMarking m_marking;
+    std::unique_ptr<ScriptDocumentBuilder> m_builder;
+    std::function<void()> m_ready;
+    QTimer m_buildTimer;
+    bool m_preparing = false;
     QVariantAnimation m_animation;
     std::function<void()> m_animationFinished;
 };

@@ -86,6 +86,32 @@ FocusScope {
         }
     }
 
+    // A long note's text goes in over a while: say so, with how far it got.
+    Rectangle {
+        objectName: "preparingNotice"
+        visible: Teleprompter.isPreparing
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: parent.top
+        anchors.topMargin: 40
+        width: preparingText.implicitWidth + 24
+        height: preparingText.implicitHeight + 10
+        radius: height / 2
+        color: Theme.chip
+        Accessible.role: Accessible.ProgressBar
+        Accessible.name: preparingText.text
+
+        Text {
+            id: preparingText
+            anchors.centerIn: parent
+            font.pixelSize: 12
+            color: Theme.secondaryText
+            // While the note is rendered there is no measure of the way yet.
+            text: container.preparing
+                  ? qsTr("Preparing the text… %1%").arg(Math.floor(container.preparedFraction * 100).toLocaleString(Qt.locale(), "f", 0))
+                  : qsTr("Preparing the text…")
+        }
+    }
+
     Component.onCompleted: container.attach()
     Component.onDestruction: container.detach()
 }

@@ -120,46 +120,82 @@ void mergeFormat(QTextDocument& document, Utf16Range range, const QTextCharForma
 }  // namespace
 
 void ScriptDocument::build(QTextDocument& document, const RenderedScript& script, const ScriptPalette& palette) {
+    ScriptDocumentBuilder builder(document, script, palette);
+    while (!builder.buildSome(std::chrono::nanoseconds::max())) {
+    }
+}
+
+ScriptDocumentBuilder::ScriptDocumentBuilder(QTextDocument& document, const RenderedScript& script,
+                                             const ScriptPalette& palette)
+    : m_document(document), m_script(script), m_palette(palette) {
     document.setUndoRedoEnabled(false);
     document.clear();
-    QTextCursor cursor(&document);
-    cursor.beginEditBlock();
-    std::size_t styleIndex = 0;
-    for (std::size_t i = 0; i < script.paragraphs.size(); ++i) {
-        const RenderedScript::Paragraph& paragraph = script.paragraphs[i];
-        const Utf16Range line = paragraph.range;
-        // The character format of the line's end (its "\n", or the last run) gives an empty
-        // line its height.
-        const std::size_t endIndex = std::min(line.end(), script.text.empty() ? 0 : script.text.size() - 1);
-        // The runs are in text order: the one holding the line's end is found by bisection,
-        // so building costs the same per line in a long note as in a short one.
-        QTextCharFormat endFormat;
-        const auto holding = std::upper_bound(
-            script.styles.begin(), script.styles.end(), endIndex,
-            [](std::size_t index, const RenderedScript::StyleRun& run) { return index < run.range.end(); });
-        if (holding != script.styles.end() && endIndex >= holding->range.location) {
-            endFormat = charFormat(*holding, palette);
+}
+
+double ScriptDocumentBuilder::progress() const {
+    if (isDone() || m_script.text.empty()) {
+        return 1;
+    }
+    return static_cast<double>(m_script.paragraphs[m_paragraph].range.location) /
+           static_cast<double>(m_script.text.size());
+}
+
+bool ScriptDocumentBuilder::buildSome(std::chrono::nanoseconds budget) {
+    const auto start = std::chrono::steady_clock::now();
+    // Lines go in by groups of about this many characters, each one edit of the document
+    // (which the document's layout and its views take in at its end), until the time is up.
+    constexpr std::size_t kGroupCharacters = 8000;
+    QTextCursor cursor(&m_document);
+    cursor.movePosition(QTextCursor::End);
+    while (!isDone()) {
+        cursor.beginEditBlock();
+        const std::size_t groupEnd = m_script.paragraphs[m_paragraph].range.location + kGroupCharacters;
+        while (!isDone() && m_script.paragraphs[m_paragraph].range.location < groupEnd) {
+            appendLine(cursor);
         }
-        if (i == 0) {
-            cursor.setBlockFormat(blockFormat(paragraph.style));
-            cursor.setBlockCharFormat(endFormat);
-        } else {
-            cursor.insertBlock(blockFormat(paragraph.style), endFormat);
-        }
-        while (styleIndex < script.styles.size() && script.styles[styleIndex].range.location < line.end()) {
-            const auto& run = script.styles[styleIndex];
-            const std::size_t start = std::max(run.range.location, line.location);
-            const std::size_t end = std::min(run.range.end(), line.end());
-            if (end > start) {
-                cursor.insertText(slice(script.text, {start, end - start}), charFormat(run, palette));
-            }
-            if (run.range.end() > line.end()) {
-                break;  // the run goes on past this line's end (its "\n")
-            }
-            ++styleIndex;
+        cursor.endEditBlock();
+        if (std::chrono::steady_clock::now() - start >= budget) {
+            break;
         }
     }
-    cursor.endEditBlock();
+    return isDone();
+}
+
+void ScriptDocumentBuilder::appendLine(QTextCursor& cursor) {
+    const RenderedScript& script = m_script;
+    const std::size_t i = m_paragraph++;
+    const RenderedScript::Paragraph& paragraph = script.paragraphs[i];
+    const Utf16Range line = paragraph.range;
+    // The character format of the line's end (its "\n", or the last run) gives an empty
+    // line its height.
+    const std::size_t endIndex = std::min(line.end(), script.text.empty() ? 0 : script.text.size() - 1);
+    // The runs are in text order: the one holding the line's end is found by bisection,
+    // so building costs the same per line in a long note as in a short one.
+    QTextCharFormat endFormat;
+    const auto holding = std::upper_bound(
+        script.styles.begin(), script.styles.end(), endIndex,
+        [](std::size_t index, const RenderedScript::StyleRun& run) { return index < run.range.end(); });
+    if (holding != script.styles.end() && endIndex >= holding->range.location) {
+        endFormat = charFormat(*holding, m_palette);
+    }
+    if (i == 0) {
+        cursor.setBlockFormat(blockFormat(paragraph.style));
+        cursor.setBlockCharFormat(endFormat);
+    } else {
+        cursor.insertBlock(blockFormat(paragraph.style), endFormat);
+    }
+    while (m_styleIndex < script.styles.size() && script.styles[m_styleIndex].range.location < line.end()) {
+        const auto& run = script.styles[m_styleIndex];
+        const std::size_t from = std::max(run.range.location, line.location);
+        const std::size_t to = std::min(run.range.end(), line.end());
+        if (to > from) {
+            cursor.insertText(slice(script.text, {from, to - from}), charFormat(run, m_palette));
+        }
+        if (run.range.end() > line.end()) {
+            break;  // the run goes on past this line's end (its "\n")
+        }
+        ++m_styleIndex;
+    }
 }
 
 void SpokenMarking::reset(const RenderedScript& script, const ScriptPalette& palette) {

@@ -5,10 +5,12 @@
 #include <QColor>
 #include <QString>
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <vector>
 
+class QTextCursor;
 class QTextDocument;
 
 namespace mosk {
@@ -32,6 +34,30 @@ public:
     ScriptDocument() = delete;
 
     static void build(QTextDocument& document, const RenderedScript& script, const ScriptPalette& palette);
+};
+
+// The same document built a few lines at a time: the constructor empties the document, each
+// buildSome() appends lines until its time is up, and the finished document equals what
+// ScriptDocument::build makes. The document and the script must outlive the builder and stay
+// unchanged by anything else while it works.
+class ScriptDocumentBuilder {
+public:
+    ScriptDocumentBuilder(QTextDocument& document, const RenderedScript& script, const ScriptPalette& palette);
+
+    // Appends lines (at least one) until `budget` is spent; true once every line is in.
+    bool buildSome(std::chrono::nanoseconds budget);
+    bool isDone() const { return m_paragraph >= m_script.paragraphs.size(); }
+    // The part of the script's text in the document, 0 to 1.
+    double progress() const;
+
+private:
+    void appendLine(QTextCursor& cursor);
+
+    QTextDocument& m_document;
+    const RenderedScript& m_script;
+    ScriptPalette m_palette;
+    std::size_t m_paragraph = 0;
+    std::size_t m_styleIndex = 0;
 };
 
 // The spoken-word marking of one document: the text before an end is dimmed, the word to say

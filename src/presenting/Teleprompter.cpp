@@ -9,6 +9,7 @@
 #include "api/DefaultsStore.h"
 #include "api/Scheduler.h"
 #include "api/Screens.h"
+#include "api/TaskRunner.h"
 
 #include "MoskCore/ScriptRenderer.h"
 
@@ -86,6 +87,13 @@ void Teleprompter::setScrollView(ScrollSurface* scrollView) {
     }
 }
 
+void Teleprompter::setTextView(TextSurface* textView) {
+    m_textView = textView;
+    if (textView == nullptr) {
+        setPreparing(false);  // whatever it was putting in is gone with it
+    }
+}
+
 QString Teleprompter::presentedNoteText() const {
     if (m_noteID.isEmpty() || !m_deps.notes.text) {
         return {};
@@ -102,12 +110,55 @@ void Teleprompter::reload(bool force) {
     }
     const int anchor = m_textView != nullptr ? wordIndexAtReadingLine() : 0;
     m_renderedKey = key;
-    m_rendered = ScriptRenderer::render(Script::parsing(text.toStdString()), fontSize);
-    emit renderedChanged();
-    if (m_textView == nullptr) {
+    if (m_rendering) {
+        m_renderer->cancel(*m_rendering);
+        m_rendering.reset();
+    }
+    if (m_renderer != nullptr && text.size() > kRenderOnMainThreadUpTo) {
+        // A long note is rendered on the renderer's thread; the prompter shows nothing of the
+        // previous text meanwhile.
+        setPreparing(true);
+        m_rendered = RenderedScript::empty();
+        emit renderedChanged();
+        if (m_textView != nullptr) {
+            m_textView->setScript(m_rendered, [] {});
+        }
+        m_rendering = m_renderer->run([this, text, fontSize, anchor](const Cancellation&) -> TaskRunner::Delivery {
+            auto rendered =
+                std::make_shared<RenderedScript>(ScriptRenderer::render(Script::parsing(text.toStdString()), fontSize));
+            return [this, rendered, anchor] {
+                m_rendering.reset();
+                m_rendered = std::move(*rendered);
+                showRendered(anchor);
+            };
+        });
         return;
     }
-    m_textView->setScript(m_rendered);
+    m_rendered = ScriptRenderer::render(Script::parsing(text.toStdString()), fontSize);
+    showRendered(anchor);
+}
+
+void Teleprompter::setRenderer(std::unique_ptr<TaskRunner> renderer) {
+    if (m_rendering) {
+        m_renderer->cancel(*m_rendering);
+        m_rendering.reset();
+        m_renderedKey.clear();  // the next reload renders again
+    }
+    m_renderer = std::move(renderer);
+}
+
+void Teleprompter::showRendered(int anchor) {
+    emit renderedChanged();
+    if (m_textView == nullptr) {
+        setPreparing(false);
+        return;
+    }
+    setPreparing(true);
+    m_textView->setScript(m_rendered, [this, anchor] { textReady(anchor); });
+}
+
+void Teleprompter::textReady(int anchor) {
+    setPreparing(false);
     applyInsets();
     if (anchor != 0) {
         scrollToWord(anchor, false);
@@ -116,6 +167,14 @@ void Teleprompter::reload(bool force) {
         highlightSpoken(m_spokenIndex);
     }
     updateProgress();
+}
+
+void Teleprompter::setPreparing(bool preparing) {
+    if (preparing == m_isPreparing) {
+        return;
+    }
+    m_isPreparing = preparing;
+    emit isPreparingChanged();
 }
 
 double Teleprompter::readingLine() const {
@@ -201,7 +260,7 @@ void Teleprompter::scroll(double target, bool animated) {
 }
 
 void Teleprompter::play() {
-    if (m_scrollView == nullptr || m_isPlaying) {
+    if (m_scrollView == nullptr || m_isPlaying || m_isPreparing) {
         return;
     }
     stopVoiceWhenActive();

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace mosk {
@@ -23,6 +24,7 @@ class Preferences;
 class Scheduler;
 class Screens;
 class ScrollSurface;
+class TaskRunner;
 class TextSurface;
 
 // The auto-scroll engine behind a note tab in present mode. It renders the presented note,
@@ -41,6 +43,8 @@ class Teleprompter : public QObject {
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
     Q_PROPERTY(int speed READ speed WRITE setSpeed NOTIFY speedChanged)
     Q_PROPERTY(QString noteID READ noteID WRITE setNoteID NOTIFY noteIDChanged)
+    // The prompter's text is still being put in (a long note): auto-scroll waits for it.
+    Q_PROPERTY(bool isPreparing READ isPreparing NOTIFY isPreparingChanged)
     // Follow My Voice; null until a voice follower is installed.
     Q_PROPERTY(mosk::VoiceFollowing* voiceFollower READ voiceFollower NOTIFY voiceFollowerChanged)
 
@@ -74,12 +78,19 @@ public:
     static constexpr int kMaximumSpeed = 10;
     static const QString kSpeedKey;  // "teleprompterSpeed"
 
+    // Notes longer than this (UTF-16 units) are rendered on the renderer's thread, if any.
+    static constexpr qsizetype kRenderOnMainThreadUpTo = 100'000;
+
     explicit Teleprompter(Dependencies dependencies, QObject* parent = nullptr);
     ~Teleprompter() override;
 
     const RenderedScript& rendered() const { return m_rendered; }
+    // Where long notes are rendered, off the main thread (none: all on the main thread, as
+    // before it is set). A render under way is dropped.
+    void setRenderer(std::unique_ptr<TaskRunner> renderer);
     double progress() const { return m_progress; }
     bool isPlaying() const { return m_isPlaying; }
+    bool isPreparing() const { return m_isPreparing; }
     int speed() const { return m_speed; }
     // Stores the speed under "teleprompterSpeed" on every assignment; does not clamp.
     void setSpeed(int speed);
@@ -96,13 +107,15 @@ public:
     // Clearing it pauses and stops voice following.
     void setScrollView(ScrollSurface* scrollView);
     TextSurface* textView() const { return m_textView; }
-    void setTextView(TextSurface* textView) { m_textView = textView; }
+    void setTextView(TextSurface* textView);
     // Not owned; none until the voice follower exists.
     void setVoiceFollower(VoiceFollowing* follower);
     VoiceFollowing* voiceFollower() const { return m_voice; }
 
     // Renders the presented note again when its identifier, the font size or its text changed
-    // (or always with `force`), keeping the reader on the same word.
+    // (or always with `force`), keeping the reader on the same word. A long note's text goes
+    // into the prompter over several turns of the event loop (isPreparing meanwhile); the
+    // reader is put back on the word once it is all there.
     Q_INVOKABLE void reload(bool force = false);
     void applyInsets();
     void updateProgress();
@@ -147,11 +160,17 @@ signals:
     void speedChanged();
     void noteIDChanged();
     void renderedChanged();
+    void isPreparingChanged();
     void voiceFollowerChanged();
 
 private:
     void setProgress(double progress);
     void setPlaying(bool playing);
+    void setPreparing(bool preparing);
+    // The text view holds the whole rendered script: back to word `anchor` and the marking.
+    void textReady(int anchor);
+    // m_rendered is new: tells so and puts it into the text view.
+    void showRendered(int anchor);
     void stopVoiceWhenActive();
     bool voiceIsActive() const;
     bool reduceMotion() const;
@@ -162,6 +181,7 @@ private:
     RenderedScript m_rendered;
     double m_progress = 0;
     bool m_isPlaying = false;
+    bool m_isPreparing = false;
     int m_speed = kDefaultSpeed;
     ScrollSurface* m_scrollView = nullptr;
     TextSurface* m_textView = nullptr;
@@ -170,6 +190,8 @@ private:
     std::chrono::steady_clock::time_point m_lastTick{};
     double m_position = 0;
     QString m_renderedKey;
+    std::unique_ptr<TaskRunner> m_renderer;
+    std::optional<quint64> m_rendering;  // the renderer's task under way
     int m_spokenIndex = 0;
     QHash<QString, int> m_savedWords;
     QString m_noteID;

@@ -6,6 +6,7 @@
 #include <QRectF>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 
 namespace mosk {
@@ -17,9 +18,13 @@ class TextSurface {
 public:
     virtual ~TextSurface() = default;
 
-    // Replaces the whole text with `script` and lays it out completely, so that geometry
-    // questions answer at once. Drops any spoken-word marking.
-    virtual void setScript(const RenderedScript& script) = 0;
+    // Replaces the whole text with `script` and drops any spoken-word marking. A long script
+    // goes in a piece a turn of the event loop, so that the program keeps answering meanwhile;
+    // `ready` is called once all of it is in and laid out (before setScript returns when the
+    // script is short), after which geometry questions answer for the whole text. A later
+    // setScript replaces an unfinished one (whose `ready` is then never called). `script`
+    // must stay alive and unchanged until `ready` or the next setScript.
+    virtual void setScript(const RenderedScript& script, std::function<void()> ready) = 0;
     // Where the text's own coordinates start inside the view (its left and top padding).
     virtual QPointF textOrigin() const = 0;
     // The index at which a caret would go for a click at `point` (view coordinates).

@@ -281,6 +281,52 @@ TEST_F(EditorFixture, ANoteWithWindowsLineBreaksKeepsThem) {
     EXPECT_EQ(library->text(uuid), QStringLiteral("one\r\ntwo!\r\n\r\nthree"));
 }
 
+// A long note goes into the editor over several turns of the event loop: meanwhile the editor
+// says so and takes no typing; then it holds the whole note, styled to its end, with its own
+// line breaks kept in the library.
+TEST_F(EditorFixture, ALongNoteLoadsInPiecesAndWhole) {
+    QString text;
+    for (int i = 0; text.size() < 600'000; ++i)
+        text += QStringLiteral("Line %1 with some words and **bold** ones [pause]\r\n").arg(i);
+    text += QStringLiteral("the **last** line");
+    const Uuid uuid = library->create(text);
+    editorView(NotesLibrary::idText(uuid));
+    window.show();
+    textView()->forceActiveFocus();
+    ASSERT_TRUE(editor()->isLoading());
+    EXPECT_LT(editor()->loadProgress(), 1);
+    EXPECT_TRUE(textView()->isReadOnly());
+    EXPECT_TRUE(findItem(root.get(), QStringLiteral("loadingNotice"))->isVisible());
+    EXPECT_FALSE(findItem(root.get(), QStringLiteral("placeholder"))->isVisible());
+    type(QStringLiteral("lost?"));
+    ASSERT_TRUE(waitFor([&] { return !editor()->isLoading(); }, "the whole note in the editor"));
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_EQ(textView()->document()->toPlainText(), lines);
+    EXPECT_EQ(library->text(uuid), text);
+    EXPECT_FALSE(textView()->isReadOnly());
+    EXPECT_FALSE(findItem(root.get(), QStringLiteral("loadingNotice"))->isVisible());
+    EXPECT_EQ(textView()->document()->availableUndoSteps(), 0);
+    bool bold = false;
+    for (const QTextLayout::FormatRange& range : textView()->document()->lastBlock().layout()->formats())
+        bold = bold || (range.start == 6 && range.length == 4 && range.format.font().weight() == QFont::Bold);
+    EXPECT_TRUE(bold) << "the last line is not styled";
+    textView()->setCursorPosition(textView()->document()->characterCount() - 1);
+    type(QStringLiteral("!"));
+    EXPECT_EQ(library->text(uuid), text + QStringLiteral("!"));
+}
+
+// A change of the note made elsewhere while it loads is what the editor ends up with.
+TEST_F(EditorFixture, AChangeWhileLoadingIsWhatTheEditorShows) {
+    const Uuid uuid = library->create(QStringLiteral("a fairly long line of the note\n").repeated(20'000));
+    editorView(NotesLibrary::idText(uuid));
+    ASSERT_TRUE(editor()->isLoading());
+    library->setText(QStringLiteral("short now\nand new"), uuid);
+    ASSERT_TRUE(waitFor([&] { return !editor()->isLoading(); }, "the note loaded"));
+    EXPECT_EQ(textView()->document()->toPlainText(), QStringLiteral("short now\nand new"));
+    EXPECT_EQ(editor()->text(), QStringLiteral("short now\nand new"));
+}
+
 // When the note behind the editor is deleted, typing must not vanish: the editor turns
 // read-only, says why, and keeps the text so it can be copied.
 TEST_F(EditorFixture, DeletedNoteTurnsTheEditorReadOnly) {

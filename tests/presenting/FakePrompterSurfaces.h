@@ -64,7 +64,8 @@ class FakeTextSurface final : public TextSurface {
 public:
     explicit FakeTextSurface(FakeScrollSurface& scroll) : m_scroll(scroll) {}
 
-    void setScript(const RenderedScript& script) override {
+    // Calls `ready` at once, or keeps it in `pendingReady` while `holdReady` is set.
+    void setScript(const RenderedScript& script, std::function<void()> ready) override {
         m_script = script;
         m_wordsPerLine = wordsPerLine;
         ++setScriptCalls;
@@ -72,6 +73,12 @@ public:
         m_scroll.document = static_cast<double>(lines + 1) * lineHeight;  // one more for "END"
         spokenEnd = 0;
         current.reset();
+        pendingReady = nullptr;
+        if (holdReady) {
+            pendingReady = std::move(ready);
+        } else {
+            ready();
+        }
     }
     QPointF textOrigin() const override { return {20, 0}; }
     std::size_t characterIndexAt(QPointF point) const override {
@@ -103,6 +110,8 @@ public:
     double lineHeight = 40;
     int setScriptCalls = 0;
     int markings = 0;
+    bool holdReady = false;
+    std::function<void()> pendingReady;
     std::size_t spokenEnd = 0;
     std::optional<Utf16Range> current;
 

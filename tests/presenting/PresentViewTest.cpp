@@ -18,6 +18,7 @@
 #include <QQmlEngine>
 #include <QQmlProperty>
 #include <QQuickItem>
+#include <QQuickTextDocument>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
@@ -40,9 +41,9 @@ using namespace std::chrono_literals;
 using mosk::Teleprompter;
 using Kind = mosk::VoiceFollowing::Kind;
 
-// Waits for `condition` on the event loop, failing with `what` after 5 s.
-void waitFor(const std::function<bool()>& condition, const char* what) {
-    QDeadlineTimer deadline(5000);
+// Waits for `condition` on the event loop, failing with `what` after `timeout` ms.
+void waitFor(const std::function<bool()>& condition, const char* what, int timeout = 5000) {
+    QDeadlineTimer deadline(timeout);
     while (!condition()) {
         if (deadline.hasExpired()) {
             FAIL() << "timed out waiting for " << what;
@@ -167,6 +168,49 @@ TEST_F(PresentViewTest, PrompterConnectsRendersAndStartsAtTheTop) {
     ASSERT_NE(band, nullptr);
     EXPECT_DOUBLE_EQ(band->height(), 40.5);
     EXPECT_DOUBLE_EQ(band->y() + band->height() / 2, 150);
+}
+
+// A long note is rendered off the main thread and goes into the prompter over several turns
+// of the event loop; it does not play meanwhile, and then the prompter holds all of it, laid
+// out to its last word, starting at the top.
+TEST_F(PresentViewTest, ALongNoteIsPreparedInPiecesAndPresentedWhole) {
+    ids.insert(QStringLiteral("long"), library.createNote(wordsNote(20000)));
+    ASSERT_GT(library.text(ids.value(QStringLiteral("long"))).size(), Teleprompter::kRenderOnMainThreadUpTo);
+    showPresentView(QStringLiteral("long"));
+    EXPECT_TRUE(teleprompter->isPreparing());
+    auto* notice = find("preparingNotice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    teleprompter->play();
+    EXPECT_FALSE(teleprompter->isPlaying());
+    auto* container = find<mosk::PrompterContainer>("prompterContainer");
+    ASSERT_NE(container, nullptr);
+    bool sawPieces = false;
+    waitFor(
+        [&] {
+            sawPieces = sawPieces || (container->isPreparing() && container->preparedFraction() > 0 &&
+                                      container->preparedFraction() < 1);
+            return !teleprompter->isPreparing();
+        },
+        "the long note in the prompter", 60000);
+    EXPECT_TRUE(sawPieces);
+    EXPECT_FALSE(notice->isVisible());
+    ASSERT_EQ(teleprompter->rendered().words.size(), 20000u);
+    auto* document = text()->property("textDocument").value<QQuickTextDocument*>()->textDocument();
+    EXPECT_EQ(document->toPlainText(), QString::fromStdU16String(teleprompter->rendered().text));
+    EXPECT_EQ(contentY(), -129);
+    teleprompter->scrollToWord(19999, false);
+    // The reading line is on the last word's line (at the line's first word).
+    const auto lineOf = [&](int word) {
+        return container->boundingRect(teleprompter->rendered().words[static_cast<std::size_t>(word)].range);
+    };
+    const int atLine = teleprompter->wordIndexAtReadingLine();
+    EXPECT_GT(atLine, 19990);
+    ASSERT_TRUE(lineOf(19999).has_value());
+    EXPECT_EQ(lineOf(atLine), lineOf(19999));
+    teleprompter->play();
+    EXPECT_TRUE(teleprompter->isPlaying());
+    teleprompter->pause();
 }
 
 struct KeyCase {
@@ -422,6 +466,46 @@ TEST(SpokenMarkingTest, MarksMovesAndRestores) {
     EXPECT_EQ(colourAt(10), QColor(Qt::black));
     EXPECT_FALSE(underlinedAt(10));
     EXPECT_FALSE(document.isUndoAvailable());
+}
+
+// Built a group of lines at a time, the document is the one built at once: the same text,
+// block formats and character formats, run by run.
+TEST(ScriptDocumentTest, BuiltInPiecesItEqualsTheWholeBuild) {
+    QString note;
+    for (int i = 0; note.size() < 40000; ++i) {
+        note += QStringLiteral("# Part %1\n- a **bold** point [pause] and ==marked== text\n\nplain words %1\n").arg(i);
+    }
+    const auto script = mosk::ScriptRenderer::render(mosk::Script::parsing(note.toStdString()), 30);
+    const mosk::ScriptPalette palette{Qt::black, Qt::darkGray, Qt::gray, Qt::blue, Qt::yellow, QString()};
+    QTextDocument whole;
+    mosk::ScriptDocument::build(whole, script, palette);
+    QTextDocument pieces;
+    pieces.setPlainText(QStringLiteral("what was there before"));
+    mosk::ScriptDocumentBuilder builder(pieces, script, palette);
+    int calls = 1;
+    double progress = 0;
+    while (!builder.buildSome(std::chrono::nanoseconds::zero())) {
+        EXPECT_GT(builder.progress(), progress);
+        progress = builder.progress();
+        ++calls;
+    }
+    EXPECT_GT(calls, 3);
+    EXPECT_EQ(builder.progress(), 1);
+    ASSERT_EQ(pieces.toPlainText(), whole.toPlainText());
+    ASSERT_EQ(pieces.blockCount(), whole.blockCount());
+    for (QTextBlock a = whole.begin(), b = pieces.begin(); a.isValid(); a = a.next(), b = b.next()) {
+        ASSERT_EQ(b.blockFormat(), a.blockFormat()) << "block " << a.blockNumber();
+        ASSERT_EQ(b.charFormat(), a.charFormat()) << "block " << a.blockNumber();
+        QTextBlock::iterator fragmentA = a.begin();
+        QTextBlock::iterator fragmentB = b.begin();
+        for (; !fragmentA.atEnd() && !fragmentB.atEnd(); ++fragmentA, ++fragmentB) {
+            ASSERT_EQ(fragmentB.fragment().text(), fragmentA.fragment().text()) << "block " << a.blockNumber();
+            ASSERT_EQ(fragmentB.fragment().charFormat(), fragmentA.fragment().charFormat())
+                << "block " << a.blockNumber();
+        }
+        ASSERT_TRUE(fragmentA.atEnd() && fragmentB.atEnd()) << "block " << a.blockNumber();
+    }
+    EXPECT_FALSE(pieces.isUndoAvailable());
 }
 
 TEST(ScriptDocumentTest, BlocksCarryTheParagraphStyles) {
