@@ -55,22 +55,10 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUN
 chmod 700 "$XDG_RUNTIME_DIR"
 # Every test runs once, the window tests' repeats under icewm, fluxbox and xfwm4 (label
 # window_managers) included; a test fails at the first sanitizer report (halt_on_error, UBSan
-# stack traces; see the asan test preset). Tests wait for the effects they check.
-# The X11 tests (label x11, tests/x11: each starts its own X server and window manager) mostly
-# wait for the server and the window manager, at about a third of a core each with their X
-# servers. They run beside the other tests instead of after them, as their own ctest, whose
-# lines start with "x11: ". They count as two processors each (see tests/x11/CMakeLists.txt), so
-# `x11_jobs` keeps half the processors' number of X stacks in flight, and at least two.
-x11_jobs=$((jobs < 4 ? 4 : jobs))
-all_tests() {
-  local status=0 x11_pid
-  (ctest --preset asan -L x11 -j "$x11_jobs" --timeout 300 2>&1 | sed -u 's/^/x11: /') &
-  x11_pid=$!
-  ctest --preset asan -LE x11 -j "$jobs" --timeout 300 || status=$?
-  wait "$x11_pid" || status=$((status ? status : $?))
-  return "$status"
-}
-stage asan-tests all_tests
+# stack traces; see the asan test preset). Tests wait for the effects they check, and the X11
+# tests count as two processors each (see tests/x11/CMakeLists.txt), which keeps the number of
+# X stacks sane.
+stage asan-tests ctest --preset asan -j "$jobs" --timeout 300
 
 # The tests of threaded code (ctest label "threaded") under ThreadSanitizer.
 stage tsan-build eval 'cmake --preset tsan && cmake --build --preset tsan -j "$jobs" --target threaded_tests'
