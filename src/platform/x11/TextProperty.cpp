@@ -171,6 +171,15 @@ QString decodeCompoundText(QByteArrayView bytes) {
     const auto byteAt = [&](qsizetype index) -> unsigned char {
         return index < size ? static_cast<unsigned char>(bytes[index]) : 0;
     };
+    // Passes a control sequence's bytes in [low, high] and the final byte after them.
+    const auto skipSequence = [&](unsigned char low, unsigned char high) {
+        while (at < size && byteAt(at) >= low && byteAt(at) <= high) {
+            ++at;
+        }
+        if (at < size) {
+            ++at;
+        }
+    };
     while (at < size) {
         const unsigned char byte = byteAt(at);
         if (byte == static_cast<unsigned char>(kEscape)) {
@@ -226,12 +235,7 @@ QString decodeCompoundText(QByteArrayView bytes) {
             } else {
                 // Some other escape sequence: its intermediate bytes and its final byte go.
                 ++at;
-                while (at < size && byteAt(at) >= 0x20 && byteAt(at) <= 0x2f) {
-                    ++at;
-                }
-                if (at < size) {
-                    ++at;
-                }
+                skipSequence(0x20, 0x2f);
             }
             continue;
         }
@@ -239,12 +243,7 @@ QString decodeCompoundText(QByteArrayView bytes) {
             // A direction mark: CSI, parameter bytes, a final byte.
             flush();
             ++at;
-            while (at < size && byteAt(at) >= 0x30 && byteAt(at) <= 0x3f) {
-                ++at;
-            }
-            if (at < size) {
-                ++at;
-            }
+            skipSequence(0x30, 0x3f);
             continue;
         }
         const bool isGl = byte >= 0x21 && byte <= 0x7e;
