@@ -147,6 +147,9 @@ TEST(PlainButton, FollowsTheHoveringPointer) {
     QQuickItem* button = qml.create("PlainButton { width: 60; height: 30 }", &errors);
     ASSERT_TRUE(button) << errors.toStdString();
     qml.settle(button);
+    // Qt drops a move to where the pointer already is, and an earlier test of this program may
+    // have left it at (10, 10): come in from outside.
+    QTest::mouseMove(button->window(), QPoint(150, 150));
     QTest::mouseMove(button->window(), QPoint(10, 10));
     EXPECT_TRUE(button->property("hovered").toBool());
     QTest::mouseMove(button->window(), QPoint(150, 150));
