@@ -8,7 +8,8 @@
 # them, so a missing #include still fails there.
 set(MOSK_PCH_MIN_SOURCES 6 CACHE STRING "Targets with at least this many C++ sources get a precompiled header")
 # Lighter flags for the code whose own faults the suite is not there to find: the test programs'
-# sources (everything under tests/) and the C++ that qmlcachegen generates from the QML files.
+# and the benchmarks' sources (everything under tests/ and bench/; the suite never runs a
+# benchmark) and the C++ that qmlcachegen generates from the QML files.
 # Appended after the build type's flags, so "-O0" there wins over the preset's "-O1". The
 # sanitizers stay on: the program's inline and template code instantiated in these files stays
 # instrumented. Together these files are more than half of the build's compile time. GCC takes a
@@ -24,7 +25,8 @@ function(_mosk_light_code target has_pch)
   separate_arguments(flags UNIX_COMMAND "${MOSK_LIGHT_CODE_FLAGS}")
   get_target_property(dir ${target} SOURCE_DIR)
   cmake_path(IS_PREFIX _MOSK_TESTS_DIR "${dir}" in_tests)
-  if(in_tests)
+  cmake_path(IS_PREFIX _MOSK_BENCH_DIR "${dir}" in_bench)
+  if(in_tests OR in_bench)
     target_compile_options(${target} PRIVATE ${flags})
     return()
   endif()
@@ -69,7 +71,9 @@ endfunction()
 
 set(_MOSK_PCH_DIR "${CMAKE_CURRENT_LIST_DIR}")
 cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH _MOSK_TESTS_DIR)
+cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH _MOSK_BENCH_DIR)
 cmake_path(APPEND _MOSK_TESTS_DIR tests)
+cmake_path(APPEND _MOSK_BENCH_DIR bench)
 if(CMAKE_SOURCE_DIR STREQUAL PROJECT_SOURCE_DIR)
   cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _mosk_pch_all)
 endif()
