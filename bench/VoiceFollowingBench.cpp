@@ -47,7 +47,8 @@ using namespace mosk;
 namespace {
 
 constexpr int kRate = 16000;
-constexpr int kBlock = kRate / 10;
+// The microphone's fragment (AudioInputPulse): 20 ms.
+constexpr int kBlock = kRate / 50;
 
 struct Voice {
     QString name = QStringLiteral("en-us");
@@ -278,10 +279,12 @@ int main(int argc, char** argv) {
         run.microphone.channel->finish();
         waitFor([&] { return run.microphone.channel->isDrained(); }, static_cast<int>(audioSeconds * 1000) + 5000,
                 "decoding");
-        // The last block is being decoded; let its results arrive.
-        QElapsedTimer settle;
-        settle.start();
-        waitFor([&] { return settle.elapsed() > 1000; }, 5000, "the last results");
+        // The last blocks are being decoded, and the end of a long utterance takes a while:
+        // wait until the recogniser has been quiet for 3 s.
+        QElapsedTimer quiet;
+        quiet.start();
+        QObject::connect(&run.recognizer, &SpeechRecognizer::result, [&] { quiet.restart(); });
+        waitFor([&] { return quiet.elapsed() > 3000; }, 30000, "the last results");
         const double cpu = cpuSeconds() - cpuBefore;
         const auto& reference = run.prompter.words;
         const double wer =
