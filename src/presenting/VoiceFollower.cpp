@@ -300,8 +300,9 @@ void VoiceFollower::handle(const SpeechResult& result) {
 // A final result ends at a pause of the speaker. When its last words fit nothing but follow
 // words that end right where the prompter is, and about as many of them were heard as the
 // sentence has words left, the speaker has read the rest of the sentence and the recogniser
-// misheard it (the last word before a pause is the one it most often gets wrong): the prompter
-// moves to the sentence's end instead of waiting for the next sentence to be recognised.
+// misheard it (the last word before a pause is the one it most often gets wrong, or misses,
+// when it is short): the prompter moves to the sentence's end instead of waiting for the next
+// sentence to be recognised. With one word left, a pause right where the prompter is will do.
 bool VoiceFollower::finishSentence(const std::vector<std::string>& heard, std::size_t resultWords) {
     const std::int64_t position = m_matcher.position();
     const auto next = std::upper_bound(m_sentenceEnds.begin(), m_sentenceEnds.end(), position);
@@ -311,7 +312,7 @@ bool VoiceFollower::finishSentence(const std::vector<std::string>& heard, std::s
     }
     const std::int64_t rest = *next - position;
     const auto most = std::min<std::size_t>(resultWords, static_cast<std::size_t>(rest + 1));
-    for (std::size_t unmatched = 1; unmatched <= most; ++unmatched) {
+    for (std::size_t unmatched = rest == 1 ? 0 : 1; unmatched <= most; ++unmatched) {
         const std::int64_t difference = static_cast<std::int64_t>(unmatched) - rest;
         if (difference < -1 || difference > 1) {
             continue;

@@ -365,9 +365,10 @@ TEST_F(VoiceFollowerTest, ReanchoringForgetsTheTailAndTheNewestAudio) {
     EXPECT_EQ(follower.matcher().position(), 7);
 }
 
-// The recogniser most often mishears the last word before a pause. A final result whose last
-// words fit nothing, after words that end right where the prompter is, completes the sentence
-// when about as many words were heard as it has left; nothing else moves the prompter.
+// The recogniser most often mishears the last word before a pause, or misses it. A final
+// result whose last words fit nothing, after words that end right where the prompter is,
+// completes the sentence when about as many words were heard as it has left (none when one is
+// left); nothing else moves the prompter.
 struct PauseCase {
     const char* name;
     const char* partial;  // volatile result that puts the prompter in place
@@ -399,6 +400,10 @@ INSTANTIATE_TEST_SUITE_P(
                               "we closed the third quarter with song tails", true, 8},
                     PauseCase{"OneWordMoreThanLeft", "we closed the third quarter with",
                               "we closed the third quarter with the song tails", true, 8},
+                    PauseCase{"LastShortWordUnheard", "we closed the third quarter with strong",
+                              "we closed the third quarter with strong", true, 8},
+                    PauseCase{"LastTwoWordsUnheard", "we closed the third quarter with",
+                              "we closed the third quarter with", true, 6},
                     PauseCase{"NoPauseYet", "we closed the third quarter with strong",
                               "we closed the third quarter with strong tails", false, 7},
                     PauseCase{"TooManyWordsLeft", "we closed the third", "we closed the third of a", true, 4},

@@ -378,19 +378,27 @@ void SpeechRecognizerPocketsphinx::prepare(const QString& locale, const QStringL
                 // script model is right far more often than the acoustics of a reading voice
                 // (synthesised speech: 19 % word errors at 6.5, 14 % at 8). Higher weights read
                 // the script better still but hear other talk as script words.
-                // An utterance ends after 0.25 s of silence instead of 0.5 s: a reader's pause
+                // An utterance ends after 0.2 s of silence instead of 0.5 s: a reader's pause
                 // between sentences is often shorter than 0.5 s, and with the longer wait a whole
                 // talk was one utterance, never settled by a final result. Each utterance's end
-                // then runs the second and third passes (flat lexicon and best path, at language
+                // then runs the second and third passes (flat lexicon, with beams narrower than
+                // the default so that it takes a fraction of the time, and best path, at language
                 // weights a little above their defaults), which settle the words the first pass
                 // got wrong, mostly the last word before the pause; they cost nothing while the
                 // speaker talks, since the running guesses come from the first pass alone.
-                // Measured on synthesised speech, two voices: word errors 13-14 % before, 8-11 %
-                // with the sentence starts of the script's model.
-                std::vector<QByteArray> arguments = {
-                    "-hmm",       model,  "-dict",       dictionary, "-lm",    languageModel,     "-samprate",
-                    "16000",      "-cmn", "live",        "-lw",      "8",      "-vad_postspeech", "25",
-                    "-fwdflatlw", "10",   "-bestpathlw", "11",       "-logfn", "/dev/null"};
+                // Measured on synthesised speech, two voices: word errors 13-14 % before, 9-10 %
+                // with these and the sentence starts of the script's model; a sentence's end is
+                // settled 0.3-0.4 s after its last word.
+                const std::pair<const char*, QByteArray> options[] = {
+                    {"-hmm", model},           {"-dict", dictionary},     {"-lm", languageModel},
+                    {"-samprate", "16000"},    {"-cmn", "live"},          {"-lw", "8"},
+                    {"-vad_postspeech", "20"}, {"-fwdflatbeam", "1e-40"}, {"-fwdflatwbeam", "1e-20"},
+                    {"-fwdflatlw", "10"},      {"-bestpathlw", "11"},     {"-logfn", "/dev/null"}};
+                std::vector<QByteArray> arguments;
+                for (const auto& [name, value] : options) {
+                    arguments.emplace_back(name);
+                    arguments.push_back(value);
+                }
                 std::vector<char*> argv;
                 for (QByteArray& argument : arguments) {
                     argv.push_back(argument.data());
