@@ -78,8 +78,8 @@ std::vector<KeptOutItems::Item> KeptOutItems::build(const ShareSetup& setup, con
         {&ShareSetup::hidesNotifications, "notifications", tr("Notifications"), "bell.badge.fill", "red"},
         {&ShareSetup::hidesDesktopIcons, "desktop", tr("Desktop icons"), "menubar.dock.rectangle", "teal"},
         {&ShareSetup::replacesWallpaper, "wallpaper", tr("Wallpaper"), "photo", "orange"},
-        {&ShareSetup::hidesDock, "dock", tr("Dock"), "dock.rectangle", "gray"},
-        {&ShareSetup::hidesMenuBar, "menubar", tr("Menu bar"), "menubar.rectangle", "gray"},
+        {&ShareSetup::hidesDock, "dock", tr("Panels and docks"), "dock.rectangle", "gray"},
+        {&ShareSetup::hidesMenuBar, "menubar", tr("Top bar"), "menubar.rectangle", "gray"},
     };
     for (const Option& option : options) {
         if (setup.*option.on) {

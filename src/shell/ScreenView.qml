@@ -35,8 +35,10 @@ Item {
     // tab's identity is its id, so this view never follows another selection: a view on its
     // way out keeps its own page.
     property var selectedTab: null
-    readonly property bool leaving: leaveAnimation.running
-    // A screen on its way out takes no clicks, and Tab passes it by.
+    // Set for good once the screen leaves: it stays so after its fade until it is destroyed.
+    property bool leaving: false
+    // A screen on its way out takes no clicks, and Tab passes it by; what runs only while a
+    // screen is shown (the checklist loops) stops and does not start again at its fade's end.
     enabled: !leaving
 
     // Slides in from `offset` points while fading in.
@@ -48,6 +50,7 @@ Item {
     // Fades out in place, then goes away.
     function leave() {
         enterAnimation.stop()
+        leaving = true
         leaveAnimation.start()
     }
 

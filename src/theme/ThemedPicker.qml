@@ -72,7 +72,7 @@ Item {
         return index >= 0 ? root.options[index].title : ""
     }
 
-    implicitWidth: 8 + (hasSwatches ? 18 : 0) + widestTitle + 6 + 12 + 6
+    implicitWidth: 8 + (hasSwatches ? 20 : 0) + widestTitle + 6 + 12 + 6
     implicitHeight: 24
     opacity: enabled ? 1 : 0.5
     activeFocusOnTab: true
@@ -310,12 +310,14 @@ Item {
         }
     }
 
+    // A 14 × 14 square of the colour with corners of radius 3 along its outline, outlined by a
+    // 1-point line in the separator colour along its edge.
     component Swatch: Rectangle {
         property bool outlined: true
-        width: 12
-        height: 12
-        radius: 3
-        border.width: outlined ? 0.5 : 0
+        width: 14
+        height: 14
+        radius: 3.5
+        border.width: outlined ? 1 : 0
         border.color: Theme.hairline
         antialiasing: true
     }

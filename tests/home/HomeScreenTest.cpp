@@ -1,6 +1,6 @@
 // The home screen in the overlay's root view on the composition root's services, over the
 // platform fakes, offscreen: the welcome banner, the checklist loop on the fake clock, the
-// tiles and the kept-out row.
+// tiles and the kept-out row; and the share screen's own checklist loop and tips.
 #include "AppOnFakes.h"
 #include "PrivacyCurtain.h"
 #include "QuickNote.h"
@@ -57,6 +57,19 @@ protected:
         return root->findChild<QQuickItem*>(QString::fromLatin1(name));
     }
 
+    // The visible items named `name` under `item`, by the item tree (a repeater's items are
+    // not the QObject children of the item they show in).
+    static QList<QQuickItem*> shown(QQuickItem* item, const char* name) {
+        QList<QQuickItem*> found;
+        for (QQuickItem* child : item->childItems()) {
+            if (child->objectName() == QLatin1String(name) && child->isVisible()) {
+                found << child;
+            }
+            found << shown(child, name);
+        }
+        return found;
+    }
+
     static void click(QQuickItem* root, const char* name) {
         QQuickItem* item = find(root, name);
         ASSERT_NE(item, nullptr) << name;
@@ -104,6 +117,56 @@ TEST_F(HomeScreen, RefreshesTheChecklistOnlyWhileShown) {
     navigator.goBack();
     ASSERT_TRUE(QTest::qWaitFor([&] { return refreshes == left + 1; })) << "no refresh on coming back";
     scheduler.advance(2000ms);
+    EXPECT_EQ(refreshes, left + 2);
+}
+
+// The share screen refreshes the checklist as soon as it shows and every 1.5 s, only while it is
+// shown; the warning that Quib itself would be seen shows as a tip whose button turns hiding on,
+// and no other checklist item shows there.
+TEST_F(HomeScreen, TheShareScreenRefreshesEveryOneAndAHalfSecondsWhileShownAndShowsTheWarning) {
+    protection.setEnabled(false);
+    QQuickItem* root = showHome();
+    ASSERT_NE(root, nullptr) << "the home screen was not shown";
+    const int before = refreshes;
+    navigator.pushScreen(Navigator::Kind::Share);
+    QQuickItem* tip = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QList<QQuickItem*> tips = shown(root, "checklistTip");
+        tip = tips.isEmpty() ? nullptr : tips.front();
+        return tip != nullptr && refreshes == before + 1;
+    })) << "no refresh or no tip as the share screen shows";
+    // Home, gone once its fade ends, refreshes nothing more on its way out.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find(root, "homeScreen") == nullptr; })) << "home did not go";
+    EXPECT_EQ(refreshes, before + 1);
+    const int shownAt = refreshes;
+    EXPECT_EQ(tip->property("title").toString(), QStringLiteral("Quib is visible to others"));
+    EXPECT_EQ(shown(root, "checklistTip").size(), 1) << "only the warning about Quib itself is a tip";
+    scheduler.advance(1499ms);
+    EXPECT_EQ(refreshes, shownAt);
+    scheduler.advance(1ms);
+    EXPECT_EQ(refreshes, shownAt + 1);
+    scheduler.advance(3000ms);
+    EXPECT_EQ(refreshes, shownAt + 3);
+
+    QQuickItem* fix = tip->findChild<QQuickItem*>(QStringLiteral("tipButton"));
+    ASSERT_NE(fix, nullptr);
+    EXPECT_EQ(fix->property("title").toString(), QStringLiteral("Turn On Hiding"));
+    QMetaObject::invokeMethod(fix, "clicked");
+    EXPECT_TRUE(protection.isEnabled());
+    scheduler.advance(1500ms);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown(root, "checklistTip").isEmpty(); })) << "the tip stays after its fix";
+
+    navigator.pushScreen(Navigator::Kind::Notes);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QQuickItem* share = find(root, "shareScreen");
+        return share == nullptr || !share->isEnabled();
+    })) << "the share screen did not leave";
+    const int left = refreshes;
+    scheduler.advance(10000ms);
+    EXPECT_EQ(refreshes, left) << "no refresh while another screen is shown";
+    navigator.goBack();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshes == left + 1; })) << "no refresh on coming back";
+    scheduler.advance(1500ms);
     EXPECT_EQ(refreshes, left + 2);
 }
 

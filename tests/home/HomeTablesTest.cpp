@@ -231,7 +231,7 @@ TEST(KeptOutItems, EveryOptionInItsFixedOrder) {
     setup.hidesAllOtherApps = true;
     EXPECT_EQ(names(KeptOutItems::build(setup, kApps)),
               (std::vector<std::string>{"others=Other apps", "notifications=Notifications", "desktop=Desktop icons",
-                                        "wallpaper=Wallpaper", "dock=Dock", "menubar=Menu bar"}));
+                                        "wallpaper=Wallpaper", "dock=Panels and docks", "menubar=Top bar"}));
 }
 
 // Before the apps are read (the overlay's first frame), an app goes by its id and has no icon;
@@ -256,7 +256,7 @@ TEST(KeptOutItems, SentenceNamesEveryItemAndTheProfile) {
     ASSERT_EQ(items.size(), 8u);
     EXPECT_EQ(KeptOutItems::sentence(items, QStringLiteral("Work"), false),
               QStringLiteral("Profile Work. The “Quib” window keeps out: A, B, Window “Budget”, Other apps, "
-                             "Notifications, Desktop icons, Wallpaper, Dock"));
+                             "Notifications, Desktop icons, Wallpaper, Panels and docks"));
     EXPECT_EQ(KeptOutItems::sentence({}, std::nullopt, true), QStringLiteral("Kept out of the share: nothing"));
 }
 

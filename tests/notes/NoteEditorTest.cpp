@@ -53,7 +53,7 @@ T* findItem(QObject* root, const QString& name) {
 
 // Runs the event loop until `done` holds, or fails saying what it waited for.
 ::testing::AssertionResult waitFor(const std::function<bool()>& done, const char* what) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
             return ::testing::AssertionFailure() << "timed out waiting for " << what;

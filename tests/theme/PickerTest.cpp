@@ -195,6 +195,9 @@ TEST(ThemedPicker, FollowsItsModelAndShowsTheSelectedSwatch) {
     p.root->setProperty("model", QStringLiteral("silver"));
     EXPECT_EQ(p.face(), QStringLiteral("Silver"));
     EXPECT_EQ(swatch->property("color").value<QColor>(), QColor::fromRgbF(0.84f, 0.85f, 0.87f));
+    // 14 × 14, outlined with a whole point of the separator colour.
+    EXPECT_EQ(swatch->size(), QSizeF(14, 14));
+    EXPECT_EQ(swatch->property("border").value<QObject*>()->property("width").toReal(), 1.0);
     // A choice after the change starts from the new selection: the binding held.
     p.picker->forceActiveFocus();
     for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Up, Qt::Key_Return})

@@ -132,10 +132,14 @@ TEST_F(ShareCompositorX11Test, EachWindowIsParkedAndListedAsTheWindowManagersNor
         ASSERT_TRUE(input);
         EXPECT_EQ(xcb_shape_get_rectangles_rectangles_length(input.get()), 0) << "takes clicks";
         EXPECT_EQ(test::windowDesktop(x, window), 0xFFFFFFFFu);
-        const auto states = test::windowStates(x, window);
+        // Below the others once parked.
         for (const char* state : {"_NET_WM_STATE_BELOW", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
-            EXPECT_NE(std::find(states.begin(), states.end(), state), states.end()) << state;
+            EXPECT_TRUE(MOSK_WAIT_FOR([&] {
+                const auto states = test::windowStates(x, window);
+                return std::find(states.begin(), states.end(), state) != states.end();
+            }())) << state;
         }
+        EXPECT_EQ(test::rootPosition(x, window), spec.parked.topLeft()) << "moved when it went below";
         EXPECT_EQ(textProperty(x, window, "_NET_WM_NAME"), spec.title.toStdString());
         EXPECT_EQ(textProperty(x, window, "WM_NAME"), spec.title.toStdString());
         // Nobody redirects it: a capturer's redirection will be the only one (a compositing

@@ -225,6 +225,34 @@ TEST_F(WindowInventoryX11Test, FollowsChangesFromEventsAndReadsNothingWhenNothin
         << describeMissing(inventory, {});
 }
 
+// A window without _NET_WM_NAME goes by its WM_NAME, read in its own encoding: Latin-1, UTF-8
+// labelled STRING by a toolkit in the C locale, and compound text as Xlib writes it.
+TEST_F(WindowInventoryX11Test, ReadsWmNameInItsEncoding) {
+    Helper helper({QStringLiteral("title=First,class=editor.Editor")});
+    ASSERT_TRUE(helper.isReady());
+    ASSERT_TRUE(MOSK_WAIT_FOR(listsAll(inventory, helper.ids)));
+    xcb_connection_t* c = observer->get();
+    xcb_delete_property(c, helper.ids[0], observer->atom("_NET_WM_NAME"));
+    const struct {
+        const char* type;
+        QByteArray bytes;
+        const char* title;
+    } cases[] = {
+        {"STRING", "Gr\xfc\xdf" "e", "Grüße"},
+        {"STRING", "Gr\xc3\xbc\xc3\x9f" "e!", "Grüße!"},
+        {"COMPOUND_TEXT", "Gr\xfc\xdf" "e \x1b-b\xa4", "Grüße €"},
+        {"COMPOUND_TEXT", "\x1b-L\xbf\xe0\xd8\xd2\xd5\xe2", "Привет"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.title);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, helper.ids[0], XCB_ATOM_WM_NAME, observer->atom(each.type), 8,
+                            static_cast<uint32_t>(each.bytes.size()), each.bytes.constData());
+        observer->flush();
+        EXPECT_TRUE(MOSK_WAIT_FOR(find(inventory.snapshot(), helper.ids[0])->title == QString::fromUtf8(each.title)))
+            << find(inventory.snapshot(), helper.ids[0])->title.toStdString();
+    }
+}
+
 TEST_F(WindowInventoryX11Test, AFailedReadIsAFailureNotAnEmptyList) {
     Helper helper({QStringLiteral("title=First,class=editor.Editor")});
     ASSERT_TRUE(helper.isReady());

@@ -144,12 +144,25 @@ private:
     bool makeWindow(const ShareWindowSpec& spec, QString& problem);
     void moveToParking(Window& window);
     void keepParked(xcb_window_t window);
+    // Asks the window manager to keep the window below the others. Asked once the window is
+    // parked, not as it maps: icewm 3.3 keeps a window that is below the others on the
+    // displays, placing it there as it maps and clamping every move it asks for onto them,
+    // while a window that goes below after reaching its place stays there.
+    void keepBelow(const Window& window);
     void destroyWindows();
     void fail(const QString& problem);
     bool isOurWindow(xcb_window_t window) const;
 
     bool setUpFormats();
     bool setUpComposition();
+    // A capturer's first frame waits for the X server to make the window's off-screen storage
+    // as it redirects the window, and the server's allocator is slow to hand out the first
+    // blocks of that size: it maps fresh memory for the first and grows its heap for the
+    // second, then keeps such blocks (measured with Xvfb at 1920 × 1080 on a busy machine:
+    // 50 to 350 ms for each of the first two redirections, under 15 ms after). A pixmap of the
+    // window's size, drawn into and freed twice once the windows run, leaves such a block ready.
+    void warmUpBacking();
+    void releaseWarmPins();
     void scheduleTick();
     void tick();
     // Asks which windows someone redirects; true when any does.
@@ -222,6 +235,8 @@ private:
     bool m_capturing = false;
     std::uint8_t m_damageEvent = 0;
     xcb_gcontext_t m_gc = 0;
+    // Small pixmaps that keep the warmed blocks inside the X server's heap (warmUpBacking()).
+    std::vector<xcb_pixmap_t> m_warmPins;
     xcb_render_pictformat_t m_rootFormat = 0;
     xcb_render_pictformat_t m_argbFormat = 0;
     std::unordered_map<xcb_visualid_t, xcb_render_pictformat_t> m_visualFormats;
@@ -337,6 +352,8 @@ void ShareCompositorWorker::start(std::uint64_t generation, const std::vector<Sh
     if (!m_hold) {
         m_hold = m_redirection->hold();
     }
+    // After the other windows' redirection, whose storage would take the block otherwise.
+    warmUpBacking();
     processEvents();
 }
 
@@ -390,8 +407,17 @@ bool ShareCompositorWorker::makeWindow(const ShareWindowSpec& spec, QString& pro
     // NORMAL twice: see the class comment.
     setAtoms("_NET_WM_WINDOW_TYPE",
              atoms({"_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_NORMAL"}));
-    setAtoms("_NET_WM_STATE", atoms({"_NET_WM_STATE_BELOW", "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR",
-                                     "_NET_WM_STATE_SKIP_PAGER"}));
+    // Below the others only once parked (see keepBelow()).
+    setAtoms("_NET_WM_STATE",
+             atoms({"_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}));
+    // The place is the client's own choice: icewm then maps the window there rather than on a
+    // display.
+    const std::uint32_t sizeHints[18] = {1u | 2u | 4u | 8u,  // USPosition, USSize, PPosition, PSize
+                                         static_cast<std::uint32_t>(rect.x()), static_cast<std::uint32_t>(rect.y()),
+                                         static_cast<std::uint32_t>(rect.width()),
+                                         static_cast<std::uint32_t>(rect.height())};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18,
+                        sizeHints);
     setCardinal("_NET_WM_DESKTOP", 0xFFFFFFFFu);
     setCardinal("_NET_WM_PID", static_cast<std::uint32_t>(::getpid()));
     char host[256] = {};
@@ -426,12 +452,26 @@ void ShareCompositorWorker::moveToParking(Window& window) {
     window.movedAfterMap = true;
 }
 
+void ShareCompositorWorker::keepBelow(const Window& window) {
+    // _NET_WM_STATE_ADD, BELOW, none, from an application.
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window.id;
+    message.type = m_connection->atom("_NET_WM_STATE");
+    message.data.data32[0] = 1;
+    message.data.data32[1] = m_connection->atom("_NET_WM_STATE_BELOW");
+    message.data.data32[3] = 1;
+    xcb_send_event(m_connection->get(), 0, m_connection->root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+}
+
 void ShareCompositorWorker::keepParked(xcb_window_t id) {
     // xfwm4 4.18 places a new window onto a display a moment after the client has seen it
     // mapped, so the move after mapping can come too early there: once the window has stayed
     // at another place for a while, it is moved back, a few times at most (a window manager
-    // that insists keeps its place). Not sooner: icewm 3.3 keeps the move made while it maps
-    // the window, but pulls a window it has finished mapping back onto the displays.
+    // that insists keeps its place).
     constexpr int kMostMovesBack = 3;
     for (Window& window : m_windows) {
         if (window.id != id || window.movesBack >= kMostMovesBack) {
@@ -486,6 +526,7 @@ void ShareCompositorWorker::destroyWindows() {
         m_preview->quibWindow = 0;
     }
     releaseSources();
+    releaseWarmPins();
     m_hold.reset();
     releaseWallpaper();
     m_capturing = false;
@@ -539,6 +580,7 @@ void ShareCompositorWorker::processEvents() {
             for (Window& window : m_windows) {
                 if (window.id == map->window && !window.movedAfterMap) {
                     moveToParking(window);
+                    keepBelow(window);
                     QTimer::singleShot(kSettleAfterMove, this, [this, id = window.id] { keepParked(id); });
                 }
             }
@@ -686,6 +728,45 @@ bool ShareCompositorWorker::setUpComposition() {
     m_capturing = false;
     scheduleTick();
     return true;
+}
+
+void ShareCompositorWorker::warmUpBacking() {
+    releaseWarmPins();
+    auto* c = m_connection->get();
+    const xcb_screen_t* screen = m_connection->screen();
+    for (const Window& window : m_windows) {
+        const QSize size = window.spec.parked.size();
+        // Twice: the first allocation of that size is mapped afresh and teaches the allocator
+        // to keep such blocks, the second grows its heap by one that then stays. A small
+        // pixmap made after the second keeps the block from being the heap's end, which the
+        // allocator would give back to the system.
+        for (int pass = 0; pass < 2; ++pass) {
+            const xcb_pixmap_t pixmap = xcb_generate_id(c);
+            xcb_create_pixmap(c, screen->root_depth, pixmap, window.id, static_cast<std::uint16_t>(size.width()),
+                              static_cast<std::uint16_t>(size.height()));
+            const xcb_gcontext_t gc = xcb_generate_id(c);
+            xcb_create_gc(c, gc, pixmap, 0, nullptr);
+            const xcb_rectangle_t all = {0, 0, static_cast<std::uint16_t>(size.width()),
+                                         static_cast<std::uint16_t>(size.height())};
+            xcb_poly_fill_rectangle(c, pixmap, gc, 1, &all);
+            if (pass == 1) {
+                const xcb_pixmap_t pin = xcb_generate_id(c);
+                xcb_create_pixmap(c, screen->root_depth, pin, window.id, 64, 64);
+                const xcb_rectangle_t small = {0, 0, 64, 64};
+                xcb_poly_fill_rectangle(c, pin, gc, 1, &small);
+                m_warmPins.push_back(pin);
+            }
+            xcb_free_gc(c, gc);
+            xcb_free_pixmap(c, pixmap);
+        }
+    }
+}
+
+void ShareCompositorWorker::releaseWarmPins() {
+    for (const xcb_pixmap_t pin : m_warmPins) {
+        xcb_free_pixmap(m_connection->get(), pin);
+    }
+    m_warmPins.clear();
 }
 
 xcb_render_pictformat_t ShareCompositorWorker::formatOf(xcb_visualid_t visual) const {

@@ -24,7 +24,9 @@ class XcbConnection;
 // window the focus when sharing starts), has an empty input shape, lies on every desktop,
 // below the others, off the taskbar and pager, parked left of the leftmost display (all but
 // its rightmost column), and is moved there once more after mapping (openbox, xfwm4, metacity,
-// icewm and fluxbox each move a new window onto a display; the second move keeps).
+// icewm and fluxbox each move a new window onto a display; the second move keeps). It asks to
+// be below the others only once parked: icewm keeps a window that maps below the others on the
+// displays.
 //
 // While the windows are on, the other clients' windows are redirected through `redirection`
 // (shared with the screenshot source), so that a capturer gets its first frame at once.

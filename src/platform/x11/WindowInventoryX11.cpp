@@ -1,6 +1,7 @@
 #include "x11/WindowInventoryX11.h"
 
 #include "qt/RuntimeLibrary.h"
+#include "x11/TextProperty.h"
 #include "x11/XcbConnection.h"
 
 #include <xcb/res.h>
@@ -15,9 +16,10 @@ namespace mosk {
 
 namespace {
 
-constexpr std::array<const char*, 30> kAtomNames = {
+constexpr std::array<const char*, 31> kAtomNames = {
     "_NET_WM_NAME",
     "UTF8_STRING",
+    "COMPOUND_TEXT",
     "WM_STATE",
     "WM_CHANGE_STATE",
     "_NET_WM_WINDOW_TYPE",
@@ -71,13 +73,17 @@ std::vector<std::uint32_t> cardinals(const xcb_get_property_reply_t* reply) {
     return {values, values + count};
 }
 
-QString text(const xcb_get_property_reply_t* reply) {
+// The text of a title property: STRING, COMPOUND_TEXT or, for anything else, UTF-8.
+QString text(const xcb_get_property_reply_t* reply, xcb_atom_t compoundText) {
     if (reply == nullptr || reply->format != 8) {
         return {};
     }
-    const auto* data = static_cast<const char*>(xcb_get_property_value(reply));
-    const int length = xcb_get_property_value_length(reply);
-    return reply->type == XCB_ATOM_STRING ? QString::fromLatin1(data, length) : QString::fromUtf8(data, length);
+    const QByteArrayView bytes(static_cast<const char*>(xcb_get_property_value(reply)),
+                               xcb_get_property_value_length(reply));
+    const TextPropertyEncoding encoding = reply->type == XCB_ATOM_STRING ? TextPropertyEncoding::String
+                                          : reply->type == compoundText  ? TextPropertyEncoding::CompoundText
+                                                                         : TextPropertyEncoding::Utf8;
+    return decodeTextProperty(encoding, bytes);
 }
 
 // The X-Resource functions, from libxcb-res loaded at the first connection rather than linked:
@@ -699,9 +705,9 @@ void WindowInventoryX11::readClients() {
             auto transient = reply(xcb_get_property_reply, read.transient);
             info.id = read.client;
             info.frame = read.frame;
-            info.title = text(netName.get());
+            info.title = text(netName.get(), m_atoms[CompoundText]);
             if (info.title.isEmpty()) {
-                info.title = text(name.get());
+                info.title = text(name.get(), m_atoms[CompoundText]);
             }
             const auto wmState = cardinals(state.get());
             top.wmState = wmState.empty() ? 0 : wmState.front();

@@ -53,6 +53,7 @@ private:
     enum Atom : int {
         NetWmName,
         Utf8String,
+        CompoundText,
         WmState,
         WmChangeState,
         NetWmWindowType,
