@@ -4,6 +4,9 @@
 // is over. Offscreen, software rendering. For reference, the same file opened in Qt's plain
 // text editor widget (QPlainTextEdit: setPlainText and its first frame) in the same process.
 //   build/<preset>/bench/BigNoteBench [characters...]   (default: 340000 2000000 8000000)
+//   BigNoteBench --write FILE CHARACTERS   writes the synthetic note of that length to FILE
+//   BigNoteBench --open-cpu FILE           prints the note editor's processor time (ms) for FILE
+// bench/open-note.sh compares the last with a plain-text editor's.
 #include "AppOnFakes.h"
 #include "MarkupStyler.h"
 #include "NoteEditor.h"
@@ -13,6 +16,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -169,8 +173,24 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 4 && arguments.at(1) == QLatin1String("--write")) {
+        QFile file(arguments.at(2));
+        if (!file.open(QIODevice::WriteOnly) || file.write(syntheticNote(arguments.at(3).toLongLong()).toUtf8()) < 0)
+            return 1;
+        return 0;
+    }
+    if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--open-cpu")) {
+        QFile file(arguments.at(2));
+        if (!file.open(QIODevice::ReadOnly))
+            return 1;
+        // As a running editor: the fonts and the first frame's one-time work are behind it.
+        edit(QStringLiteral("# Warm up\nA **short** note."));
+        std::printf("%.0f\n", edit(QString::fromUtf8(file.readAll())).cpuMs);
+        return 0;
+    }
     QList<qsizetype> sizes;
-    for (const QString& argument : QCoreApplication::arguments().mid(1))
+    for (const QString& argument : arguments.mid(1))
         sizes << argument.toLongLong();
     if (sizes.isEmpty())
         sizes = {340'000, 2'000'000, 8'000'000};

@@ -1,6 +1,8 @@
 // The teleprompter's hot paths on a 10,000-word note: rendering (the core's renderer, then the
 // prompter's document laid out), one auto-scroll tick near the top and near the end, and one
-// spoken-word update at word 5,000 against re-marking from the start. Offscreen.
+// spoken-word update at word 5,000 against re-marking from the start; and marking one word near
+// the end of a 1,000, 10,000 and 50,000-word note in the prompter with the frame that shows it.
+// Offscreen.
 #include "AppOnFakes.h"
 #include "NotesLibrary.h"
 #include "ScriptDocument.h"
@@ -152,6 +154,64 @@ void BM_TickAtWord(benchmark::State& state) {
     teleprompter.pause();
 }
 BENCHMARK(BM_TickAtWord)->Arg(10)->Arg(9990)->Unit(benchmark::kMicrosecond);
+
+// `count` words in paragraphs of 10.
+QString wordsNote(int count) {
+    QStringList lines;
+    QStringList words;
+    for (int i = 0; i < count; ++i) {
+        words << QStringLiteral("word%1").arg(i);
+        if (words.size() == 10) {
+            lines << words.join(QLatin1Char(' '));
+            words.clear();
+        }
+    }
+    lines << words.join(QLatin1Char(' '));
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The prompter as on screen (offscreen, software rendering) holding a note of `words` words
+// (paragraphs of 10): moving the spoken-word marking on by one word near the end of the note,
+// and drawing the frame that shows it (the whole window).
+void BM_MarkWordInPrompter(benchmark::State& state) {
+    const int words = static_cast<int>(state.range(0));
+    mosk::test::AppOnFakes app;
+    mosk::Teleprompter& teleprompter = app.services.teleprompter();
+    const QString id = app.services.notes().createNote(wordsNote(words));
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    app.services.qml().exposeTo(engine);
+    QQuickWindow window;
+    window.resize(400, 500);
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Mosk.Presenting\nPresentView { width: 400; height: 500 }",
+                      QUrl(QStringLiteral("qrc:/bench.qml")));
+    std::unique_ptr<QObject> view(component.createWithInitialProperties({{QStringLiteral("noteID"), id}}));
+    auto* item = qobject_cast<QQuickItem*>(view.get());
+    if (item == nullptr) {
+        state.SkipWithError(component.errorString().toUtf8().constData());
+        return;
+    }
+    item->setParentItem(window.contentItem());
+    window.show();
+    // A frame as the window draws it: polish, synchronise, render (all of it, in one image).
+    const auto nextFrame = [&] { benchmark::DoNotOptimize(window.grabWindow()); };
+    while (teleprompter.isPreparing() || teleprompter.rendered().words.empty()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    const int near = words - 20;
+    teleprompter.scrollToWord(near, false);
+    teleprompter.highlightSpoken(near);
+    nextFrame();
+    nextFrame();
+    int n = near;
+    for (auto _ : state) {
+        n = n == near ? near + 1 : near;
+        teleprompter.highlightSpoken(n);
+        nextFrame();
+    }
+}
+BENCHMARK(BM_MarkWordInPrompter)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

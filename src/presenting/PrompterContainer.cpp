@@ -1,12 +1,10 @@
 #include "PrompterContainer.h"
 
+#include "PrompterLayout.h"
 #include "Teleprompter.h"
 #include "VoiceFollowing.h"
 
-#include <QAbstractTextDocumentLayout>
-#include <QTextBlock>
 #include <QTextDocument>
-#include <QTextLayout>
 
 #include <algorithm>
 
@@ -48,14 +46,10 @@ bool PrompterContainer::isConnected() const {
 }
 
 void PrompterContainer::attach() {
-    if (m_teleprompter == nullptr || m_flickable == nullptr || m_textItem == nullptr || m_document == nullptr) {
-        qWarning("PrompterContainer: attach() needs the teleprompter, the flickable, the text item and its document");
+    if (m_teleprompter == nullptr || m_flickable == nullptr || m_textItem == nullptr) {
+        qWarning("PrompterContainer: attach() needs the teleprompter, the flickable and the text item");
         return;
     }
-    // Scene nodes for the lines in view only, so that a frame of a long note costs what one of
-    // a short note does. Qt's TextEdit decides so by itself only when its `text` is set to a
-    // long one, never for a document filled through cursors as this one is.
-    m_textItem->setFlag(QQuickItem::ItemObservesViewport);
     m_teleprompter->setNoteID(m_noteID);
     m_teleprompter->setScrollView(this);
     m_teleprompter->setTextView(this);
@@ -71,7 +65,6 @@ void PrompterContainer::detach() {
     m_buildTimer.stop();
     m_builder.reset();
     m_ready = nullptr;
-    putTextBack();
     setPreparing(false);
     if (!isConnected()) {
         return;  // a newer prompter has connected meanwhile
@@ -220,7 +213,7 @@ void PrompterContainer::finishAnimation() {
 }
 
 QTextDocument* PrompterContainer::textDocument() const {
-    return m_document != nullptr ? m_document->textDocument() : nullptr;
+    return m_textItem != nullptr ? m_textItem->document() : nullptr;
 }
 
 ScriptPalette PrompterContainer::palette() const {
@@ -252,28 +245,6 @@ void PrompterContainer::setPreparing(bool preparing) {
     emit preparingChanged();
 }
 
-void PrompterContainer::takeTextOut() {
-    if (m_textItem == nullptr || m_textParent != nullptr) {
-        return;
-    }
-    m_textParent = m_textItem->parentItem();
-    m_textHadFocus = m_textItem->hasActiveFocus();
-    m_textItem->setParentItem(nullptr);
-}
-
-void PrompterContainer::putTextBack() {
-    if (m_textParent == nullptr) {
-        return;
-    }
-    if (m_textItem != nullptr) {
-        m_textItem->setParentItem(m_textParent);
-        if (m_textHadFocus) {
-            m_textItem->forceActiveFocus();
-        }
-    }
-    m_textParent = nullptr;
-}
-
 void PrompterContainer::buildSome() {
     if (m_builder == nullptr) {
         return;
@@ -283,23 +254,16 @@ void PrompterContainer::buildSome() {
         // Nobody waits for this text any more (and its script may be gone).
         m_builder.reset();
         m_ready = nullptr;
-        putTextBack();
         setPreparing(false);
         return;
     }
     if (!m_builder->buildSome(kBuildSlice)) {
-        takeTextOut();
         setPreparing(true);
         emit preparedFractionChanged();
         m_buildTimer.start();
         return;
     }
     m_builder.reset();
-    putTextBack();
-    document->size();  // lays the whole text out now (the last piece's part of it)
-    if (m_textItem != nullptr) {
-        m_textItem->polish();
-    }
     setPreparing(false);
     emit preparedFractionChanged();
     auto ready = std::move(m_ready);
@@ -310,44 +274,26 @@ void PrompterContainer::buildSome() {
     layout();  // a reading position waiting for the whole text goes back now
 }
 
-QPointF PrompterContainer::textOrigin() const {
-    if (m_textItem == nullptr) {
-        return {};
-    }
-    return {m_textItem->property("leftPadding").toDouble(), m_textItem->property("topPadding").toDouble()};
-}
+QPointF PrompterContainer::textOrigin() const { return m_textItem != nullptr ? m_textItem->textOrigin() : QPointF(); }
 
 std::size_t PrompterContainer::characterIndexAt(QPointF point) const {
-    QTextDocument* document = textDocument();
-    if (document == nullptr) {
+    if (m_textItem == nullptr) {
         return 0;
     }
-    const int position = document->documentLayout()->hitTest(point - textOrigin(), Qt::FuzzyHit);
+    const int position = m_textItem->layout()->hitTest(point - textOrigin(), Qt::FuzzyHit);
     return position < 0 ? 0 : static_cast<std::size_t>(position);
 }
 
 std::optional<QRectF> PrompterContainer::boundingRect(Utf16Range range) const {
-    QTextDocument* document = textDocument();
-    if (document == nullptr) {
+    if (m_textItem == nullptr) {
         return std::nullopt;
     }
-    const auto lineRect = [document](int position) -> std::optional<QRectF> {
-        const QTextBlock block = document->findBlock(position);
-        if (!block.isValid() || block.layout() == nullptr) {
-            return std::nullopt;
-        }
-        const QTextLayout* layout = block.layout();
-        const QTextLine line = layout->lineForTextPosition(position - block.position());
-        if (!line.isValid()) {
-            return std::nullopt;
-        }
-        return line.rect().translated(layout->position());
-    };
-    const auto first = lineRect(static_cast<int>(range.location));
+    const auto first = m_textItem->lineRect(static_cast<int>(range.location));
     if (!first) {
         return std::nullopt;
     }
-    const auto last = lineRect(static_cast<int>(range.end() > range.location ? range.end() - 1 : range.location));
+    const auto last =
+        m_textItem->lineRect(static_cast<int>(range.end() > range.location ? range.end() - 1 : range.location));
     return last ? first->united(*last) : *first;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PrompterText.h"
 #include "ScriptDocument.h"
 #include "ScrollSurface.h"
 #include "TextSurface.h"
@@ -10,7 +11,6 @@
 #include <memory>
 #include <QPointer>
 #include <QQuickItem>
-#include <QQuickTextDocument>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QtQml/qqmlregistration.h>
@@ -20,7 +20,7 @@ namespace mosk {
 class Teleprompter;
 
 // The prompter's link to the teleprompter: it lends the view's Flickable (scroll surface) and
-// TextEdit (text surface) to the engine from creation until it goes away. On creation it
+// PrompterText (text surface) to the engine from creation until it goes away. On creation it
 // presents `noteID` and renders it; on every resize it re-applies the reading-line insets and
 // the progress, and at the first layout with a height it restores the note's reading
 // position. Scrolls it did not make itself re-anchor voice following. When it goes away
@@ -32,8 +32,7 @@ class PrompterContainer : public QObject, public ScrollSurface, public TextSurfa
     Q_PROPERTY(mosk::Teleprompter* teleprompter READ teleprompter WRITE setTeleprompter REQUIRED)
     Q_PROPERTY(QString noteID READ noteID WRITE setNoteID REQUIRED)
     Q_PROPERTY(QQuickItem* flickable READ flickable WRITE setFlickable REQUIRED)
-    Q_PROPERTY(QQuickItem* textItem READ textItem WRITE setTextItem REQUIRED)
-    Q_PROPERTY(QQuickTextDocument* document READ document WRITE setDocument REQUIRED)
+    Q_PROPERTY(mosk::PrompterText* textItem READ textItem WRITE setTextItem REQUIRED)
     Q_PROPERTY(QColor labelColor MEMBER m_labelColor NOTIFY paletteChanged)
     Q_PROPERTY(QColor secondaryLabelColor MEMBER m_secondaryColor NOTIFY paletteChanged)
     Q_PROPERTY(QColor tertiaryLabelColor MEMBER m_tertiaryColor NOTIFY paletteChanged)
@@ -52,10 +51,8 @@ public:
     void setNoteID(const QString& noteID) { m_noteID = noteID; }
     QQuickItem* flickable() const { return m_flickable; }
     void setFlickable(QQuickItem* flickable) { m_flickable = flickable; }
-    QQuickItem* textItem() const { return m_textItem; }
-    void setTextItem(QQuickItem* item) { m_textItem = item; }
-    QQuickTextDocument* document() const { return m_document; }
-    void setDocument(QQuickTextDocument* document) { m_document = document; }
+    PrompterText* textItem() const { return m_textItem; }
+    void setTextItem(PrompterText* item) { m_textItem = item; }
     // Whether the teleprompter still holds this prompter's surfaces.
     bool isConnected() const;
     bool isPreparing() const { return m_preparing; }
@@ -109,19 +106,13 @@ private:
     // and calls the script's `ready`.
     void buildSome();
     void setPreparing(bool preparing);
-    // While a long script goes in, the text item is out of the scene: Qt's TextEdit walks every
-    // block of its document at each frame it draws and each polish, which, once a turn while
-    // the document grows, would cost the square of its length. It comes back when done.
-    void takeTextOut();
-    void putTextBack();
     ScriptPalette palette() const;
     QTextDocument* textDocument() const;
 
     QPointer<Teleprompter> m_teleprompter;
     QString m_noteID;
     QPointer<QQuickItem> m_flickable;
-    QPointer<QQuickItem> m_textItem;
-    QPointer<QQuickTextDocument> m_document;
+    QPointer<PrompterText> m_textItem;
     QColor m_labelColor{Qt::black};
     QColor m_secondaryColor{Qt::darkGray};
     QColor m_tertiaryColor{Qt::gray};
@@ -133,8 +124,6 @@ private:
     std::function<void()> m_ready;
     QTimer m_buildTimer;
     bool m_preparing = false;
-    QPointer<QQuickItem> m_textParent;  // where the text item goes back to, while it is out
-    bool m_textHadFocus = false;
     QVariantAnimation m_animation;
     std::function<void()> m_animationFinished;
 };

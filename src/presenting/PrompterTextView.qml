@@ -32,7 +32,6 @@ FocusScope {
         noteID: root.noteID
         flickable: flickable
         textItem: text
-        document: text.textDocument
         labelColor: Theme.text
         secondaryLabelColor: Theme.secondaryText
         tertiaryLabelColor: Theme.tertiaryText
@@ -49,18 +48,13 @@ FocusScope {
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.StopAtBounds
 
-        TextEdit {
+        PrompterText {
             id: text
             objectName: "prompterText"
             width: flickable.width
+            viewTop: flickable.contentY
+            viewHeight: flickable.height
             focus: true
-            readOnly: true
-            selectByMouse: false
-            selectByKeyboard: false
-            activeFocusOnPress: false
-            persistentSelection: false
-            wrapMode: TextEdit.Wrap
-            textFormat: TextEdit.PlainText
             leftPadding: 20
             rightPadding: 20
             color: Theme.text

@@ -4,6 +4,8 @@
 #include "NotesLibrary.h"
 #include "Preferences.h"
 #include "PrompterContainer.h"
+#include "PrompterLayout.h"
+#include "PrompterText.h"
 #include "ScriptDocument.h"
 #include "AppOnFakes.h"
 #include "Teleprompter.h"
@@ -18,13 +20,14 @@
 #include <QQmlEngine>
 #include <QQmlProperty>
 #include <QQuickItem>
-#include <QQuickTextDocument>
 #include <QQuickWindow>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
@@ -196,7 +199,9 @@ TEST_F(PresentViewTest, ALongNoteIsPreparedInPiecesAndPresentedWhole) {
     EXPECT_TRUE(sawPieces);
     EXPECT_FALSE(notice->isVisible());
     ASSERT_EQ(teleprompter->rendered().words.size(), 20000u);
-    auto* document = text()->property("textDocument").value<QQuickTextDocument*>()->textDocument();
+    auto* prompter = qobject_cast<mosk::PrompterText*>(text());
+    ASSERT_NE(prompter, nullptr);
+    QTextDocument* document = prompter->document();
     EXPECT_EQ(document->toPlainText(), QString::fromStdU16String(teleprompter->rendered().text));
     EXPECT_EQ(contentY(), -129);
     teleprompter->scrollToWord(19999, false);
@@ -211,6 +216,114 @@ TEST_F(PresentViewTest, ALongNoteIsPreparedInPiecesAndPresentedWhole) {
     teleprompter->play();
     EXPECT_TRUE(teleprompter->isPlaying());
     teleprompter->pause();
+}
+
+// The text a long note shows after scrolling far down is the text at that place: the
+// prompter's strips put together show what Qt's own document layout draws for the same lines.
+TEST_F(PresentViewTest, AfterScrollingALongNoteTheVisibleTextIsTheTextThere) {
+    ids.insert(QStringLiteral("long"), library.createNote(wordsNote(20000)));
+    showPresentView(QStringLiteral("long"));
+    waitFor([&] { return !teleprompter->isPreparing(); }, "the long note in the prompter", 60000);
+    auto* prompter = qobject_cast<mosk::PrompterText*>(text());
+    ASSERT_NE(prompter, nullptr);
+    teleprompter->scrollToWord(15001, false);
+    // What the window shows without the text, and with it.
+    prompter->setVisible(false);
+    const QImage background = window.grabWindow();
+    prompter->setVisible(true);
+    const QImage shown = window.grabWindow();
+
+    // The same lines as Qt's document layout places and draws them.
+    QTextDocument reference;
+    reference.setDocumentMargin(0);
+    QTextOption option = reference.defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    reference.setDefaultTextOption(option);
+    reference.setTextWidth(prompter->width() - prompter->leftPadding() - prompter->rightPadding());
+    auto* container = find<mosk::PrompterContainer>("prompterContainer");
+    const mosk::ScriptPalette palette{container->property("labelColor").value<QColor>(),
+                                      container->property("secondaryLabelColor").value<QColor>(),
+                                      container->property("tertiaryLabelColor").value<QColor>(),
+                                      container->property("accentColor").value<QColor>(),
+                                      QColor(255, 204, 0, 82), QString()};
+    mosk::ScriptDocument::build(reference, teleprompter->rendered(), palette);
+    const QRectF view = flickable()->mapRectToScene(QRectF(0, 0, flickable()->width(), flickable()->height()));
+    QImage expected = background;
+    {
+        QPainter painter(&expected);
+        painter.setClipRect(view);
+        painter.translate(prompter->mapToScene(prompter->textOrigin()));
+        const QPointF origin = prompter->mapToScene(prompter->textOrigin());
+        reference.drawContents(&painter, view.translated(-origin));
+    }
+    ASSERT_EQ(shown.size(), expected.size());
+    // Where the view's own background shows: the reading line's band, the fades at the edges and
+    // the controls (with the bottom eighth, where their shade is) lie over the text and are left out.
+    const QColor plain = background.pixelColor(view.center().toPoint());
+    int inked = 0;
+    int different = 0;
+    for (int y = static_cast<int>(view.top()); y < static_cast<int>(view.bottom() - view.height() / 8); ++y) {
+        for (int x = static_cast<int>(view.left()); x < static_cast<int>(view.right()); ++x) {
+            if (background.pixelColor(x, y) != plain) {
+                continue;
+            }
+            const QColor a = shown.pixelColor(x, y);
+            const QColor b = expected.pixelColor(x, y);
+            inked += a != background.pixelColor(x, y) ? 1 : 0;
+            const int delta = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                        std::abs(a.blue() - b.blue())});
+            different += delta > 24 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inked, 2000);  // there is text in view
+    EXPECT_LT(different, inked / 100) << inked << " pixels inked";
+}
+
+// The word marked near the end of a long note is drawn in the accent colour, and only there;
+// marking the next one gives it back the spoken look.
+TEST_F(PresentViewTest, TheWordMarkedAtTheEndOfALongNoteIsDrawn) {
+    ids.insert(QStringLiteral("long"), library.createNote(wordsNote(20000)));
+    showPresentView(QStringLiteral("long"));
+    waitFor([&] { return !teleprompter->isPreparing(); }, "the long note in the prompter", 60000);
+    auto* prompter = qobject_cast<mosk::PrompterText*>(text());
+    ASSERT_NE(prompter, nullptr);
+    auto* container = find<mosk::PrompterContainer>("prompterContainer");
+    const QColor accent = container->property("accentColor").value<QColor>();
+    const auto& words = teleprompter->rendered().words;
+    // The word's own box in the window.
+    const auto wordBox = [&](int index) {
+        const mosk::Utf16Range range = words[static_cast<std::size_t>(index)].range;
+        const QTextBlock block = prompter->document()->findBlock(static_cast<int>(range.location));
+        const QTextLine line = block.layout()->lineForTextPosition(static_cast<int>(range.location) - block.position());
+        const qreal left = line.cursorToX(static_cast<int>(range.location) - block.position());
+        const qreal right = line.cursorToX(static_cast<int>(range.end()) - block.position());
+        const QRectF box(left, prompter->layout()->blockTop(block) + line.y(), right - left, line.height());
+        return prompter->mapRectToScene(box.translated(prompter->textOrigin())).toAlignedRect();
+    };
+    const auto accentPixels = [&](const QImage& image, const QRect& box) {
+        int count = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) +
+                        std::abs(c.blue() - accent.blue()) < 40) {
+                    ++count;
+                }
+            }
+        }
+        return count;
+    };
+    teleprompter->followSpokenWord(19990);
+    QImage shown = window.grabWindow();
+    const QRect current = wordBox(19990);
+    ASSERT_TRUE(QRect(QPoint(0, 0), shown.size()).contains(current));
+    EXPECT_GT(accentPixels(shown, current), 20);
+    EXPECT_EQ(accentPixels(shown, wordBox(19989)), 0);
+    EXPECT_EQ(accentPixels(shown, wordBox(19991)), 0);
+    teleprompter->followSpokenWord(19991);
+    shown = window.grabWindow();
+    EXPECT_EQ(accentPixels(shown, current), 0);
+    EXPECT_GT(accentPixels(shown, wordBox(19991)), 20);
 }
 
 struct KeyCase {

@@ -1,0 +1,205 @@
+#include "BlockColumnLayout.h"
+
+#include <QPainter>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace mosk {
+
+BlockColumnLayout::BlockColumnLayout(QTextDocument* document) : QAbstractTextDocumentLayout(document) {}
+
+void BlockColumnLayout::setTextWidth(qreal width) {
+    if (width == m_width) {
+        return;
+    }
+    m_width = width;
+    relayoutAll();
+}
+
+void BlockColumnLayout::relayoutAll() {
+    const QSizeF before = documentSize();
+    m_rooms.clear();
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        m_rooms.push_back({gapAbove(block), layOut(block)});
+    }
+    m_tops.assign(m_rooms.size(), 0);
+    m_validTops = 0;
+    emit update(QRectF(0, 0, 1e9, 1e9));
+    if (documentSize() != before) {
+        emit documentSizeChanged(documentSize());
+    }
+}
+
+void BlockColumnLayout::documentChanged(int from, int /*charsRemoved*/, int charsAdded) {
+    QTextDocument* doc = document();
+    const int newCount = doc->blockCount();
+    const int oldCount = static_cast<int>(m_rooms.size());
+    const QTextBlock first = doc->findBlock(from);
+    QTextBlock last = doc->findBlock(from + charsAdded);
+    if (!last.isValid()) {
+        last = doc->lastBlock();
+    }
+    if (!first.isValid() || oldCount == 0) {
+        relayoutAll();
+        return;
+    }
+    const int firstNumber = first.blockNumber();
+    const int lastNumber = last.blockNumber();
+    const int after = newCount - 1 - lastNumber;  // unchanged blocks below, in both
+    const int oldLast = oldCount - 1 - after;
+    if (oldLast < firstNumber - 1 || after < 0) {
+        relayoutAll();
+        return;
+    }
+    const QSizeF before = documentSize();
+    std::vector<Room> rooms;
+    rooms.reserve(static_cast<std::size_t>(lastNumber - firstNumber + 2));
+    QTextBlock block = first;
+    for (; block.isValid() && block.blockNumber() <= lastNumber; block = block.next()) {
+        rooms.push_back({gapAbove(block), layOut(block)});
+    }
+    const auto begin = m_rooms.begin() + firstNumber;
+    const bool sameCount = newCount == oldCount;
+    bool moved = !sameCount || !std::equal(rooms.begin(), rooms.end(), begin);
+    m_rooms.erase(begin, m_rooms.begin() + oldLast + 1);
+    m_rooms.insert(m_rooms.begin() + firstNumber, rooms.begin(), rooms.end());
+    // The block below keeps its lines, but its margin above follows the last changed block's.
+    if (block.isValid()) {
+        Room& below = m_rooms[static_cast<std::size_t>(block.blockNumber())];
+        const qreal gap = gapAbove(block);
+        moved = moved || gap != below.gap;
+        below.gap = gap;
+    }
+    m_tops.resize(m_rooms.size());
+    if (moved) {
+        m_validTops = std::min(m_validTops, firstNumber);
+    }
+    const qreal top = blockTop(first);
+    const qreal bottom = moved ? 1e9 : blockTop(last) + blockHeight(last) - top;
+    emit update(QRectF(0, top, 1e9, bottom));
+    if (documentSize() != before) {
+        emit documentSizeChanged(documentSize());
+    }
+}
+
+void BlockColumnLayout::ensureTops(int blockNumber) const {
+    blockNumber = std::min(blockNumber, static_cast<int>(m_rooms.size()) - 1);
+    if (m_validTops == 0 && !m_rooms.empty()) {
+        m_tops[0] = 0;
+        m_validTops = 1;
+    }
+    for (int i = m_validTops; i <= blockNumber; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        m_tops[at] = m_tops[at - 1] + m_rooms[at - 1].height + m_rooms[at].gap;
+    }
+    m_validTops = std::max(m_validTops, blockNumber + 1);
+}
+
+qreal BlockColumnLayout::blockTop(const QTextBlock& block) const {
+    const int number = block.blockNumber();
+    if (number < 0 || number >= static_cast<int>(m_rooms.size())) {
+        return height();
+    }
+    ensureTops(number);
+    return m_tops[static_cast<std::size_t>(number)];
+}
+
+qreal BlockColumnLayout::blockHeight(const QTextBlock& block) const {
+    const int number = block.blockNumber();
+    if (number < 0 || number >= static_cast<int>(m_rooms.size())) {
+        return 0;
+    }
+    return m_rooms[static_cast<std::size_t>(number)].height;
+}
+
+qreal BlockColumnLayout::height() const {
+    if (m_rooms.empty()) {
+        return 0;
+    }
+    const int last = static_cast<int>(m_rooms.size()) - 1;
+    ensureTops(last);
+    return m_tops[static_cast<std::size_t>(last)] + m_rooms.back().height;
+}
+
+QTextBlock BlockColumnLayout::blockAt(qreal y) const {
+    if (m_rooms.empty()) {
+        return {};
+    }
+    const int last = static_cast<int>(m_rooms.size()) - 1;
+    // Only as far as needed: the tops below y stay unsummed.
+    int number = 0;
+    if (m_validTops > 0 && m_tops[static_cast<std::size_t>(m_validTops - 1)] > y) {
+        const auto end = m_tops.begin() + m_validTops;
+        const auto it = std::upper_bound(m_tops.begin(), end, y);
+        number = it == m_tops.begin() ? 0 : static_cast<int>(it - m_tops.begin()) - 1;
+    } else {
+        ensureTops(std::max(m_validTops - 1, 0));
+        number = std::max(m_validTops - 1, 0);
+        while (number < last) {
+            ensureTops(number + 1);
+            if (m_tops[static_cast<std::size_t>(number + 1)] > y) {
+                break;
+            }
+            ++number;
+        }
+    }
+    return document()->findBlockByNumber(number);
+}
+
+QRectF BlockColumnLayout::blockBoundingRect(const QTextBlock& block) const {
+    if (!block.isValid()) {
+        return {};
+    }
+    return {0, blockTop(block), m_width, blockHeight(block)};
+}
+
+QRectF BlockColumnLayout::frameBoundingRect(QTextFrame* /*frame*/) const { return {0, 0, m_width, height()}; }
+
+int BlockColumnLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy /*accuracy*/) const {
+    const QTextBlock block = blockAt(point.y());
+    if (!block.isValid()) {
+        return -1;
+    }
+    const QTextLayout* layout = block.layout();
+    const qreal y = point.y() - blockTop(block);
+    QTextLine line;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        line = layout->lineAt(i);
+        if (i + 1 == layout->lineCount() || layout->lineAt(i + 1).y() > y) {
+            break;
+        }
+    }
+    if (!line.isValid()) {
+        return block.position();
+    }
+    return block.position() + line.xToCursor(point.x());
+}
+
+void BlockColumnLayout::draw(QPainter* painter, const PaintContext& context) {
+    const QRectF clip = context.clip.isValid() ? context.clip : QRectF(0, 0, m_width, height());
+    for (QTextBlock block = blockAt(clip.top()); block.isValid(); block = block.next()) {
+        const qreal top = blockTop(block);
+        if (top > clip.bottom()) {
+            break;
+        }
+        QList<QTextLayout::FormatRange> selections;
+        const int start = block.position();
+        const int end = start + block.length();
+        for (const Selection& selection : context.selections) {
+            const int from = std::max(selection.cursor.selectionStart(), start);
+            const int to = std::min(selection.cursor.selectionEnd(), end);
+            if (from < to) {
+                selections.append({from - start, to - from, selection.format});
+            }
+        }
+        painter->setPen(context.palette.color(QPalette::Text));
+        block.layout()->draw(painter, QPointF(0, top), selections, clip);
+        if (context.cursorPosition >= start && context.cursorPosition < end) {
+            block.layout()->drawCursor(painter, QPointF(0, top), context.cursorPosition - start, 2);
+        }
+    }
+}
+
+}  // namespace mosk

@@ -1,0 +1,123 @@
+// The prompter's own text layout against Qt's document layout, and what a change of a word's
+// look costs it.
+#include "PrompterLayout.h"
+#include "ScriptDocument.h"
+
+#include "MoskCore/ScriptRenderer.h"
+
+#include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const mosk::ScriptPalette kPalette{Qt::black, Qt::darkGray, Qt::gray, Qt::blue, Qt::yellow, QString()};
+
+// Headings, bullets (hanging indent), blank lines, cues, highlights, long lines that wrap,
+// right-to-left text and the centred end mark.
+std::string mixedNote(int repeats) {
+    std::string note;
+    for (int i = 0; i < repeats; ++i) {
+        const std::string n = std::to_string(i);
+        note += "# Part " + n + "\n";
+        note += "- a **bold** point [pause] with ==marked== words that go on long enough to wrap at a narrow width " +
+                n + "\n\n";
+        note += "plain words " + n + " and *slanted* ones, then a very-long-word-without-any-space-" + n + "\n";
+        note += "## Smaller heading\n\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d " + n + "\n\n\n";
+    }
+    return note;
+}
+
+void configure(QTextDocument& document) {
+    document.setDocumentMargin(0);
+    QTextOption option = document.defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document.setDefaultTextOption(option);
+}
+
+struct WidthCase {
+    const char* name;
+    double width;
+};
+
+class PrompterLayoutPlacement : public testing::TestWithParam<WidthCase> {};
+
+TEST_P(PrompterLayoutPlacement, LinesGoWhereQtsDocumentLayoutPutsThem) {
+    const auto script = mosk::ScriptRenderer::render(mosk::Script::parsing(mixedNote(4)), 30);
+    QTextDocument theirs;
+    configure(theirs);
+    theirs.setTextWidth(GetParam().width);
+    mosk::ScriptDocument::build(theirs, script, kPalette);
+    QTextDocument ours;
+    configure(ours);
+    auto* layout = new mosk::PrompterLayout(&ours);
+    ours.setDocumentLayout(layout);
+    layout->setTextWidth(GetParam().width);
+    mosk::ScriptDocument::build(ours, script, kPalette);
+
+    EXPECT_DOUBLE_EQ(layout->height(), theirs.size().height());
+    ASSERT_EQ(ours.blockCount(), theirs.blockCount());
+    int wrapped = 0;
+    for (QTextBlock a = theirs.begin(), b = ours.begin(); a.isValid(); a = a.next(), b = b.next()) {
+        const QTextLayout* la = a.layout();
+        const QTextLayout* lb = b.layout();
+        ASSERT_EQ(lb->lineCount(), la->lineCount()) << "block " << a.blockNumber();
+        wrapped += la->lineCount() > 1 ? 1 : 0;
+        EXPECT_DOUBLE_EQ(layout->blockTop(b), la->position().y()) << "block " << a.blockNumber();
+        for (int i = 0; i < la->lineCount(); ++i) {
+            const QTextLine x = la->lineAt(i);
+            const QTextLine y = lb->lineAt(i);
+            EXPECT_EQ(y.textStart(), x.textStart()) << "block " << a.blockNumber() << " line " << i;
+            EXPECT_DOUBLE_EQ(y.x(), x.x()) << "block " << a.blockNumber() << " line " << i;
+            EXPECT_DOUBLE_EQ(y.y(), x.y()) << "block " << a.blockNumber() << " line " << i;
+            EXPECT_DOUBLE_EQ(y.width(), x.width()) << "block " << a.blockNumber() << " line " << i;
+        }
+    }
+    if (GetParam().width < 300) {
+        EXPECT_GT(wrapped, 4);
+    }
+    // Hit tests land on the same characters.
+    for (const QPointF point : {QPointF(5, 5), QPointF(60, 200), QPointF(150, 1000), QPointF(10, 1e6)}) {
+        EXPECT_EQ(layout->hitTest(point, Qt::FuzzyHit), theirs.documentLayout()->hitTest(point, Qt::FuzzyHit))
+            << point.x() << ", " << point.y();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, PrompterLayoutPlacement,
+                         testing::Values(WidthCase{"Narrow", 140}, WidthCase{"Prompter", 360},
+                                         WidthCase{"Wide", 1200}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Moving the spoken-word marking on lays out again only the blocks of the words it changes:
+// the layout asks to repaint those and nothing else, and the document keeps its size.
+TEST(PrompterLayoutTest, MarkingAWordRepaintsOnlyItsBlock) {
+    const auto script = mosk::ScriptRenderer::render(mosk::Script::parsing(mixedNote(300)), 30);
+    QTextDocument document;
+    configure(document);
+    auto* layout = new mosk::PrompterLayout(&document);
+    document.setDocumentLayout(layout);
+    layout->setTextWidth(360);
+    mosk::ScriptDocument::build(document, script, kPalette);
+    mosk::SpokenMarking marking;
+    marking.reset(script, kPalette);
+    const int last = static_cast<int>(script.words.size()) - 1;
+    marking.set(document, script.characterRange(last - 1).end(), script.words[static_cast<std::size_t>(last - 1)].range);
+
+    QSignalSpy repaints(layout, &QAbstractTextDocumentLayout::update);
+    QSignalSpy resized(layout, &QAbstractTextDocumentLayout::documentSizeChanged);
+    marking.set(document, script.characterRange(last).end(), script.words[static_cast<std::size_t>(last)].range);
+    ASSERT_FALSE(repaints.isEmpty());
+    QRectF repainted;
+    for (const auto& arguments : repaints) {
+        repainted |= arguments.at(0).toRectF();
+    }
+    const QTextBlock block = document.findBlock(static_cast<int>(script.words[static_cast<std::size_t>(last)].range.location));
+    EXPECT_DOUBLE_EQ(repainted.top(), layout->blockTop(block));
+    EXPECT_DOUBLE_EQ(repainted.bottom(), layout->blockTop(block) + layout->blockHeight(block));
+    EXPECT_TRUE(resized.isEmpty());
+}
+
+}  // namespace
