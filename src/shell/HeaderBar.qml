@@ -66,8 +66,14 @@ Item {
                 id: tabIcon
                 objectName: "headerTabIcon"
                 anchors.verticalCenter: parent.verticalCenter
-                visible: root.tabIcon !== null && root.topKind === Navigator.Kind.Tab
-                         && root.selectedTab !== null && root.selectedTab !== undefined
+                readonly property bool shown: root.tabIcon !== null && root.topKind === Navigator.Kind.Tab
+                                              && root.selectedTab !== null && root.selectedTab !== undefined
+                // Made when a tab's title is first shown, then kept.
+                property bool wanted: false
+                onShownChanged: if (shown) wanted = true
+                Component.onCompleted: if (shown) wanted = true
+                visible: shown
+                active: wanted
                 sourceComponent: root.tabIcon
                 width: 16
                 height: 16
