@@ -221,15 +221,21 @@ QStringList DesktopAppsXdg::localeKeys(const QString& locale) {
 std::optional<DesktopApp> DesktopAppsXdg::parse(const QByteArray& text, const QString& id, const QStringList& locales) {
     // Only the keys read below are decoded: entries carry dozens of translated names and
     // comments, and every start reads all the installed entries.
-    QSet<QByteArray> wanted{"Type", "Hidden", "Name", "Icon", "StartupWMClass", "X-Flatpak", "TryExec", "Exec",
-                            "NoDisplay"};
+    QList<QByteArray> wanted{"Type", "Hidden", "Name", "Icon", "StartupWMClass", "X-Flatpak", "TryExec", "Exec",
+                             "NoDisplay"};
     for (const QString& locale : locales) {
-        wanted.insert(QStringLiteral("Name[%1]").arg(locale).toUtf8());
+        wanted << QStringLiteral("Name[%1]").arg(locale).toUtf8();
     }
     bool inEntry = false;
     QHash<QString, QString> values;
-    for (const QByteArray& raw : text.split('\n')) {
-        const QByteArray line = raw.trimmed();
+    const QByteArrayView all(text);
+    for (qsizetype start = 0; start < all.size();) {
+        qsizetype end = all.indexOf('\n', start);
+        if (end < 0) {
+            end = all.size();
+        }
+        const QByteArrayView line = all.sliced(start, end - start).trimmed();
+        start = end + 1;
         if (line.isEmpty() || line.startsWith('#')) {
             continue;
         }
@@ -244,13 +250,13 @@ std::optional<DesktopApp> DesktopAppsXdg::parse(const QByteArray& text, const QS
         if (equals <= 0) {
             continue;
         }
-        const QByteArray key = line.left(equals).trimmed();
+        const QByteArrayView key = line.first(equals).trimmed();
         if (!wanted.contains(key)) {
             continue;
         }
         const QString name = QString::fromUtf8(key);
         if (!values.contains(name)) {
-            values.insert(name, unescape(QString::fromUtf8(line.mid(equals + 1)).trimmed()));
+            values.insert(name, unescape(QString::fromUtf8(line.sliced(equals + 1)).trimmed()));
         }
     }
     if (values.value(QStringLiteral("Type")) != QLatin1String("Application") ||
