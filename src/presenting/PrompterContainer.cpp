@@ -71,6 +71,7 @@ void PrompterContainer::detach() {
     m_buildTimer.stop();
     m_builder.reset();
     m_ready = nullptr;
+    putTextBack();
     setPreparing(false);
     if (!isConnected()) {
         return;  // a newer prompter has connected meanwhile
@@ -251,6 +252,28 @@ void PrompterContainer::setPreparing(bool preparing) {
     emit preparingChanged();
 }
 
+void PrompterContainer::takeTextOut() {
+    if (m_textItem == nullptr || m_textParent != nullptr) {
+        return;
+    }
+    m_textParent = m_textItem->parentItem();
+    m_textHadFocus = m_textItem->hasActiveFocus();
+    m_textItem->setParentItem(nullptr);
+}
+
+void PrompterContainer::putTextBack() {
+    if (m_textParent == nullptr) {
+        return;
+    }
+    if (m_textItem != nullptr) {
+        m_textItem->setParentItem(m_textParent);
+        if (m_textHadFocus) {
+            m_textItem->forceActiveFocus();
+        }
+    }
+    m_textParent = nullptr;
+}
+
 void PrompterContainer::buildSome() {
     if (m_builder == nullptr) {
         return;
@@ -260,16 +283,19 @@ void PrompterContainer::buildSome() {
         // Nobody waits for this text any more (and its script may be gone).
         m_builder.reset();
         m_ready = nullptr;
+        putTextBack();
         setPreparing(false);
         return;
     }
     if (!m_builder->buildSome(kBuildSlice)) {
+        takeTextOut();
         setPreparing(true);
         emit preparedFractionChanged();
         m_buildTimer.start();
         return;
     }
     m_builder.reset();
+    putTextBack();
     document->size();  // lays the whole text out now (the last piece's part of it)
     if (m_textItem != nullptr) {
         m_textItem->polish();

@@ -109,6 +109,11 @@ private:
     // and calls the script's `ready`.
     void buildSome();
     void setPreparing(bool preparing);
+    // While a long script goes in, the text item is out of the scene: Qt's TextEdit walks every
+    // block of its document at each frame it draws and each polish, which, once a turn while
+    // the document grows, would cost the square of its length. It comes back when done.
+    void takeTextOut();
+    void putTextBack();
     ScriptPalette palette() const;
     QTextDocument* textDocument() const;
 
@@ -128,6 +133,8 @@ private:
     std::function<void()> m_ready;
     QTimer m_buildTimer;
     bool m_preparing = false;
+    QPointer<QQuickItem> m_textParent;  // where the text item goes back to, while it is out
+    bool m_textHadFocus = false;
     QVariantAnimation m_animation;
     std::function<void()> m_animationFinished;
 };

@@ -199,19 +199,19 @@ void ScriptDocumentBuilder::appendLine(QTextCursor& cursor) {
 }
 
 void SpokenMarking::reset(const RenderedScript& script, const ScriptPalette& palette) {
-    m_styles = script.styles;
+    m_styles = &script.styles;
     m_palette = palette;
     m_spokenEnd = 0;
     m_current.reset();
 }
 
 void SpokenMarking::restore(QTextDocument& document, Utf16Range range) const {
-    if (range.empty()) {
+    if (range.empty() || m_styles == nullptr) {
         return;
     }
-    const auto [first, last] = runsOverlapping(m_styles, range);
+    const auto [first, last] = runsOverlapping(*m_styles, range);
     for (std::size_t i = first; i < last; ++i) {
-        const auto& run = m_styles[i];
+        const auto& run = (*m_styles)[i];
         const std::size_t start = std::max(run.range.location, range.location);
         const std::size_t end = std::min(run.range.end(), range.end());
         QTextCharFormat format;

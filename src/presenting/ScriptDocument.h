@@ -66,14 +66,15 @@ private:
 // un-marked text gets back the colour the script gave it. Colours only: the layout stays.
 class SpokenMarking {
 public:
-    // Forgets the previous marking (after the document was rebuilt).
+    // Forgets the previous marking (after the document was rebuilt). `script` must outlive
+    // the marking's use of it (until the next reset).
     void reset(const RenderedScript& script, const ScriptPalette& palette);
     void set(QTextDocument& document, std::size_t spokenEnd, std::optional<Utf16Range> current);
 
 private:
     void restore(QTextDocument& document, Utf16Range range) const;
 
-    std::vector<RenderedScript::StyleRun> m_styles;  // the script's own look, to restore
+    const std::vector<RenderedScript::StyleRun>* m_styles = nullptr;  // the script's own look, to restore
     ScriptPalette m_palette;
     std::size_t m_spokenEnd = 0;
     std::optional<Utf16Range> m_current;
