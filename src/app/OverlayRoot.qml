@@ -71,6 +71,7 @@ Item {
             id: tabIconLoader
             // Given by the header; the icon follows it.
             property var tab: null
+            asynchronous: true
             source: Qt.resolvedUrl("TabIcon.qml")
             onLoaded: item.tab = Qt.binding(() => tabIconLoader.tab)
         }
