@@ -1,12 +1,17 @@
 // Accuracy, latency, decoding cost and start time of voice following with the pocketsphinx
 // recogniser, on speech synthesised with espeak-ng from a note (bench/voice/script.md):
 //   build/release/bench/VoiceFollowingBench bench/voice/script.md [--offline]
-// (--offline leaves out the real-time part, which takes as long as the speech; with
-// VOICE_BENCH_VERBOSE set it prints what the recogniser heard.)
+//       [--voice en-us] [--speed 165] [--pitch 50]
+// (--offline leaves out the real-time part, which takes as long as the speech; --voice,
+// --speed and --pitch choose espeak-ng's voice, words a minute and pitch 0-99; with
+// VOICE_BENCH_VERBOSE set it prints what the recogniser heard and, in real time, when each
+// result came and each sentence end was marked. bench/voice-following.sh runs it for two voices.)
 // Offline, all audio goes straight into the recogniser as fast as it decodes (word error
 // rate, where the follower ends, decoding CPU per second of audio); in real time, the audio
-// is fed in 100 ms blocks at the pace of a microphone, and each sentence's last word is timed
-// from its end in the audio to the prompter marking it. The start time is measured on a note
+// is fed in blocks of the microphone's size (AudioInputPulse) at the pace of a microphone, and
+// each sentence's last word is timed from its end in the audio to the prompter marking it. A
+// word marked before its audio ended counts with a negative delay; a sentence end never marked
+// counts as infinitely late, so the percentiles cover every sentence. The start time is measured on a note
 // of about 2,000 words.
 #include "VoiceFollower.h"
 #include "VoicePrompter.h"
@@ -32,14 +37,25 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <string>
 
 using namespace mosk;
 
 namespace {
 
 constexpr int kRate = 16000;
-constexpr int kBlock = kRate / 10;
+// The microphone's fragment (AudioInputPulse): 20 ms.
+constexpr int kBlock = kRate / 50;
+
+struct Voice {
+    QString name = QStringLiteral("en-us");
+    QString speed = QStringLiteral("165");
+    QString pitch = QStringLiteral("50");
+};
+Voice voice;
 
 class BenchPrompter final : public VoicePrompter {
 public:
@@ -93,7 +109,7 @@ std::vector<std::int16_t> synthesize(const QString& text) {
     const QString wav = folder.filePath(QStringLiteral("clause.wav"));
     const QString rawPath = folder.filePath(QStringLiteral("clause.raw"));
     QProcess espeak;
-    espeak.start(QStringLiteral("espeak-ng"), {"-v", "en-us", "-s", "165", "-w", wav});
+    espeak.start(QStringLiteral("espeak-ng"), {"-v", voice.name, "-s", voice.speed, "-p", voice.pitch, "-w", wav});
     espeak.write(text.toUtf8());
     espeak.closeWriteChannel();
     espeak.waitForFinished(30000);
@@ -219,9 +235,21 @@ struct Run {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s note.md [--offline]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s note.md [--offline] [--voice NAME] [--speed WPM] [--pitch 0-99]\n", argv[0]);
         return 2;
     }
+    const QStringList arguments = QCoreApplication::arguments();
+    const auto option = [&](const char* name, QString& value) {
+        const qsizetype at = arguments.indexOf(QString::fromLatin1(name));
+        if (at > 0 && at + 1 < arguments.size()) {
+            value = arguments[at + 1];
+        }
+    };
+    option("--voice", voice.name);
+    option("--speed", voice.speed);
+    option("--pitch", voice.pitch);
+    std::printf("voice:                      %s, %s words a minute, pitch %s\n", qPrintable(voice.name),
+                qPrintable(voice.speed), qPrintable(voice.pitch));
     QFile file(QString::fromLocal8Bit(argv[1]));
     if (!file.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
@@ -251,10 +279,12 @@ int main(int argc, char** argv) {
         run.microphone.channel->finish();
         waitFor([&] { return run.microphone.channel->isDrained(); }, static_cast<int>(audioSeconds * 1000) + 5000,
                 "decoding");
-        // The last block is being decoded; let its results arrive.
-        QElapsedTimer settle;
-        settle.start();
-        waitFor([&] { return settle.elapsed() > 1000; }, 5000, "the last results");
+        // The last blocks are being decoded, and the end of a long utterance takes a while:
+        // wait until the recogniser has been quiet for 3 s.
+        QElapsedTimer quiet;
+        quiet.start();
+        QObject::connect(&run.recognizer, &SpeechRecognizer::result, [&] { quiet.restart(); });
+        waitFor([&] { return quiet.elapsed() > 3000; }, 30000, "the last results");
         const double cpu = cpuSeconds() - cpuBefore;
         const auto& reference = run.prompter.words;
         const double wer =
@@ -310,21 +340,30 @@ int main(int argc, char** argv) {
     }
 
     // Real time: latency from a sentence's last word to its marking.
-    if (!QCoreApplication::arguments().contains(QStringLiteral("--offline"))) {
+    if (!arguments.contains(QStringLiteral("--offline"))) {
+        const bool verbose = qEnvironmentVariableIsSet("VOICE_BENCH_VERBOSE");
         Run run(note);
         run.start();
-        std::vector<double> latencies;
         QElapsedTimer clock;
+        const auto now = [&] { return static_cast<double>(clock.nsecsElapsed()) / 1e9; };
+        std::vector<double> marked(clauses.size(), -1);
         std::size_t nextClause = 0;
         run.prompter.onMove = [&](std::int64_t index) {
-            const double now = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+            const double at = now();
             while (nextClause < clauses.size() && index >= static_cast<std::int64_t>(clauses[nextClause].wordsAfter)) {
-                if (now >= clauses[nextClause].endSeconds) {
-                    latencies.push_back(now - clauses[nextClause].endSeconds);
-                }
+                marked[nextClause] = at;
                 ++nextClause;
             }
+            if (verbose) {
+                std::fprintf(stderr, "%7.3f  moved to %lld\n", at, static_cast<long long>(index));
+            }
         };
+        if (verbose) {
+            QObject::connect(&run.recognizer, &SpeechRecognizer::result, [&](const SpeechResult& result) {
+                std::fprintf(stderr, "%7.3f  %s audio to %.3f: %s\n", now(), result.isFinal ? "final" : "partial",
+                             result.audioEndSeconds, qPrintable(result.text));
+            });
+        }
         std::vector<std::int16_t> audio;
         for (const Clause& clause : clauses) {
             audio.insert(audio.end(), clause.samples.begin(), clause.samples.end());
@@ -336,7 +375,7 @@ int main(int argc, char** argv) {
         clock.start();
         QObject::connect(&feeder, &QTimer::timeout, [&] {
             // A microphone hands over each block when its last sample has been heard.
-            const auto due = std::min(audio.size(), static_cast<std::size_t>(clock.nsecsElapsed() / 1e9 * kRate));
+            const auto due = std::min(audio.size(), static_cast<std::size_t>(now() * kRate));
             while (fed + kBlock <= due) {
                 run.microphone.channel->append({audio.begin() + static_cast<std::ptrdiff_t>(fed),
                                                 audio.begin() + static_cast<std::ptrdiff_t>(fed + kBlock)});
@@ -344,18 +383,38 @@ int main(int argc, char** argv) {
             }
         });
         const double cpuBefore = cpuSeconds();
-        feeder.start(10);
+        feeder.start(5);
         waitFor([&] { return fed + kBlock > audio.size(); }, static_cast<int>(audioSeconds * 1000) + 10000,
                 "real-time feed");
         const double fedSeconds = static_cast<double>(fed) / kRate;
         std::printf("CPU while listening:        %.1f %% of one core (whole process, audio fed in real time)\n",
                     100.0 * (cpuSeconds() - cpuBefore) / fedSeconds);
-        std::sort(latencies.begin(), latencies.end());
-        if (!latencies.empty()) {
-            std::printf("sentence ends timed:        %zu of %zu\n", latencies.size(), clauses.size());
-            std::printf("latency median:             %.0f ms\n", 1000 * latencies[latencies.size() / 2]);
-            std::printf("latency 90th percentile:    %.0f ms\n", 1000 * latencies[latencies.size() * 9 / 10]);
+        std::vector<double> latencies;
+        std::size_t early = 0;
+        std::size_t never = 0;
+        for (std::size_t i = 0; i < clauses.size(); ++i) {
+            if (marked[i] < 0) {
+                ++never;
+                latencies.push_back(std::numeric_limits<double>::infinity());
+            } else {
+                latencies.push_back(marked[i] - clauses[i].endSeconds);
+                early += latencies.back() < 0 ? 1 : 0;
+            }
+            if (verbose) {
+                std::fprintf(stderr, "sentence %2zu ends at %7.3f, word %3zu: %s\n", i + 1, clauses[i].endSeconds,
+                             clauses[i].wordsAfter,
+                             marked[i] < 0 ? "never marked" : qPrintable(QString::number(latencies.back(), 'f', 3)));
+            }
         }
+        std::sort(latencies.begin(), latencies.end());
+        const auto milliseconds = [](double seconds) {
+            return std::isinf(seconds) ? std::string("never") : std::to_string(std::lround(1000 * seconds)) + " ms";
+        };
+        std::printf("sentence ends marked:       %zu of %zu (%zu before their audio ended, %zu never)\n",
+                    clauses.size() - never, clauses.size(), early, never);
+        std::printf("latency median:             %s\n", milliseconds(latencies[latencies.size() / 2]).c_str());
+        std::printf("latency 90th percentile:    %s\n", milliseconds(latencies[latencies.size() * 9 / 10]).c_str());
+        std::printf("latency worst:              %s\n", milliseconds(latencies.back()).c_str());
     }
 
     // Start time on a note of about 2,000 words.

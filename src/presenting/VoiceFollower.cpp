@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <set>
+#include <span>
 
 namespace mosk {
 
@@ -22,9 +23,15 @@ constexpr std::size_t kTailLength = 8;
 constexpr qsizetype kVocabularyLimit = 100;
 // A result that ends this much before the newest audio already seen is stale.
 constexpr double kStaleSlackSeconds = 0.05;
+// A pause completes a sentence that has at most this many words left...
+constexpr std::int64_t kSentenceRestWords = 3;
+// ...when the words heard before the unmatched ones line up with at least this many words
+// that end where the prompter is.
+constexpr int kSentenceRestAnchor = 3;
 
-// The spoken words of a note as written, in reading order (cues are never said).
-QStringList writtenWords(const Script& script) {
+// The spoken words of a note as written, in reading order (cues are never said), the last
+// word of each sentence ending with a full stop.
+QStringList writtenWords(const Script& script, const std::vector<std::int64_t>& sentenceEnds) {
     QStringList words;
     for (const Script::Block& block : script.blocks) {
         for (const Script::Run& run : block.runs) {
@@ -34,6 +41,12 @@ QStringList writtenWords(const Script& script) {
             for (const Tokenizer::Word& word : Tokenizer::words(run.text)) {
                 words.append(QString::fromUtf8(word.text.data(), static_cast<qsizetype>(word.text.size())));
             }
+        }
+    }
+    for (const std::int64_t end : sentenceEnds) {
+        QString& last = words[static_cast<qsizetype>(end - 1)];
+        if (!last.endsWith(QLatin1Char('.'))) {
+            last += QLatin1Char('.');
         }
     }
     return words;
@@ -136,9 +149,10 @@ void VoiceFollower::run() {
         return;
     }
     const Script script = Script::parsing(m_prompter.presentedNoteText().toStdString());
+    m_sentenceEnds = sentenceEnds(script);
     setState(State::preparing(tr("Loading speech model…"), 0.0));
     m_step = Step::Preparing;
-    m_recognizer.prepare(locale, writtenWords(script), vocabulary(script));
+    m_recognizer.prepare(locale, writtenWords(script, m_sentenceEnds), vocabulary(script));
 }
 
 void VoiceFollower::onProgress(double fraction) {
@@ -264,12 +278,15 @@ void VoiceFollower::handle(const SpeechResult& result) {
     std::vector<std::string> heard = m_finalTail;
     heard.insert(heard.end(), words.begin(), words.end());
     ScriptMatcher candidate = m_matcher;
+    const bool stale = previous > end + kStaleSlackSeconds;
     if (candidate.update(heard)) {
-        const bool stale = previous > end + kStaleSlackSeconds;
         if (!stale || candidate.position() > m_matcher.position()) {
             m_matcher = candidate;
             moveTo(m_matcher.position());
         }
+    }
+    if (result.isFinal && !stale && finishSentence(heard, words.size())) {
+        moveTo(m_matcher.position());
     }
 
     if (result.isFinal) {
@@ -280,11 +297,67 @@ void VoiceFollower::handle(const SpeechResult& result) {
     }
 }
 
+// A final result ends at a pause of the speaker. When its last words fit nothing but follow
+// words that end right where the prompter is, and about as many of them were heard as the
+// sentence has words left, the speaker has read the rest of the sentence and the recogniser
+// misheard it (the last word before a pause is the one it most often gets wrong, or misses,
+// when it is short): the prompter moves to the sentence's end instead of waiting for the next
+// sentence to be recognised. With one word left, a pause right where the prompter is will do.
+bool VoiceFollower::finishSentence(const std::vector<std::string>& heard, std::size_t resultWords) {
+    const std::int64_t position = m_matcher.position();
+    const auto next = std::upper_bound(m_sentenceEnds.begin(), m_sentenceEnds.end(), position);
+    const auto count = static_cast<std::int64_t>(m_matcher.script().size());
+    if (next == m_sentenceEnds.end() || *next > count || *next - position > kSentenceRestWords) {
+        return false;
+    }
+    const std::int64_t rest = *next - position;
+    const auto most = std::min<std::size_t>(resultWords, static_cast<std::size_t>(rest + 1));
+    for (std::size_t unmatched = rest == 1 ? 0 : 1; unmatched <= most; ++unmatched) {
+        const std::int64_t difference = static_cast<std::int64_t>(unmatched) - rest;
+        if (difference < -1 || difference > 1) {
+            continue;
+        }
+        const std::span<const std::string> before(heard.data(), heard.size() - unmatched);
+        const auto alignment = m_matcher.bestAlignment(before.last(std::min(before.size(), kTailLength)));
+        if (alignment && alignment->index + 1 == position && alignment->score >= kSentenceRestAnchor) {
+            m_matcher.jump(*next);
+            return true;
+        }
+    }
+    return false;
+}
+
 void VoiceFollower::moveTo(std::int64_t position) {
     m_prompter.setSpokenIndex(position);
     m_prompter.highlightSpoken(position);
     const auto count = static_cast<std::int64_t>(m_matcher.script().size());
     m_prompter.scrollToWord(std::min(position, std::max<std::int64_t>(count - 1, 0)), true);
+}
+
+std::vector<std::int64_t> VoiceFollower::sentenceEnds(const Script& script) {
+    std::vector<std::int64_t> ends;
+    std::int64_t index = 0;
+    for (const Script::Block& block : script.blocks) {
+        for (const Script::Run& run : block.runs) {
+            if (run.isCue) {
+                continue;
+            }
+            for (const Tokenizer::Word& word : Tokenizer::words(run.text)) {
+                ++index;
+                const std::string_view after = std::string_view(run.text).substr(word.range.end);
+                const auto mark = after.find_first_not_of(" \t\"')");
+                const bool fullStop = !word.text.empty() && word.text.back() == '.';
+                if (fullStop || (mark != std::string_view::npos &&
+                                 std::string_view(".!?:;").find(after[mark]) != std::string_view::npos)) {
+                    ends.push_back(index);
+                }
+            }
+        }
+        if (index > 0 && (ends.empty() || ends.back() != index)) {
+            ends.push_back(index);
+        }
+    }
+    return ends;
 }
 
 QStringList VoiceFollower::vocabulary(const Script& script) {

@@ -96,6 +96,10 @@ public:
     // starting upper-case, or holding a digit, outside cues, each once in the spelling of its
     // first occurrence, at most 100.
     static QStringList vocabulary(const Script& script);
+    // Where the script's sentences end, as the index just past each sentence's last spoken
+    // word, ascending: a word followed by ".", "!", "?", ":" or ";", and the last spoken word
+    // of each block (a heading or a bullet ends without a full stop).
+    static std::vector<std::int64_t> sentenceEnds(const Script& script);
 
 private:
     enum class Step { Idle, Preparing, StartingRecognizer, StartingMicrophone, Listening };
@@ -105,6 +109,7 @@ private:
     void setLevel(double level);
     void handle(const SpeechResult& result);
     void moveTo(std::int64_t position);
+    bool finishSentence(const std::vector<std::string>& heard, std::size_t resultWords);
 
     void onProgress(double fraction);
     void onPrepared(int sampleRateHz);
@@ -126,6 +131,7 @@ private:
     ScriptMatcher m_matcher;
     std::vector<std::string> m_finalTail;
     double m_newestAudioEnd = 0;
+    std::vector<std::int64_t> m_sentenceEnds;
 
     Step m_step = Step::Idle;
     // Raised by stop(): a queued start whose number is older has been cancelled.

@@ -98,5 +98,19 @@ TEST(ScriptLanguageModel, WritesEveryOrderOfTheScript) {
     EXPECT_EQ(single.find("3-grams"), std::string::npos) << "no empty section for a one-word script";
 }
 
+TEST(ScriptLanguageModel, StartsAndEndsUtterancesAtSentences) {
+    const std::vector<std::string> words{"we", "choose", "to", "go", "then", "we", "stay"};
+    const std::string arpa = ScriptLanguageModel::arpa(words, {}, {}, 0, 0.5, {0, 4});
+    EXPECT_NE(arpa.find(" <s> we "), std::string::npos) << "a sentence's first word after <s>";
+    EXPECT_NE(arpa.find(" <s> then "), std::string::npos);
+    EXPECT_NE(arpa.find(" <s> then we\n"), std::string::npos) << "and its first two";
+    EXPECT_NE(arpa.find(" go </s>\n"), std::string::npos) << "a sentence's last word before </s>";
+    EXPECT_EQ(arpa.find("-99.0000 <s> 0.0000\n"), std::string::npos) << "other words after <s> back off";
+    EXPECT_EQ(arpa.find(" <s> choose"), std::string::npos) << "no other word is a sentence start";
+    const std::string plain = ScriptLanguageModel::arpa(words, {});
+    EXPECT_EQ(plain.find(" <s> we"), std::string::npos);
+    EXPECT_EQ(plain.find(" go </s>"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace mosk

@@ -75,6 +75,10 @@ TEST_F(VoiceFollowerTest, StartsThroughEveryStepToListening) {
     EXPECT_EQ(recognizer.scriptWords().first(), QStringLiteral("Moon"));
     EXPECT_FALSE(recognizer.scriptWords().contains(QStringLiteral("smile"))) << "cues are never said";
     EXPECT_EQ(recognizer.scriptWords().size(), static_cast<qsizetype>(prompter.normalizedWords().size()));
+    EXPECT_EQ(recognizer.scriptWords().value(1), QStringLiteral("speech."))
+        << "the last word of a heading ends its sentence, so the recogniser knows where the speaker pauses";
+    EXPECT_EQ(recognizer.scriptWords().value(2), QStringLiteral("We"));
+    EXPECT_EQ(recognizer.scriptWords().last(), QStringLiteral("hard."));
 
     recognizer.reportProgress(0.5);
     EXPECT_EQ(follower.state(), State::preparing(QStringLiteral("Loading speech model…"), 0.5));
@@ -359,6 +363,62 @@ TEST_F(VoiceFollowerTest, ReanchoringForgetsTheTailAndTheNewestAudio) {
     // Audio from before 5.0 s is not stale any more, so this may go back.
     recognizer.emitResult(QStringLiteral("we choose to go to"), false, 1.0);
     EXPECT_EQ(follower.matcher().position(), 7);
+}
+
+// The recogniser most often mishears the last word before a pause, or misses it. A final
+// result whose last words fit nothing, after words that end right where the prompter is,
+// completes the sentence when about as many words were heard as it has left (none when one is
+// left); nothing else moves the prompter.
+struct PauseCase {
+    const char* name;
+    const char* partial;  // volatile result that puts the prompter in place
+    const char* last;     // the next result
+    bool isFinal;
+    std::int64_t expected;
+
+    friend void PrintTo(const PauseCase& pause, std::ostream* out) { *out << pause.name; }
+};
+
+class VoiceFollowerPause : public VoiceFollowerTest, public testing::WithParamInterface<PauseCase> {};
+
+TEST_P(VoiceFollowerPause, CompletesTheSentenceOnlyWhenTheSpeakerPausedAtItsEnd) {
+    // Words 0-7 are the first sentence, 8-15 the second.
+    prompter.present(
+        QStringLiteral("We closed the third quarter with strong sales. Our store grew fastest in the far north."));
+    listen();
+    recognizer.emitResult(QString::fromUtf8(GetParam().partial), false, 2.0);
+    recognizer.emitResult(QString::fromUtf8(GetParam().last), GetParam().isFinal, 2.6);
+    EXPECT_EQ(follower.matcher().position(), GetParam().expected);
+    EXPECT_EQ(prompter.highlightedUpTo, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, VoiceFollowerPause,
+    testing::Values(PauseCase{"LastWordMisheard", "we closed the third quarter with strong",
+                              "we closed the third quarter with strong tails", true, 8},
+                    PauseCase{"LastTwoWordsMisheard", "we closed the third quarter with",
+                              "we closed the third quarter with song tails", true, 8},
+                    PauseCase{"OneWordMoreThanLeft", "we closed the third quarter with",
+                              "we closed the third quarter with the song tails", true, 8},
+                    PauseCase{"LastShortWordUnheard", "we closed the third quarter with strong",
+                              "we closed the third quarter with strong", true, 8},
+                    PauseCase{"LastTwoWordsUnheard", "we closed the third quarter with",
+                              "we closed the third quarter with", true, 6},
+                    PauseCase{"NoPauseYet", "we closed the third quarter with strong",
+                              "we closed the third quarter with strong tails", false, 7},
+                    PauseCase{"TooManyWordsLeft", "we closed the third", "we closed the third of a", true, 4},
+                    PauseCase{"MoreWordsThanTheSentenceHasLeft", "we closed the third quarter with strong",
+                              "we closed the third quarter with strong one two three", true, 7},
+                    PauseCase{"OtherTalk", "we closed the third quarter with strong", "coffee machine is broken", true,
+                              7}),
+    [](const testing::TestParamInfo<PauseCase>& info) { return std::string(info.param.name); });
+
+TEST(VoiceFollowerSentences, EndAtStopsAndAtTheEndOfEachBlock) {
+    const auto ends = [](const char* text) { return VoiceFollower::sentenceEnds(Script::parsing(text)); };
+    EXPECT_EQ(ends("# Title\nOne two. Three? Four\n- five six"), (std::vector<std::int64_t>{1, 3, 4, 5, 7}));
+    EXPECT_EQ(ends("Wait! \"Go,\" she said: now; then 3.5 more [pause]"), (std::vector<std::int64_t>{1, 4, 5, 8}))
+        << "a stop inside a number ends nothing, a cue is not spoken";
+    EXPECT_EQ(ends(""), (std::vector<std::int64_t>{}));
 }
 
 TEST(VoiceFollowerVocabulary, KeepsLongCapitalisedAndNumericWordsOnceOutsideCues) {

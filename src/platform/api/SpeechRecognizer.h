@@ -37,7 +37,8 @@ public:
     // Whether recognition can run here at all (its model and dictionary are installed).
     virtual bool isAvailable() const = 0;
     // Loads the model for `locale` and fits the recogniser to the note being read: the
-    // script's spoken words as written, in reading order, and its contextual words (names,
+    // script's spoken words as written, in reading order (the last word of each sentence
+    // ending with "."), and its contextual words (names,
     // numbers, long words) as a hint. Reports preparationProgress() along the way, then
     // prepared() with the sample rate it wants its audio in (0 when it has no usable audio
     // format) or preparationFailed().

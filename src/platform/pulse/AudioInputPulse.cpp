@@ -205,7 +205,7 @@ void AudioInputPulse::start(int sampleRateHz, std::shared_ptr<AudioChannel> into
             attributes.tlength = static_cast<std::uint32_t>(-1);
             attributes.prebuf = static_cast<std::uint32_t>(-1);
             attributes.minreq = static_cast<std::uint32_t>(-1);
-            attributes.fragsize = static_cast<std::uint32_t>(sampleRateHz / 10 * 2);  // 100 ms
+            attributes.fragsize = static_cast<std::uint32_t>(sampleRateHz / 50 * 2);  // 20 ms
             if (pa.pa_stream_connect_record(capture->stream, nullptr, &attributes, PA_STREAM_ADJUST_LATENCY) < 0) {
                 return fail(noMicrophone());
             }

@@ -9,8 +9,9 @@
 namespace mosk {
 
 // The microphone through libpulse (PulseAudio, or PipeWire's pulse server): a record stream
-// on the default source, mono 16-bit at the asked rate, in fragments of about 100 ms (without
-// an explicit fragment size the server hands over the first audio only after seconds). The
+// on the default source, mono 16-bit at the asked rate, in fragments of about 20 ms (without
+// an explicit fragment size the server hands over the first audio only after seconds; each
+// fragment's length adds to the delay before a spoken word is marked). The
 // stream runs on the adapter's own worker thread and writes straight into the AudioChannel;
 // level readings come to the main thread at most every 0.08 s.
 //

@@ -23,7 +23,8 @@ std::string number(double value) {
 std::string ScriptLanguageModel::arpa(const std::vector<std::string>& words,
                                       const std::unordered_set<std::string>& boosted,
                                       const std::vector<std::pair<std::string, double>>& background,
-                                      double backgroundWeight, double discount) {
+                                      double backgroundWeight, double discount,
+                                      const std::vector<std::size_t>& sentenceStarts) {
     std::vector<std::string> sequence = words;
     sequence.push_back(kEnd);
 
@@ -64,11 +65,22 @@ std::string ScriptLanguageModel::arpa(const std::vector<std::string>& words,
     std::map<Pair, double> bigramCount;
     std::map<std::string, double> contextCount;
     std::map<std::string, int> contextFollowers;
-    for (std::size_t i = 1; i < sequence.size(); ++i) {
-        if (bigramCount[{sequence[i - 1], sequence[i]}]++ == 0) {
-            ++contextFollowers[sequence[i - 1]];
+    const auto countBigram = [&](const std::string& a, const std::string& b) {
+        if (bigramCount[{a, b}]++ == 0) {
+            ++contextFollowers[a];
         }
-        contextCount[sequence[i - 1]] += 1;
+        contextCount[a] += 1;
+    };
+    for (std::size_t i = 1; i < sequence.size(); ++i) {
+        countBigram(sequence[i - 1], sequence[i]);
+    }
+    for (const std::size_t start : sentenceStarts) {
+        if (start < words.size()) {
+            countBigram(kStart, words[start]);
+        }
+        if (start > 0 && start <= words.size()) {
+            countBigram(words[start - 1], kEnd);
+        }
     }
     std::map<Pair, double> p2;
     for (const auto& [pair, count] : bigramCount) {
@@ -90,11 +102,19 @@ std::string ScriptLanguageModel::arpa(const std::vector<std::string>& words,
     std::map<Triple, double> trigramCount;
     std::map<Pair, double> pairContextCount;
     std::map<Pair, int> pairFollowers;
-    for (std::size_t i = 2; i < sequence.size(); ++i) {
-        if (trigramCount[{sequence[i - 2], sequence[i - 1], sequence[i]}]++ == 0) {
-            ++pairFollowers[{sequence[i - 2], sequence[i - 1]}];
+    const auto countTrigram = [&](const std::string& a, const std::string& b, const std::string& c) {
+        if (trigramCount[{a, b, c}]++ == 0) {
+            ++pairFollowers[{a, b}];
         }
-        pairContextCount[{sequence[i - 2], sequence[i - 1]}] += 1;
+        pairContextCount[{a, b}] += 1;
+    };
+    for (std::size_t i = 2; i < sequence.size(); ++i) {
+        countTrigram(sequence[i - 2], sequence[i - 1], sequence[i]);
+    }
+    for (const std::size_t start : sentenceStarts) {
+        if (start + 1 < words.size()) {
+            countTrigram(kStart, words[start], words[start + 1]);
+        }
     }
     const auto bigramProbability = [&](const std::string& a, const std::string& b) {
         if (auto found = p2.find({a, b}); found != p2.end()) {
@@ -131,7 +151,9 @@ std::string ScriptLanguageModel::arpa(const std::vector<std::string>& words,
     }
     text += "\n\\1-grams:\n";
     // A new utterance may start anywhere: after <s> every word has its unigram probability.
-    text += "-99.0000 " + kStart + " 0.0000\n";
+    const auto startWeight = backoff1.find(kStart);
+    text += "-99.0000 " + kStart + ' ' + number(startWeight == backoff1.end() ? 0.0 : std::log10(startWeight->second)) +
+            '\n';
     for (const auto& [word, probability] : unigramCount) {
         text += number(std::log10(p1[word])) + ' ' + word;
         if (const auto weight = backoff1.find(word); weight != backoff1.end()) {

@@ -19,9 +19,13 @@ public:
     // n-gram count for the lower orders (0 < discount < 1).
     // `background` words with their probabilities in a generic model take `backgroundWeight`
     // of the unigram mass, so that speech off the script finds words of its own.
+    // `sentenceStarts` are the indexes of `words` that begin a sentence: a speaker pauses
+    // there, so an utterance starts there more often than anywhere else ("<s>" followed by
+    // the sentence's first words) and the word before it may end one ("</s>").
     static std::string arpa(const std::vector<std::string>& words, const std::unordered_set<std::string>& boosted,
                             const std::vector<std::pair<std::string, double>>& background = {},
-                            double backgroundWeight = 0, double discount = 0.5);
+                            double backgroundWeight = 0, double discount = 0.5,
+                            const std::vector<std::size_t>& sentenceStarts = {});
 };
 
 }  // namespace mosk

@@ -135,6 +135,7 @@ std::vector<std::string> phonemize(const QString& program, const std::vector<std
 
 constexpr float64 kLogBase = 1.0001;  // the decoder's default -logbase
 constexpr std::size_t kCommonWords = 1000;
+constexpr double kDiscount = 0.5;
 // The generic model's share of the unigrams (the rest is the script's). With the script's
 // model alone, speech off the script is heard as script words and can move the prompter far
 // ahead; with this share of common words and a moderate language weight it is heard as other
@@ -251,7 +252,8 @@ SpeechRecognizerPocketsphinx::Paths SpeechRecognizerPocketsphinx::pathsFor(const
     const QString name = locale.toLower();
     const QDir folder(QDir(m_paths.modelFolder).filePath(name));
     const QString acousticModel = folder.filePath(name);
-    if (name.isEmpty() || QFileInfo(acousticModel).canonicalFilePath() == QFileInfo(m_paths.acousticModel).canonicalFilePath() ||
+    if (name.isEmpty() ||
+        QFileInfo(acousticModel).canonicalFilePath() == QFileInfo(m_paths.acousticModel).canonicalFilePath() ||
         !QFileInfo::exists(acousticModel + QStringLiteral("/mdef")) || firstDictionary(folder).isEmpty()) {
         return m_paths;
     }
@@ -330,12 +332,21 @@ void SpeechRecognizerPocketsphinx::prepare(const QString& locale, const QStringL
         if (cancellation.isCancelled()) {
             return {};
         }
+        // A written word ending in a full stop ends a sentence; the next word the recogniser
+        // can say starts one.
         std::vector<std::string> sequence;
+        std::vector<std::size_t> sentenceStarts;
+        bool startsSentence = true;
         for (const std::string& word : written) {
             std::string key = Tokenizer::normalize(word);
             if (pronunciations.entries().contains(key)) {
+                if (startsSentence) {
+                    sentenceStarts.push_back(sequence.size());
+                }
+                startsSentence = false;
                 sequence.push_back(std::move(key));
             }
+            startsSentence = startsSentence || (!word.empty() && word.back() == '.');
         }
         if (sequence.empty()) {
             return [this] { emit preparationFailed(tr("The note has no words the recogniser can say.")); };
@@ -351,7 +362,8 @@ void SpeechRecognizerPocketsphinx::prepare(const QString& locale, const QStringL
         const QString dictionaryPath = session->folder.filePath(QStringLiteral("script.dict"));
         const QString modelPath = session->folder.filePath(QStringLiteral("script.lm"));
         if (!writeFile(dictionaryPath, pronunciations.dictionaryText()) ||
-            !writeFile(modelPath, ScriptLanguageModel::arpa(sequence, boosted, background, kGenericWeight))) {
+            !writeFile(modelPath, ScriptLanguageModel::arpa(sequence, boosted, background, kGenericWeight, kDiscount,
+                                                            sentenceStarts))) {
             return [this] { emit preparationFailed(tr("The language model could not be written.")); };
         }
         return [this, session, paths, dictionaryPath, modelPath] {
@@ -362,13 +374,31 @@ void SpeechRecognizerPocketsphinx::prepare(const QString& locale, const QStringL
                 const QByteArray model = paths.acousticModel.toLocal8Bit();
                 const QByteArray dictionary = dictionaryPath.toLocal8Bit();
                 const QByteArray languageModel = modelPath.toLocal8Bit();
-                // Live mean normalisation, one decoding pass, and a language weight above the
-                // default 6.5: the script model is right far more often than the acoustics of a
-                // reading voice (synthesised speech: 19 % word errors at 6.5, 14 % at 8). Higher
-                // weights read the script better still but hear other talk as script words.
-                std::vector<QByteArray> arguments = {
-                    "-hmm", model,      "-dict", dictionary,  "-lm", languageModel, "-samprate", "16000",  "-cmn",
-                    "live", "-fwdflat", "no",    "-bestpath", "no",  "-lw",         "8",         "-logfn", "/dev/null"};
+                // Live mean normalisation, and a language weight above the default 6.5: the
+                // script model is right far more often than the acoustics of a reading voice
+                // (synthesised speech: 19 % word errors at 6.5, 14 % at 8). Higher weights read
+                // the script better still but hear other talk as script words.
+                // An utterance ends after 0.2 s of silence instead of 0.5 s: a reader's pause
+                // between sentences is often shorter than 0.5 s, and with the longer wait a whole
+                // talk was one utterance, never settled by a final result. Each utterance's end
+                // then runs the second and third passes (flat lexicon, with beams narrower than
+                // the default so that it takes a fraction of the time, and best path, at language
+                // weights a little above their defaults), which settle the words the first pass
+                // got wrong, mostly the last word before the pause; they cost nothing while the
+                // speaker talks, since the running guesses come from the first pass alone.
+                // Measured on synthesised speech, two voices: word errors 13-14 % before, 9-10 %
+                // with these and the sentence starts of the script's model; a sentence's end is
+                // settled 0.3-0.4 s after its last word.
+                const std::pair<const char*, QByteArray> options[] = {
+                    {"-hmm", model},           {"-dict", dictionary},     {"-lm", languageModel},
+                    {"-samprate", "16000"},    {"-cmn", "live"},          {"-lw", "8"},
+                    {"-vad_postspeech", "20"}, {"-fwdflatbeam", "1e-40"}, {"-fwdflatwbeam", "1e-20"},
+                    {"-fwdflatlw", "10"},      {"-bestpathlw", "11"},     {"-logfn", "/dev/null"}};
+                std::vector<QByteArray> arguments;
+                for (const auto& [name, value] : options) {
+                    arguments.emplace_back(name);
+                    arguments.push_back(value);
+                }
                 std::vector<char*> argv;
                 for (QByteArray& argument : arguments) {
                     argv.push_back(argument.data());

@@ -32,8 +32,9 @@ struct PocketsphinxPaths {
 // a pronunciation (numbers spelled out, other words through espeak-ng's phonemizer or letter
 // names), writes a trigram language model of the script's word sequence and loads the
 // decoder; all in a private temporary folder. Partial hypotheses are volatile results;
-// utterance ends found by the decoder's voice-activity detector are final ones. Audio times
-// count from the start of decoding.
+// utterance ends found by the decoder's voice-activity detector (0.2 s of silence) are final
+// ones, settled by its second and third passes. The language model expects utterances to
+// start and end at the script's sentences. Audio times count from the start of decoding.
 //
 // Main thread only; the worker runs through the TaskRunner, so a cancelled step delivers
 // nothing. Files it cannot read or a decoder that does not start end in preparationFailed().
