@@ -5,7 +5,7 @@
 #   bash bench/startup.sh [path to quib] [runs]
 # Each run is followed by one of bench/QuibStartupFloor (a minimal Qt Quick window made the same
 # way), and the medians are compared.
-# Targets: at most 300 ms to a visible overlay and at most 1.5 times the minimal window's time;
+# Targets: at most 300 ms to a visible overlay and at most 1.3 times the minimal window's time;
 # at most 80 MB resident.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,7 +35,7 @@ for run in $(seq "$runs"); do
     "$probe" "$floor" 1 | sed 's/^/floor: /' | tee -a "$results.floor"
   fi
 done
-# Medians of the time to the mapped window, and quib's as a multiple of the floor's (goal: at most 1.5).
+# Medians of the time to the mapped window, and quib's as a multiple of the floor's (goal: at most 1.3).
 median() { grep -o '"mappedMs": [0-9.]*' "$1" | awk '{print $2}' | sort -n | awk '{v[NR]=$1} END {print (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2)}'; }
 if [ -s "$results.floor" ]; then
   q=$(median "$results.quib")

@@ -63,9 +63,18 @@ Item {
         margin: root.shadowMargin
     }
 
+    // The header's tab icon; like the views below it loads its file by address when first
+    // shown, so that the web module it uses does not load with the overlay.
     Component {
         id: tabIconComponent
-        TabIcon {}
+        Loader {
+            id: tabIconLoader
+            // Given by the header; the icon follows it.
+            property var tab: null
+            asynchronous: true
+            source: Qt.resolvedUrl("TabIcon.qml")
+            onLoaded: item.tab = Qt.binding(() => tabIconLoader.tab)
+        }
     }
 
     // The overlay's first screen. Its file loads once the window has shown a frame (at the

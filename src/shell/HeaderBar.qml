@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Mosk.Theme
 import Mosk.Shell
 
@@ -38,80 +37,97 @@ Item {
         onDoubleClicked: root.controller.toggleCompact()
     }
 
-    RowLayout {
-        anchors.fill: parent
-        anchors.leftMargin: 8
+    // A row 8 in from each side with 6 between its parts: Back and the title, or the logo
+    // 6 further in, take the room the buttons at the end leave, less 8 kept clear before them.
+    // Placed by hand on whole pixels, as a layout places them: a layout would load its module
+    // before the overlay's first frame.
+    readonly property real leadingEnd: root.width - 8 - (6 + 8 + 6) - Math.ceil(trailing.width)
+
+    FlatIconButton {
+        id: backButton
+        objectName: "backButton"
+        x: 8
+        anchors.verticalCenter: parent.verticalCenter
+        visible: root.deep
+        title: qsTr("Back")
+        symbol: "chevron.left"
+        onClicked: root.navigator.goBack()
+    }
+    Item {
+        id: titleGroup
+        objectName: "titleGroup"
+        visible: root.deep
+        x: backButton.x + backButton.width + 6
+        width: Math.max(0, root.leadingEnd - x)
+        height: Math.ceil(implicitHeight)
+        y: Math.round((root.height - height) / 2)
+        implicitWidth: titleText.implicitWidth + (tabIcon.visible ? 22 : 0)
+        implicitHeight: 20
+        Accessible.role: Accessible.Heading
+        Accessible.name: titleText.text
+
+        Loader {
+            id: tabIcon
+            objectName: "headerTabIcon"
+            anchors.verticalCenter: parent.verticalCenter
+            readonly property bool shown: root.tabIcon !== null && root.topKind === Navigator.Kind.Tab
+                                          && root.selectedTab !== null && root.selectedTab !== undefined
+            // Made when a tab's title is first shown, then kept.
+            property bool wanted: false
+            onShownChanged: if (shown) wanted = true
+            Component.onCompleted: if (shown) wanted = true
+            visible: shown
+            active: wanted
+            sourceComponent: root.tabIcon
+            width: 16
+            height: 16
+            onLoaded: item.tab = Qt.binding(() => root.selectedTab)
+        }
+        Text {
+            id: titleText
+            objectName: "headerTitle"
+            x: tabIcon.visible ? 22 : 0
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(0, Math.min(implicitWidth, titleGroup.width - x))
+            text: root.navigator.title
+            font.pixelSize: 13
+            font.weight: Font.DemiBold
+            color: Theme.text
+            maximumLineCount: 1
+            elide: Text.ElideRight
+        }
+    }
+    Row {
+        objectName: "logoGroup"
+        visible: !root.deep
+        x: 8 + 6
+        width: Math.max(0, root.leadingEnd - x)
+        height: Math.ceil(implicitHeight)
+        y: Math.round((root.height - height) / 2)
+        spacing: 7
+
+        PeekLogo {
+            objectName: "logo"
+            anchors.verticalCenter: parent.verticalCenter
+            size: 20
+            running: root.controller ? root.controller.isVisible : false
+            Accessible.ignored: true
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr("Quib")
+            font.pixelSize: 13
+            font.weight: Font.DemiBold
+            color: Theme.text
+        }
+    }
+    Row {
+        id: trailing
+        anchors.right: parent.right
         anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
         spacing: 6
 
-        FlatIconButton {
-            objectName: "backButton"
-            visible: root.deep
-            title: qsTr("Back")
-            symbol: "chevron.left"
-            onClicked: root.navigator.goBack()
-        }
-        Item {
-            id: titleGroup
-            objectName: "titleGroup"
-            visible: root.deep
-            Layout.fillWidth: true
-            Layout.minimumWidth: 0
-            implicitWidth: titleText.implicitWidth + (tabIcon.visible ? 22 : 0)
-            implicitHeight: 20
-            Accessible.role: Accessible.Heading
-            Accessible.name: titleText.text
-
-            Loader {
-                id: tabIcon
-                objectName: "headerTabIcon"
-                anchors.verticalCenter: parent.verticalCenter
-                visible: root.tabIcon !== null && root.topKind === Navigator.Kind.Tab
-                         && root.selectedTab !== null && root.selectedTab !== undefined
-                sourceComponent: root.tabIcon
-                width: 16
-                height: 16
-                onLoaded: item.tab = Qt.binding(() => root.selectedTab)
-            }
-            Text {
-                id: titleText
-                objectName: "headerTitle"
-                x: tabIcon.visible ? 22 : 0
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.max(0, Math.min(implicitWidth, titleGroup.width - x))
-                text: root.navigator.title
-                font.pixelSize: 13
-                font.weight: Font.DemiBold
-                color: Theme.text
-                maximumLineCount: 1
-                elide: Text.ElideRight
-            }
-        }
-        Row {
-            objectName: "logoGroup"
-            visible: !root.deep
-            Layout.fillWidth: true
-            Layout.leftMargin: 6
-            spacing: 7
-
-            PeekLogo {
-                objectName: "logo"
-                anchors.verticalCenter: parent.verticalCenter
-                size: 20
-                running: root.controller ? root.controller.isVisible : false
-                Accessible.ignored: true
-            }
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: qsTr("Quib")
-                font.pixelSize: 13
-                font.weight: Font.DemiBold
-                color: Theme.text
-            }
-        }
-        Item {
-            Layout.preferredWidth: 8
-        }
         FlatIconButton {
             objectName: "newNoteButton"
             visible: root.topKind === Navigator.Kind.Notes

@@ -251,13 +251,23 @@ Item {
         }
     }
 
-    ClickThroughBadge {
+    // The badge is made when clicks first pass through, then kept for its fade-out and next
+    // time: loaded by address, its file and the key caps it shows do not load before the
+    // overlay's first frame.
+    Loader {
+        id: badge
         objectName: "clickThroughBadge"
         readonly property bool shown: root.showsBadge
+        readonly property var shortcutKeys: root.clickThroughKeys
+        property bool wanted: false
+        onShownChanged: if (shown) wanted = true
+        Component.onCompleted: if (shown) wanted = true
+        active: wanted
+        source: Qt.resolvedUrl("ClickThroughBadge.qml")
+        onLoaded: item.shortcutKeys = Qt.binding(() => badge.shortcutKeys)
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 12
-        shortcutKeys: root.clickThroughKeys
         visible: opacity > 0
         opacity: shown ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: root.springDuration(0.25); easing.type: Easing.OutCubic } }

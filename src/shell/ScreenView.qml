@@ -101,10 +101,18 @@ Item {
     // a Component) as unqualified, though QML resolves it through the component's creation
     // context; 6.4 has no pragma to declare that binding.
     // qmllint disable unqualified
-    Component { id: home; ScreenPlaceholder { objectName: "homeScreen"; title: qsTr("Quib") } }
-    Component { id: share; ShareScreen { objectName: "shareScreen" } }
-    Component { id: privateApps; PrivateAppsScreen { objectName: "privateAppsScreen" } }
-    Component { id: notes; NotesScreen { objectName: "notesScreen" } }
+    // The stand-ins below load their files by address when shown: referred to by type, they
+    // and all they use would load with the overlay, before its first frame.
+    Component {
+        id: home
+        Loader {
+            objectName: "homeScreen"
+            Component.onCompleted: setSource(Qt.resolvedUrl("ScreenPlaceholder.qml"), { title: qsTr("Quib") })
+        }
+    }
+    Component { id: share; Loader { objectName: "shareScreen"; source: Qt.resolvedUrl("ShareScreen.qml") } }
+    Component { id: privateApps; Loader { objectName: "privateAppsScreen"; source: Qt.resolvedUrl("PrivateAppsScreen.qml") } }
+    Component { id: notes; Loader { objectName: "notesScreen"; source: Qt.resolvedUrl("NotesScreen.qml") } }
     Component { id: web; Loader { source: view.webScreenPage } }
     Component {
         id: settings
@@ -127,7 +135,14 @@ Item {
                                              { page: view.page })
         }
     }
-    Component { id: noteTab; NotesView { objectName: "notesView"; noteID: view.selectedTab ? String(view.selectedTab.noteID) : "" } }
+    Component {
+        id: noteTab
+        Loader {
+            objectName: "notesView"
+            Component.onCompleted: setSource(Qt.resolvedUrl("NotesView.qml"),
+                                             { noteID: view.selectedTab ? String(view.selectedTab.noteID) : "" })
+        }
+    }
     Component {
         id: webTab
         Item {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Mosk.Theme
 import Mosk.Protection
 import Mosk.Shell
@@ -14,7 +13,7 @@ Rectangle {
     // Tooltips of the header above keep off the whole strip, not only its button.
     readonly property bool keepsToolTipsOff: true
 
-    implicitHeight: layout.implicitHeight + 16
+    implicitHeight: row.height + 16
     color: Qt.rgba(Theme.live.r, Theme.live.g, Theme.live.b, 0.12)
 
     function hide() {
@@ -22,16 +21,22 @@ Rectangle {
         root.controller.flash("eye.slash", qsTr("Quib Is Hidden Again"))
     }
 
-    RowLayout {
-        id: layout
+    // The message takes the room the button leaves, both centred on the row's height, on whole
+    // pixels as a layout places them. Placed by hand: a layout would load its module before
+    // the overlay's first frame.
+    Item {
+        id: row
         x: 14
         y: 8
         width: root.width - 28
-        spacing: 10
+        height: Math.max(message.height, hideButton.height)
 
         Text {
+            id: message
             objectName: "stripMessage"
-            Layout.fillWidth: true
+            width: Math.max(0, hideButton.x - 10 - 8)
+            height: Math.ceil(implicitHeight)
+            y: Math.round((row.height - height) / 2)
             text: qsTr("Others can see Quib in screen shares")
             font.pixelSize: 12
             font.weight: Font.Medium
@@ -41,7 +46,10 @@ Rectangle {
         PlainButton {
             id: hideButton
             objectName: "stripHideButton"
-            Layout.leftMargin: 8
+            x: row.width - width
+            y: Math.round((row.height - height) / 2)
+            width: Math.ceil(implicitWidth)
+            height: Math.ceil(implicitHeight)
             implicitWidth: hideLabel.implicitWidth + 24
             implicitHeight: 24
             Accessible.name: qsTr("Leave Quib out of the Quib window")

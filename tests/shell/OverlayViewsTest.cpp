@@ -465,6 +465,12 @@ TEST_F(RootViewFixture, HeaderButtonsCallTheirOperations) {
 // The view names shortcuts only as it is given them (the overlay's root binds the hot keys).
 TEST_F(RootViewFixture, WithoutShortcutsGivenTheTooltipsAreTheTitlesAndTheBadgeHasNoCaps) {
     EXPECT_EQ(get(item("hideButton"), "helpText").toString(), QStringLiteral("Hide Quib"));
+    // The badge is made when clicks first pass through.
+    m_app.controller.setClickThrough(true);
+    settle();
+    ASSERT_TRUE(get(item("clickThroughBadge"), "shown").toBool());
+    ASSERT_TRUE(item("badgeKeys"));
+    EXPECT_TRUE(get(item("badgeKeys"), "keys").toStringList().isEmpty());
     EXPECT_FALSE(item("badgeKeys")->isVisible());
 }
 

@@ -219,27 +219,44 @@ QStringList DesktopAppsXdg::localeKeys(const QString& locale) {
 }
 
 std::optional<DesktopApp> DesktopAppsXdg::parse(const QByteArray& text, const QString& id, const QStringList& locales) {
+    // Only the keys read below are decoded: entries carry dozens of translated names and
+    // comments, and every start reads all the installed entries.
+    QList<QByteArray> wanted{"Type", "Hidden", "Name", "Icon", "StartupWMClass", "X-Flatpak", "TryExec", "Exec",
+                             "NoDisplay"};
+    for (const QString& locale : locales) {
+        wanted << QStringLiteral("Name[%1]").arg(locale).toUtf8();
+    }
     bool inEntry = false;
     QHash<QString, QString> values;
-    for (const QByteArray& raw : text.split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.isEmpty() || line.startsWith(u'#')) {
+    const QByteArrayView all(text);
+    for (qsizetype start = 0; start < all.size();) {
+        qsizetype end = all.indexOf('\n', start);
+        if (end < 0) {
+            end = all.size();
+        }
+        const QByteArrayView line = all.sliced(start, end - start).trimmed();
+        start = end + 1;
+        if (line.isEmpty() || line.startsWith('#')) {
             continue;
         }
-        if (line.startsWith(u'[')) {
-            inEntry = line == QLatin1String("[Desktop Entry]");
+        if (line.startsWith('[')) {
+            inEntry = line == "[Desktop Entry]";
             continue;
         }
         if (!inEntry) {
             continue;
         }
-        const qsizetype equals = line.indexOf(u'=');
+        const qsizetype equals = line.indexOf('=');
         if (equals <= 0) {
             continue;
         }
-        const QString key = line.left(equals).trimmed();
-        if (!values.contains(key)) {
-            values.insert(key, unescape(line.mid(equals + 1).trimmed()));
+        const QByteArrayView key = line.first(equals).trimmed();
+        if (!wanted.contains(key)) {
+            continue;
+        }
+        const QString name = QString::fromUtf8(key);
+        if (!values.contains(name)) {
+            values.insert(name, unescape(QString::fromUtf8(line.sliced(equals + 1)).trimmed()));
         }
     }
     if (values.value(QStringLiteral("Type")) != QLatin1String("Application") ||
