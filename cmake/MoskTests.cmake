@@ -1,22 +1,21 @@
 # mosk_add_tests(<target> [EACH_CASE] [TEST_PREFIX <prefix>] [TEST_FILTER <gtest filter>]
-#                [SHARDS <n>] [DISCOVERY_TIMEOUT <s>] [PROPERTIES <test properties>...])
+#                [DISCOVERY_TIMEOUT <s>] [PROPERTIES <test properties>...])
 #
-# Registers a GoogleTest program with ctest. By default the program is one ctest test per
-# shard (`<prefix><target>` or `<prefix><target>/<i>`): its cases run one after another in one
-# process, split over <n> processes by GoogleTest's own sharding so that `ctest -j` can spread a
-# large program. A process per case would cost about a second of sanitizer, loader and Qt
-# start-up each, which on a small machine was most of the test stage. A TIMEOUT in PROPERTIES is
-# the time one case may take when each case is a test; a shard may take MOSK_TEST_SHARD_TIMEOUT.
+# Registers a GoogleTest program with ctest. By default the program is one ctest test,
+# `<prefix><target>`: its cases run one after another in one process. A process per case would
+# cost about a second of sanitizer, loader and Qt start-up each, which on a small machine was
+# most of the test stage. A TIMEOUT in PROPERTIES is the time one case may take when each case
+# is a test; a whole program may take MOSK_TEST_PROGRAM_TIMEOUT.
 #
 # With EACH_CASE, or for every program with MOSK_TEST_EACH_CASE on, every case is a ctest test
 # of its own process (gtest_discover_tests), which `ctest -R <Suite.Case>` can pick out. The
 # programs whose cases each need a fresh X server take EACH_CASE: their test main starts one
 # server per process.
 option(MOSK_TEST_EACH_CASE "Make every GoogleTest case a ctest test of its own process" OFF)
-set(MOSK_TEST_SHARD_TIMEOUT 1200 CACHE STRING "The most seconds one shard of a test program may take")
+set(MOSK_TEST_PROGRAM_TIMEOUT 1200 CACHE STRING "The most seconds a whole test program may take")
 
 function(mosk_add_tests target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "EACH_CASE" "TEST_PREFIX;TEST_FILTER;SHARDS;DISCOVERY_TIMEOUT" "PROPERTIES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "EACH_CASE" "TEST_PREFIX;TEST_FILTER;DISCOVERY_TIMEOUT" "PROPERTIES")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "mosk_add_tests(${target}): unknown arguments ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -31,28 +30,14 @@ function(mosk_add_tests target)
     return()
   endif()
 
+  set(name "${arg_TEST_PREFIX}${target}")
   set(command ${target})
   if(DEFINED arg_TEST_FILTER)
     list(APPEND command "--gtest_filter=${arg_TEST_FILTER}")
   endif()
-  set(shards 1)
-  if(DEFINED arg_SHARDS)
-    set(shards ${arg_SHARDS})
+  add_test(NAME ${name} COMMAND ${command} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  if(arg_PROPERTIES)
+    set_tests_properties(${name} PROPERTIES ${arg_PROPERTIES})
   endif()
-  math(EXPR last "${shards} - 1")
-  foreach(index RANGE ${last})
-    set(name "${arg_TEST_PREFIX}${target}")
-    if(shards GREATER 1)
-      string(APPEND name "/${index}")
-    endif()
-    add_test(NAME ${name} COMMAND ${command} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    if(arg_PROPERTIES)
-      set_tests_properties(${name} PROPERTIES ${arg_PROPERTIES})
-    endif()
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${MOSK_TEST_SHARD_TIMEOUT})
-    if(shards GREATER 1)
-      set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
-        "GTEST_TOTAL_SHARDS=${shards}" "GTEST_SHARD_INDEX=${index}")
-    endif()
-  endforeach()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${MOSK_TEST_PROGRAM_TIMEOUT})
 endfunction()

@@ -61,7 +61,7 @@ void PrompterText::setColor(const QColor& color) {
     }
     m_color = color;
     emit colorChanged();
-    repaint(QRectF(0, -1e9, 1e9, 2e9));
+    repaintAll();
 }
 
 void PrompterText::setLeftPadding(qreal padding) {
@@ -71,7 +71,7 @@ void PrompterText::setLeftPadding(qreal padding) {
     m_leftPadding = padding;
     emit paddingChanged();
     updateTextWidth();
-    repaint(QRectF(-1e9, -1e9, 2e9, 2e9));
+    repaintAll();
 }
 
 void PrompterText::setRightPadding(qreal padding) {
@@ -90,7 +90,7 @@ void PrompterText::setTopPadding(qreal padding) {
     m_topPadding = padding;
     emit paddingChanged();
     updateHeight();
-    repaint(QRectF(-1e9, -1e9, 2e9, 2e9));
+    repaintAll();
 }
 
 void PrompterText::setBottomPadding(qreal padding) {
@@ -178,6 +178,14 @@ void PrompterText::repaint(const QRectF& area) {
     const qreal bottom = area.bottom() + m_topPadding;
     for (PrompterTile* tile : m_tiles) {
         if (tile->isVisible() && tile->y() < bottom && tile->y() + kTileHeight > top) {
+            tile->update();
+        }
+    }
+}
+
+void PrompterText::repaintAll() {
+    for (PrompterTile* tile : m_tiles) {
+        if (tile->isVisible()) {
             tile->update();
         }
     }

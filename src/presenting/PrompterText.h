@@ -82,6 +82,7 @@ private:
     void updateTiles();
     // Repaints the strips over `area` (document coordinates).
     void repaint(const QRectF& area);
+    void repaintAll();
 
     QTextDocument* m_document = nullptr;
     PrompterLayout* m_layout = nullptr;
