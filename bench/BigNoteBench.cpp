@@ -144,11 +144,12 @@ Result edit(const QString& text) {
         view = new mosk::NoteTextView(window.contentItem());
         view->setSize(QSizeF(600, 800));
         editor = std::make_unique<mosk::NoteEditor>();
+        // As EditorView binds them: the view has the editor's font before the note loads.
+        view->setFont(editor->font());
         editor->setDocument(view->document());
         editor->setLibrary(&library);
         editor->setNoteID(id);
         editor->componentComplete();
-        view->setFont(editor->font());
     };
     const auto done = [&] { return editor != nullptr && !editor->isLoading() && view->document()->characterCount() > 1; };
     return measure(open, done, [&] { window.grabWindow(); });
@@ -184,8 +185,9 @@ int main(int argc, char** argv) {
         QFile file(arguments.at(2));
         if (!file.open(QIODevice::ReadOnly))
             return 1;
-        // As a running editor: the fonts and the first frame's one-time work are behind it.
-        edit(QStringLiteral("# Warm up\nA **short** note."));
+        // As a running editor: the fonts (of every kind of markup) and the first frame's
+        // one-time work are behind it.
+        edit(QStringLiteral("# Warm up\n## A\n### B\nA **short** ==note== [cue]\n- item"));
         std::printf("%.0f\n", edit(QString::fromUtf8(file.readAll())).cpuMs);
         return 0;
     }
