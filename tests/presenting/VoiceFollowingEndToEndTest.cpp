@@ -84,10 +84,18 @@ TEST(VoiceFollowingEndToEnd, SpeechPlayedIntoTheMicrophoneMovesThePrompterToTheE
     ASSERT_TRUE(player.waitForStarted(5000));
 
     const auto count = static_cast<std::int64_t>(prompter.normalizedWords().size());
-    waitFor([&] { return prompter.highlightedUpTo >= count - 3; }, 60000, "the prompter to reach the last words");
+    // The meter's loudest reading while the speech plays: on a slow machine the speech may be over,
+    // and the meter back at silence, by the time the recogniser reaches the last words.
+    double loudest = 0.0;
+    waitFor(
+        [&] {
+            loudest = std::max(loudest, follower.level());
+            return prompter.highlightedUpTo >= count - 3;
+        },
+        60000, "the prompter to reach the last words");
     EXPECT_GE(prompter.highlightedUpTo, count - 3);
     EXPECT_EQ(follower.kind(), VoiceFollower::Kind::Listening);
-    EXPECT_GT(follower.level(), 0.0) << "the level meter heard the speech";
+    EXPECT_GT(loudest, 0.0) << "the level meter heard the speech";
     player.waitForFinished(30000);
 
     follower.stop();
