@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 #include "AppServices.h"
+#include "DisplayLoss.h"
 #include "NotesLibrary.h"
 #include "PrivacyCurtain.h"
 #include "web/WebConfiguration.h"
@@ -63,12 +64,14 @@
 #include <QApplication>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <utility>
 #include <memory>
 
@@ -79,10 +82,13 @@ Q_IMPORT_QML_PLUGIN(Mosk_PresentingPlugin)
 
 namespace {
 
-// The termination steps, while the event loop runs (see main).
+// The termination steps, while the event loop runs (see main). Held while they run: a second
+// thread on its way out waits for them, then for the end of the process.
+std::recursive_mutex g_terminating;
 std::function<void()> g_terminateAtExit;
 
 extern "C" void terminateAtExit() {
+    const std::lock_guard lock(g_terminating);
     if (auto steps = std::exchange(g_terminateAtExit, nullptr)) {
         steps();
         // The program's threads (the "Quib" windows, sound, the QML loader) still run: the
@@ -312,12 +318,18 @@ int main(int argc, char* argv[]) {
                      &mosk::AppDelegate::applicationShouldHandleReopen);
     // Qt's xcb platform ends the process with exit() from inside the event loop when the X
     // connection breaks (logout, a server that died): neither aboutToQuit nor the
-    // destructors below run then, so the termination steps run at exit instead.
-    g_terminateAtExit = [&delegate, &instance] {
-        delegate.applicationWillTerminate();
-        instance.stopListening();
+    // destructors below run then. The termination steps run when Qt reports the break, before
+    // its exit() (DisplayLoss), and at exit for any other way out through exit().
+    g_terminateAtExit = [&app, &delegate, &instance, &services] {
+        if (QThread::currentThread() == app.thread()) {
+            delegate.applicationLostDisplay();
+            instance.stopListening();
+        } else {
+            services.notes().saveUnsavedFromAnyThread();
+        }
     };
     std::atexit(terminateAtExit);
+    mosk::DisplayLoss::watch(terminateAtExit);
 
     QTimer::singleShot(0, &delegate, [&delegate, &services, &adapters] {
         delegate.applicationDidFinishLaunching();
@@ -331,6 +343,9 @@ int main(int argc, char* argv[]) {
     });
 
     const int status = QApplication::exec();
-    g_terminateAtExit = nullptr;
+    {
+        const std::lock_guard lock(g_terminating);
+        g_terminateAtExit = nullptr;
+    }
     return status;
 }
