@@ -68,6 +68,7 @@
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -259,6 +260,11 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND")) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     }
+    // The program's threads keep connections of their own to the X server (the "Quib" windows,
+    // the capture source, the windows' inventory): when the server goes away, a write on one
+    // that has not noticed yet must fail like any other, not end the process with SIGPIPE
+    // before the termination steps ran. (Qt resets it for the programs it starts.)
+    std::signal(SIGPIPE, SIG_IGN);
     mosk::WebConfiguration::prepareProcess();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

@@ -3,7 +3,6 @@
 #include <QtGlobal>
 
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,9 +21,6 @@ void onMessage(QtMsgType type, const QMessageLogContext& context, const QString&
     if (type != QtWarningMsg || !DisplayLoss::reportsBrokenConnection(message) || g_lost.exchange(true)) {
         return;
     }
-    // Every connection to the server that died is broken: a write on one that has not noticed
-    // yet must fail, not end the process before the steps are done.
-    std::signal(SIGPIPE, SIG_IGN);
     if (auto* steps = g_steps.load()) {
         steps();
     }

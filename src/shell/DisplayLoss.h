@@ -15,9 +15,8 @@ class DisplayLoss {
 public:
     // Installs the watch, once per process; the message handler installed before it still
     // receives every message. At the report, `steps` runs on the thread that reports it (Qt's
-    // main thread) and the process ends with status 1, as Qt's own exit would; a write to
-    // the broken connection from any thread meanwhile fails instead of ending the process
-    // with SIGPIPE. When `steps` returns without ending the process, the process ends anyway.
+    // main thread) and the process ends with status 1, as Qt's own exit would, also when
+    // `steps` returns.
     static void watch(void (*steps)());
 
     // Whether `message` is Qt's report of a broken X connection (from its event loop, or from
