@@ -323,12 +323,13 @@ int main(int argc, char* argv[]) {
     QObject::connect(&instance, &mosk::SingleInstance::reopenRequested, &delegate,
                      &mosk::AppDelegate::applicationShouldHandleReopen);
     // Qt's xcb platform ends the process with exit() from inside the event loop when the X
-    // connection breaks (logout, a server that died): neither aboutToQuit nor the
-    // destructors below run then. The termination steps run when Qt reports the break, before
-    // its exit() (DisplayLoss), and at exit for any other way out through exit().
+    // connection breaks (logout, a server that died, the server dropping the connection):
+    // neither aboutToQuit nor the destructors below run then. The termination steps run when
+    // Qt reports the break, before its exit() (DisplayLoss), and at exit for any other way
+    // out through exit().
     g_terminateAtExit = [&app, &delegate, &instance, &services] {
         if (QThread::currentThread() == app.thread()) {
-            delegate.applicationLostDisplay();
+            delegate.applicationWillTerminate();
             instance.stopListening();
         } else {
             services.notes().saveUnsavedFromAnyThread();

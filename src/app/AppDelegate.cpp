@@ -82,18 +82,6 @@ void AppDelegate::applicationWillTerminate() {
     m_services.platform().defaults.flush();
 }
 
-// The display and its windows are gone with the X server: nothing there to undo or stop;
-// the user's data is saved as on a quit.
-void AppDelegate::applicationLostDisplay() {
-    if (m_terminated) {
-        return;
-    }
-    m_terminated = true;
-    m_services.notes().saveAll();
-    m_services.tabs().saveSession();
-    m_services.platform().defaults.flush();
-}
-
 bool AppDelegate::applicationShouldHandleReopen() {
     m_services.overlay().show();
     return false;

@@ -25,9 +25,6 @@ public:
     void applicationDidFinishLaunching();
     // Once, when the application is about to quit (quit command, SIGTERM, SIGINT).
     void applicationWillTerminate();
-    // Instead of applicationWillTerminate, when the connection to the X server broke (the
-    // process ends right after): the steps that keep the user's data.
-    void applicationLostDisplay();
     // A second launch of the program: shows the overlay; always false (nothing further).
     bool applicationShouldHandleReopen();
 
