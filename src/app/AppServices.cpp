@@ -9,6 +9,7 @@
 #include "Navigator.h"
 #include "NotesLibrary.h"
 #include "OverlayController.h"
+#include "OverlayPanel.h"
 #include "Preferences.h"
 #include "ScreenContext.h"
 #include "QuickNote.h"
@@ -185,6 +186,21 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
                 "AppServices", "“%1” was also changed by another program: both are kept, its version as a new note")
                 .arg(title));
     });
+    if (!options.rootView.isEmpty()) {
+        // A note's editor asked for the keyboard (a tab switch, a new note, a note opened from
+        // the list): what is typed meanwhile waits for it in the overlay, however long the
+        // editor takes to come up, and goes into it in order.
+        QObject::connect(m_notes.get(), &NotesLibrary::focusRequestChanged, m_overlay.get(), [this] {
+            if (OverlayPanel* panel = m_overlay->panel(); panel != nullptr && m_notes->pendingFocus()) {
+                panel->awaitHandover();
+            }
+        });
+        QObject::connect(m_notes.get(), &NotesLibrary::pendingFocusChanged, m_overlay.get(), [this] {
+            if (OverlayPanel* panel = m_overlay->panel(); panel != nullptr && !m_notes->pendingFocus()) {
+                panel->handOverKeys();
+            }
+        });
+    }
     m_navigator->setTabTitle(m_tabs->selectedTitle());
     QObject::connect(m_tabs.get(), &TabStore::selectedTitleChanged, m_navigator.get(),
                      [this] { m_navigator->setTabTitle(m_tabs->selectedTitle()); });

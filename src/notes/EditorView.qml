@@ -74,7 +74,6 @@ FocusScope {
         active: root.active
         fontSize: root.fontSize
         monospaced: root.monospaced
-        onFocusRequested: textArea.forceActiveFocus()
         onSelectRequested: (start, end) => {
             textArea.select(start, end)
         }

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QQuickWindow>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -37,8 +38,12 @@ void NoteEditor::setDocument(QTextDocument* document) {
 void NoteEditor::setView(NoteTextView* view) {
     if (view == m_view)
         return;
+    disconnect(m_viewWindowConnection);
     m_view = view;
+    if (m_view)
+        m_viewWindowConnection = connect(m_view, &QQuickItem::windowChanged, this, &NoteEditor::finishFocusRequest);
     emit viewChanged();
+    finishFocusRequest();
 }
 
 void NoteEditor::rememberPlace() {
@@ -80,8 +85,7 @@ void NoteEditor::setActive(bool active) {
     // A request raised before this editor became the selected tab's is its to honour.
     if (m_active && m_library && textDocument() && m_complete && !m_noteID.isEmpty() && m_library->pendingFocus()) {
         m_lastFocusRequest = m_library->focusRequest();
-        m_library->setPendingFocus(false);
-        takeFocusSoon();
+        honourFocusRequest();
     }
 }
 
@@ -169,10 +173,8 @@ void NoteEditor::attach() {
     }
     load();
     m_lastFocusRequest = m_library->focusRequest();
-    if (m_active && m_library->pendingFocus()) {
-        m_library->setPendingFocus(false);
-        takeFocusSoon();
-    }
+    if (m_active && m_library->pendingFocus())
+        honourFocusRequest();
 }
 
 void NoteEditor::load() {
@@ -260,6 +262,7 @@ void NoteEditor::finishLoad() {
             m_view->setPlace(*place);
     }
     setLoading(false);
+    finishFocusRequest();
 }
 
 double NoteEditor::loadProgress() const {
@@ -365,13 +368,28 @@ void NoteEditor::onFocusRequestChanged() {
     m_lastFocusRequest = m_library->focusRequest();
     if (!m_active)
         return;
-    m_library->setPendingFocus(false);
-    takeFocusSoon();
+    honourFocusRequest();
 }
 
-void NoteEditor::takeFocusSoon() {
-    // The text field may not be in its window yet when the editor is made.
-    QMetaObject::invokeMethod(this, &NoteEditor::focusRequested, Qt::QueuedConnection);
+void NoteEditor::honourFocusRequest() {
+    m_honouringFocus = true;
+    finishFocusRequest();
+}
+
+void NoteEditor::finishFocusRequest() {
+    // The text field may not be in its window yet when the editor is made: it takes the
+    // keyboard once it is.
+    if (!m_honouringFocus || !m_library || !m_view || m_view->window() == nullptr)
+        return;
+    if (!m_view->hasActiveFocus()) {
+        m_view->forceActiveFocus(Qt::OtherFocusReason);
+    }
+    // A long note's text is still coming in (the view is read-only): the request stays
+    // pending, and what is typed meanwhile waits for it, until the whole note is in.
+    if (m_loading)
+        return;
+    m_honouringFocus = false;
+    m_library->setPendingFocus(false);
 }
 
 void NoteEditor::updateFont() {

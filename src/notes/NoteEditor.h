@@ -32,7 +32,9 @@ class Theme;
 //
 // The base font follows `fontSize` (logical pixels, rounded) and `monospaced`; the colours follow
 // the appearance of the Theme of the QML engine that made the editor (QmlServices). A focus
-// request of the library is honoured once, on the next turn of the event loop (`focusRequested`).
+// request of the library is honoured once, by the active editor: its text view takes the
+// keyboard at once (as soon as it is in a window), and the request stays pending until the view
+// has it and the note is loaded whole, so that keys held for it (see NotesLibrary) can go in.
 //
 // With its `view`, the editor keeps the note's place: where the user left the note (selection
 // and scroll, see EditorPlace) is handed to the library when the editor changes note or goes
@@ -126,8 +128,6 @@ signals:
     void matchesChanged();
     void loadingChanged();
     void loadProgressChanged();
-    // The view takes keyboard focus into the text.
-    void focusRequested();
     // The view selects this range of the text (a find result).
     void selectRequested(int start, int end);
 
@@ -145,7 +145,10 @@ private:
     void onContentsChange(int position, int removed, int added);
     void onNotesChanged();
     void onFocusRequestChanged();
-    void takeFocusSoon();
+    // Gives the text view the keyboard for the library's request; the request stays pending
+    // until the view has it and the note is loaded whole (finishFocusRequest()).
+    void honourFocusRequest();
+    void finishFocusRequest();
     void updateFont();
     void updatePalette();
     void updateEmpty();
@@ -189,6 +192,9 @@ private:
     // True while a user edit is pushed into the library.
     bool m_pushing = false;
     int m_lastFocusRequest = 0;
+    // A focus request this editor took on and has not finished yet.
+    bool m_honouringFocus = false;
+    QMetaObject::Connection m_viewWindowConnection;
     // The note's text being loaded and how much of it is in the document.
     QString m_loadText;
     qsizetype m_loadedLength = 0;

@@ -138,7 +138,9 @@ public:
     Q_INVOKABLE bool contains(const QString& id) const;
 
     // Focus requests for the note editor: a requester sets pendingFocus and raises the
-    // counter by one (requestFocus() does both); the editor that honours it clears the flag.
+    // counter by one (requestFocus() does both); the view that honours it (the selected note's
+    // editor, or its prompter while presenting) clears the flag once it has the keyboard and
+    // can take what is typed (the overlay holds the keys typed while the flag is up).
     int focusRequest() const { return m_focusRequest; }
     void setFocusRequest(int value);
     bool pendingFocus() const { return m_pendingFocus; }

@@ -53,6 +53,8 @@ Item {
         onCopyTextWanted: root.copyTextWanted()
         onModeChosen: present => {
             root.preferences.notesMode = present ? root.presentMode : root.editMode
+            // The keys go on in the mode chosen: the editor's, or the prompter's.
+            root.library.requestFocus()
         }
     }
 

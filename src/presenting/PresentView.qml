@@ -24,6 +24,24 @@ Item {
     Connections {
         target: NotesLibrary
         function onNotesChanged() { root.readText(); }
+        // The note tab's view is asked for the keyboard (the tab was selected, or Present
+        // chosen): while presenting, the prompter takes it.
+        function onFocusRequestChanged() { root.takeKeyboard(); }
+    }
+
+    readonly property bool selected: noteID.length > 0 && noteID.toUpperCase() === TabStore.selectedNoteID.toUpperCase()
+    // The prompter (or, with nothing to present, this view) takes the keyboard when this is the
+    // selected tab's view while presenting, and answers the library's pending request for it.
+    // A view on its way out (back to editing) leaves the request to the editor.
+    function takeKeyboard() {
+        if (!root.selected || Preferences.notesMode !== Preferences.Present || root.Window.window === null)
+            return;
+        if (presenting.prompter !== null)
+            presenting.prompter.takeKeyboard();
+        else
+            root.forceActiveFocus();
+        if (NotesLibrary.pendingFocus)
+            NotesLibrary.pendingFocus = false;
     }
 
     component ReadingLine: Item {
@@ -199,6 +217,8 @@ Item {
         Component.onCompleted: {
             root.readText();
             refresh();
+            // Presenting the selected tab's note starts with the prompter's keys working.
+            root.takeKeyboard();
         }
 
         ReadingLine {

@@ -21,6 +21,10 @@ FocusScope {
     function dismantle() {
         container.detach();
     }
+    // The prompter's keys work from now.
+    function takeKeyboard() {
+        text.forceActiveFocus();
+    }
 
     onFontSizeChanged: container.update()
     onNoteTextChanged: container.update()

@@ -76,13 +76,36 @@ void OverlayPanel::holdKeys(int timeoutMs) {
     }
     m_holdingKeys = true;
     m_focusBeforeHold = activeFocusItem();
-    m_holdTimeout.start(timeoutMs);
+    // A longer wait already running stays.
+    m_holdTimeout.start(m_holdTimeout.isActive() ? std::max(timeoutMs, m_holdTimeout.remainingTime()) : timeoutMs);
+}
+
+void OverlayPanel::awaitHandover() {
+    m_awaitingHandover = true;
+    holdKeys(kHandoverLimitMs);
+}
+
+void OverlayPanel::handOverKeys() {
+    if (!m_awaitingHandover) {
+        return;
+    }
+    m_awaitingHandover = false;
+    // Not from inside the view's making, where the handover comes from: a held key that
+    // switches views again must find the new one whole.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_holdingKeys && !m_awaitingHandover) {
+                releaseKeys();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void OverlayPanel::releaseKeysWhenReady() {
     QObject::disconnect(m_readinessWatch);
     QQuickItem* focus = activeFocusItem();
-    if (!m_holdingKeys || focus == nullptr || focus == m_focusBeforeHold) {
+    if (!m_holdingKeys || m_awaitingHandover || focus == nullptr || focus == m_focusBeforeHold) {
         return;
     }
     if (QQuickItem* holder = readinessHolder(focus)) {
@@ -105,6 +128,7 @@ void OverlayPanel::releaseKeysWhenReady() {
 
 void OverlayPanel::releaseKeys() {
     m_holdingKeys = false;
+    m_awaitingHandover = false;
     m_holdTimeout.stop();
     QObject::disconnect(m_readinessWatch);
     auto held = std::move(m_heldKeys);

@@ -19,9 +19,10 @@ class KeyEquivalents;
 // absent from taskbars, pagers and window switchers, and never focused by a click (it takes
 // the keyboard only when the controller gives it, or when a click lands on a text input).
 // A key equivalent may switch the view that has the keyboard (another tab, a new note): the
-// keys typed right after it wait, up to half a second (a loaded machine may take that long to
-// build the new view), until a text input of the new view has the keyboard, so that they land
-// there and not in the view on its way out. A view that opens another (a web page opened from
+// keys typed right after it wait, up to half a second, until a text input of the new view has
+// the keyboard, so that they land there and not in the view on its way out; where the program
+// knows a view is taking the keyboard (a note's editor), they wait for it however long it takes
+// (awaitHandover()). A view that opens another (a web page opened from
 // the start screen) asks for the same wait with holdKeysForOpeningView(), for as long as the new
 // view takes to come up. An item whose `readyForKeys` property is false (a web page still
 // loading) is not ready for what is typed yet: while keys are held, they wait for that property
@@ -76,6 +77,17 @@ public:
     static constexpr int kKeyEquivalentHoldMs = 500;
     static constexpr int kOpeningViewHoldMs = 10000;
 
+    // The keyboard is on its way to a view the user switched to (a note's editor being made):
+    // the key events that arrive from now wait, however long the view takes to come up, until
+    // handOverKeys() says it has the keyboard; then they go to it, in order, on the next turn
+    // of the event loop. Only a press of a mouse button ends the wait sooner, and
+    // kHandoverLimitMs if nobody ever hands over (a fault elsewhere: the keys are not lost
+    // then either, they go where the keyboard is).
+    void awaitHandover();
+    void handOverKeys();
+    bool isAwaitingHandover() const { return m_awaitingHandover; }
+    static constexpr int kHandoverLimitMs = 10000;
+
 signals:
     void darkAppearanceChanged();
     void shadowMarginChanged();
@@ -107,6 +119,7 @@ private:
     // Where a Ctrl+Alt press began, until its move starts or the button is released.
     std::optional<QPointF> m_modifierPress;
     bool m_holdingKeys = false;
+    bool m_awaitingHandover = false;
     QPointer<QQuickItem> m_focusBeforeHold;
     std::vector<std::unique_ptr<QEvent>> m_heldKeys;
     // The keys pressed while holding, whose releases are held too.

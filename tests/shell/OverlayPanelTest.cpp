@@ -161,6 +161,31 @@ TEST_F(OverlayPanelTest, KeysTypedWhileAViewComesUpWaitUntilItIsReady) {
     EXPECT_EQ(coming->property("seen").toString(), QStringLiteral("+a-a+b-b+c-c"));
 }
 
+// A key equivalent switches to a view that takes the keyboard when it is made, whenever that
+// is: the keys typed meanwhile wait for it, past any fixed wait and past other items taking
+// the keyboard on the way, and then go to it in order.
+TEST_F(OverlayPanelTest, KeysTypedWhileTheKeyboardIsHandedOverWaitForItHoweverLongItTakes) {
+    QQuickItem* field = item("field");
+    QQuickItem* coming = item("comingView");
+    coming->setProperty("readyForKeys", true);
+    field->forceActiveFocus();
+    keyEquivalents.add(QKeyCombination(Qt::ControlModifier, Qt::Key_W), [&] { panel.awaitHandover(); });
+    QTest::keyClick(&panel, Qt::Key_W, Qt::ControlModifier);
+    QTest::keyClick(&panel, Qt::Key_A);
+    coming->forceActiveFocus();
+    QTest::keyClick(&panel, Qt::Key_B);
+    QTest::qWait(OverlayPanel::kKeyEquivalentHoldMs + 300);
+    EXPECT_EQ(coming->property("seen").toString(), QString()) << "the keys went on before the handover";
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("note"));
+
+    panel.handOverKeys();
+    EXPECT_EQ(coming->property("seen").toString(), QString()) << "released from inside the handover";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return coming->property("seen").toString() == QStringLiteral("+a-a+b-b"); }))
+        << coming->property("seen").toString().toStdString();
+    QTest::keyClick(&panel, Qt::Key_C);
+    EXPECT_EQ(coming->property("seen").toString(), QStringLiteral("+a-a+b-b+c-c"));
+}
+
 TEST_F(OverlayPanelTest, APressEndsTheWaitForAViewComingUp) {
     QQuickItem* field = item("field");
     field->forceActiveFocus();

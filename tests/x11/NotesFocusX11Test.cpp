@@ -8,14 +8,19 @@
 #include "QuickNote.h"
 #include "TabStore.h"
 
+#include "Teleprompter.h"
+
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QThread>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 Q_IMPORT_QML_PLUGIN(Mosk_ShellPlugin)
@@ -148,6 +153,21 @@ protected:
         return nullptr;
     }
 
+    // A key press and release straight into `window`, handled before this returns, as on a
+    // machine that delivers them before it gets to anything the key before them started.
+    static void sendKey(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                        const QString& text = {}) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QCoreApplication::sendEvent(window, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QCoreApplication::sendEvent(window, &release);
+    }
+    static void sendDigits(QWindow* window, const QString& digits) {
+        for (const QChar digit : digits) {
+            sendKey(window, Qt::Key(Qt::Key_0 + digit.digitValue()), Qt::NoModifier, QString(digit));
+        }
+    }
+
     std::unique_ptr<XcbConnection> observer = XcbConnection::open(test::g_session->display().c_str());
     OtherClientWindow other{100, 100, 500, 400, "other"};
     AppServices services{platform(), options()};
@@ -187,6 +207,130 @@ TEST_F(NotesFocusX11, AfterEveryTabSwitchTypingGoesIntoTheSelectedNote) {
     EXPECT_EQ(typedInto(beta), QStringLiteral("25"));
     EXPECT_EQ(typedInto(gamma), QStringLiteral("4"));
     EXPECT_EQ(active(), static_cast<xcb_window_t>(overlay.panel()->winId()));
+}
+
+// The keys typed right after a switch to a note reach the view before it is made, and the
+// machine is then slower to make it than any fixed wait: they still go into the note switched
+// to, in order, and nowhere else.
+TEST_F(NotesFocusX11, KeysTypedBeforeTheNoteSwitchedToHasItsEditorGoIntoItInOrder) {
+    const Uuid alpha = notes.create(QStringLiteral("# Alpha\n"));
+    const Uuid beta = notes.create(QStringLiteral("# Beta\n"));
+    tabs.openNote(alpha, true);
+    tabs.openNote(beta, true);
+    tabs.select(0);
+    focusOverlay();
+    ASSERT_TRUE(MOSK_WAIT_FOR(shownEditorText() != nullptr)) << "the first note's editor never had the keyboard";
+    QWindow* panel = overlay.panel();
+
+    // The notes list, with its New Note button and its rows; the row of `note`, if given.
+    const auto showList = [&](std::optional<Uuid> note) {
+        services.navigator().pushScreen(Navigator::Kind::Notes);
+        QQuickItem* row = nullptr;
+        const std::function<QQuickItem*(QQuickItem*)> findRow = [&](QQuickItem* item) -> QQuickItem* {
+            if (item->objectName() == QLatin1String("noteRow") && item->isVisible() &&
+                (!note || item->property("noteID").toString().compare(NotesLibrary::idText(*note),
+                                                                      Qt::CaseInsensitive) == 0)) {
+                return item;
+            }
+            for (QQuickItem* child : item->childItems()) {
+                if (QQuickItem* found = findRow(child)) {
+                    return found;
+                }
+            }
+            return nullptr;
+        };
+        EXPECT_TRUE(MOSK_WAIT_FOR((row = findRow(overlay.panel()->contentItem())) != nullptr));
+        return row;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> switchView;
+        const char* digits;
+    };
+    const Case cases[] = {
+        {"ctrlTab", [&] { sendKey(panel, Qt::Key_Tab, Qt::ControlModifier); }, "12"},
+        {"ctrl1", [&] { sendKey(panel, Qt::Key_1, Qt::ControlModifier, QStringLiteral("1")); }, "34"},
+        {"newNoteButton",
+         [&] {
+             QQuickItem* button = nullptr;
+             showList(std::nullopt);
+             ASSERT_TRUE(MOSK_WAIT_FOR((button = overlayItem("newNoteButton")) != nullptr && button->isVisible()));
+             ASSERT_TRUE(QMetaObject::invokeMethod(button, "clicked"));
+         },
+         "56"},
+        {"noteFromTheList",
+         [&] {
+             QQuickItem* row = showList(beta);
+             ASSERT_NE(row, nullptr);
+             ASSERT_TRUE(QMetaObject::invokeMethod(row, "clicked"));
+         },
+         "78"},
+    };
+    for (const Case& c : cases) {
+        const std::optional<Uuid> before = tabs.selectedTab() ? tabs.selectedTab()->noteID() : std::nullopt;
+        c.switchView();
+        sendDigits(panel, QString::fromLatin1(c.digits));
+        // A loaded machine: well over any fixed wait passes before the new view is made.
+        QThread::msleep(1500);
+        ASSERT_TRUE(MOSK_WAIT_FOR(tabs.selectedTab() && tabs.selectedTab()->noteID() != before)) << c.name;
+        const Uuid target = *tabs.selectedTab()->noteID();
+        EXPECT_TRUE(MOSK_WAIT_FOR(typedInto(target).endsWith(QString::fromLatin1(c.digits))))
+            << c.name << ": the switched-to note has \"" << typedInto(target).toStdString() << "\"";
+        ASSERT_TRUE(MOSK_WAIT_FOR(shownEditorText() != nullptr)) << c.name;
+        // Nothing went into the note switched from.
+        if (before) {
+            EXPECT_FALSE(typedInto(*before).contains(QString::fromLatin1(c.digits).left(1))) << c.name;
+        }
+    }
+    EXPECT_EQ(typedInto(alpha), QStringLiteral("34"));
+    EXPECT_EQ(typedInto(beta), QStringLiteral("1278"));
+}
+
+// Quick Note's field has the keyboard from the moment the panel is shown: keys that reach the
+// panel before anything else ran go into it, the first showing (which makes the panel) and later.
+TEST_F(NotesFocusX11, KeysTypedAsQuickNoteOpensGoIntoItsField) {
+    QuickNote& quickNote = services.quickNote();
+    for (const QString& digits : {QStringLiteral("12"), QStringLiteral("34")}) {
+        quickNote.show();
+        sendDigits(quickNote.panel(), digits);
+        QThread::msleep(500);
+        EXPECT_TRUE(MOSK_WAIT_FOR(quickNote.text() == digits)) << quickNote.text().toStdString();
+        quickNote.cancel();
+        ASSERT_TRUE(MOSK_WAIT_FOR(!quickNote.isPanelVisible()));
+    }
+}
+
+// Presenting starts with the prompter's keys working, without a click into the text, and back
+// in Edit the editor has the keyboard again.
+TEST_F(NotesFocusX11, ThePrompterHasTheKeysWhenPresentingStartsAndTheEditorWhenItEnds) {
+    QString text = QStringLiteral("# Talk\n");
+    for (int line = 0; line < 80; ++line) {
+        text += QStringLiteral("Line %1 of the talk, long enough to wrap in the panel.\n").arg(line);
+    }
+    const Uuid talk = notes.create(text);
+    tabs.openNote(talk, true);
+    focusOverlay();
+    ASSERT_TRUE(MOSK_WAIT_FOR(shownEditorText() != nullptr));
+    QQuickItem* modeBar = overlayItem("notesModeBar");
+    ASSERT_NE(modeBar, nullptr);
+    click(itemIn(modeBar, QStringLiteral("segment1")));
+    QQuickItem* flickable = nullptr;
+    ASSERT_TRUE(MOSK_WAIT_FOR((flickable = overlayItem("prompterFlickable")) != nullptr && flickable->isVisible()));
+    ASSERT_TRUE(MOSK_WAIT_FOR(!services.teleprompter().isPreparing()));
+
+    type("Next");
+    EXPECT_TRUE(MOSK_WAIT_FOR(flickable->property("contentY").toDouble() > 0)) << "Page Down did not scroll";
+    type("space");
+    EXPECT_TRUE(MOSK_WAIT_FOR(services.teleprompter().isPlaying())) << "Space did not play";
+    type("space");
+    EXPECT_TRUE(MOSK_WAIT_FOR(!services.teleprompter().isPlaying())) << "Space did not pause";
+
+    modeBar = overlayItem("notesModeBar");
+    ASSERT_NE(modeBar, nullptr);
+    click(itemIn(modeBar, QStringLiteral("segment0")));
+    ASSERT_TRUE(MOSK_WAIT_FOR(shownEditorText() != nullptr)) << "back in Edit the editor has no keyboard";
+    type("x");
+    EXPECT_TRUE(MOSK_WAIT_FOR(notes.text(talk).contains(u'x')));
 }
 
 TEST_F(NotesFocusX11, ANoteOpenedFromTheNotesListTakesTheKeyboard) {
