@@ -83,12 +83,17 @@ QRect ToolTipWindow::frameFor(QSize size, const QRect& control, const QRect& hos
     const int hostRight = host.x() + host.width();
     const int hostBottom = host.y() + host.height();
     const int controlBottom = control.y() + control.height();
-    const int x =
+    const int centredX =
         std::clamp(control.x() + (control.width() - width) / 2, area.x(), std::max(area.x(), areaRight - width));
+    // Over the host it stays whole inside it, clear of its left and right edges.
+    const int insideX =
+        std::clamp(centredX, host.x() + kGap, std::max(host.x() + kGap, hostRight - kGap - width));
+    const auto xAt = [&](int y) { return y < hostBottom && y + height > host.y() ? insideX : centredX; };
     const auto clampY = [&](int y) { return std::clamp(y, area.y(), std::max(area.y(), areaBottom - height)); };
     const auto isClear = [&](const QRect& frame) {
         return frame.x() >= area.x() && frame.x() + width <= areaRight && frame.y() >= area.y() &&
                frame.y() + height <= areaBottom && !frame.intersects(control) &&
+               (!frame.intersects(host) || host.contains(frame)) &&
                std::none_of(neighbours.begin(), neighbours.end(), [&](const QRect& n) { return frame.intersects(n); });
     };
     // Down from `y` until it covers nothing; never across the host's bottom edge. Every step
@@ -98,7 +103,7 @@ QRect ToolTipWindow::frameFor(QSize size, const QRect& control, const QRect& hos
             if (y < hostBottom && y + height > hostBottom) {
                 y = hostBottom + kGap;
             }
-            const QRect frame(x, y, width, height);
+            const QRect frame(xAt(y), y, width, height);
             int next = y;
             for (const QRect& covered : neighbours) {
                 if (covered.intersects(frame)) {
@@ -116,7 +121,7 @@ QRect ToolTipWindow::frameFor(QSize size, const QRect& control, const QRect& hos
             if (y < host.y() && y + height > host.y()) {
                 y = host.y() - kGap - height;
             }
-            const QRect frame(x, y, width, height);
+            const QRect frame(xAt(y), y, width, height);
             int next = y;
             for (const QRect& covered : neighbours) {
                 if (covered.intersects(frame)) {
@@ -136,7 +141,7 @@ QRect ToolTipWindow::frameFor(QSize size, const QRect& control, const QRect& hos
         return below;
     }
     // A control in the host's top bar: above the host, where it covers nothing of it.
-    const QRect aboveHost(x, host.y() - kGap - height, width, height);
+    const QRect aboveHost(centredX, host.y() - kGap - height, width, height);
     if (control.y() - host.y() < kBarHeight && isClear(aboveHost)) {
         return aboveHost;
     }
@@ -160,7 +165,7 @@ QRect ToolTipWindow::frameFor(QSize size, const QRect& control, const QRect& hos
             return far;
         }
     }
-    return {x, clampY(controlBottom + kGap), width, height};
+    return {centredX, clampY(controlBottom + kGap), width, height};
 }
 
 namespace {

@@ -42,8 +42,9 @@ public:
 
     // Where a tooltip of `size` goes for a control at `control` in the window `host`, on a
     // screen whose usable area is `area`, where `neighbours` are the other controls of the
-    // host (all in global pixels). Centred on the control, it covers neither the control nor
-    // a neighbour and stays inside `area`, trying in turn: below the host when the control
+    // host (all in global pixels). Centred on the control (over the host, moved in as far as
+    // it takes to lie whole inside it, kGap from its sides), it covers neither the control nor a neighbour, never
+    // lies across the host's edge and stays inside `area`, trying in turn: below the host when the control
     // sits at its bottom edge (a compact bar); above the host for a control in its top bar;
     // under the control, past the neighbours right below it; above the control likewise
     // (never straddling the host's edge); beside the host, left then right; under or above

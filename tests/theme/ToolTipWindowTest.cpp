@@ -40,6 +40,7 @@ TEST_P(ToolTipPlacement, LeavesTheControlAndItsNeighboursUncovered) {
     for (const QRect& neighbour : c.neighbours)
         EXPECT_FALSE(frame.intersects(neighbour)) << neighbour.x() << "," << neighbour.y();
     EXPECT_TRUE(c.area.contains(frame));
+    EXPECT_TRUE(!frame.intersects(c.host) || c.host.contains(frame)) << "across the host's edge";
 }
 
 constexpr QRect kDesktop{0, 30, 1600, 970};
@@ -65,13 +66,13 @@ INSTANTIATE_TEST_SUITE_P(
             "expandedHeaderWithRoomAboveHasItAbove", kDesktop, {1000, 200, 440, 580}, {1396, 209, 26, 26}, {1369, 170}},
         // ...else right under the button, over the content.
         PlacementCase{
-            "expandedHeaderHasItUnderTheButton", kDesktop, {1144, 46, 440, 580}, {1540, 55, 26, 26}, {1513, 87}},
+            "expandedHeaderHasItUnderTheButton", kDesktop, {1144, 46, 440, 580}, {1540, 55, 26, 26}, {1498, 87}},
         // Not over the strip's Hide button under it: past that, over the content.
         PlacementCase{"expandedHeaderGoesPastTheStripsButton",
                       kDesktop,
                       kTopPanel,
                       kHeaderHide,
-                      {1513, 128},
+                      {1498, 128},
                       {kHeaderSettings, kStripHide, {1160, 160, 410, 40}}},
         // Controls all the way down: beside the panel, at the button's height.
         PlacementCase{"expandedHeaderOverAListGoesBeside",
@@ -89,7 +90,15 @@ INSTANTIATE_TEST_SUITE_P(
                       {kHeaderHide, kHeaderSettings, {1144, 46, 440, 44}}},
         // A control further down: under it, over the content.
         PlacementCase{
-            "contentControlHasItUnderneath", kDesktop, {1000, 200, 440, 580}, {1396, 262, 26, 26}, {1369, 294}},
+            "contentControlHasItUnderneath", kDesktop, {1000, 200, 440, 580}, {1396, 262, 26, 26}, {1354, 294}},
+        // The mode bar's first segment, near the panel's left edge: under it, moved in to lie
+        // whole inside the panel rather than across its edge.
+        PlacementCase{"nearThePanelsLeftEdgeStaysWholeInsideIt",
+                      {0, 0, 1600, 1000},
+                      {1144, 16, 440, 580},
+                      {1156, 66, 44, 22},
+                      {1150, 94},
+                      {{1144, 16, 440, 44}}},
         // Pulled in from the screen's right edge.
         PlacementCase{"nearTheRightEdgeStaysOnScreen", kDesktop, {1150, 46, 440, 44}, {1570, 55, 26, 26}, {1520, 96}},
         // No room above or below the bar: beside the panel, left first, then right.

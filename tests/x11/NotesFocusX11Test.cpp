@@ -5,6 +5,7 @@
 
 #include "AppOnX11.h"
 #include "NotesLibrary.h"
+#include "Preferences.h"
 #include "QuickNote.h"
 #include "TabStore.h"
 
@@ -331,6 +332,43 @@ TEST_F(NotesFocusX11, ThePrompterHasTheKeysWhenPresentingStartsAndTheEditorWhenI
     ASSERT_TRUE(MOSK_WAIT_FOR(shownEditorText() != nullptr)) << "back in Edit the editor has no keyboard";
     type("x");
     EXPECT_TRUE(MOSK_WAIT_FOR(notes.text(talk).contains(u'x')));
+}
+
+// The Edit/Present tooltip near the panel's left edge (a note with nothing to present leaves
+// room under the segments) lies whole inside the panel or wholly outside it, never across its
+// edge.
+TEST_F(NotesFocusX11, TheModeBarsTooltipLiesWholeInsideThePanelOrOutsideIt) {
+    const Uuid blank = notes.create(QString());
+    tabs.openNote(blank, true);
+    services.preferences().setNotesMode(Preferences::NotesMode::Present);
+    overlay.show();
+    ASSERT_TRUE(MOSK_WAIT_FOR(overlay.panel()->isExposed()));
+    QQuickItem* segment = nullptr;
+    ASSERT_TRUE(MOSK_WAIT_FOR((segment = itemIn(overlayItem("notesModeBar"), QStringLiteral("segment1"))) != nullptr &&
+                              segment->isVisible() && segment->width() > 0));
+    QQuickItem* nothing = overlayItem("nothingToPresent");
+    ASSERT_TRUE(MOSK_WAIT_FOR(nothing != nullptr && nothing->isVisible()));
+    // The screen's entrance over, so that the segment is where it stays.
+    ASSERT_TRUE(MOSK_WAIT_FOR(overlayItem("notesView")->mapToScene(QPointF()).x() < 20));
+    const QPoint centre = segment->mapToGlobal(QPointF(segment->width() / 2, segment->height() / 2)).toPoint();
+    ASSERT_EQ(test::g_session->run({"xdotool", "mousemove", std::to_string(centre.x()), std::to_string(centre.y())})
+                  .exitCode,
+              0);
+    QWindow* tip = nullptr;
+    ASSERT_TRUE(MOSK_WAIT_FOR([&] {
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            if (window->isVisible() && window->title().startsWith(QStringLiteral("Edit your notes"))) {
+                tip = window;
+            }
+        }
+        return tip != nullptr;
+    }())) << "the tooltip never opened";
+    const QRect panel = overlay.panel()->frame();
+    const QRect frame = tip->geometry();
+    EXPECT_TRUE(!frame.intersects(panel) || panel.contains(frame))
+        << "tooltip " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
+        << " across the edge of the panel at " << panel.x() << "," << panel.y() << " " << panel.width() << "x"
+        << panel.height();
 }
 
 TEST_F(NotesFocusX11, ANoteOpenedFromTheNotesListTakesTheKeyboard) {
