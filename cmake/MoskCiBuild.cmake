@@ -10,13 +10,19 @@ set(MOSK_PCH_MIN_SOURCES 6 CACHE STRING "Targets with at least this many C++ sou
 # Lighter flags for the code whose own faults the suite is not there to find: the test programs'
 # and the benchmarks' sources (everything under tests/ and bench/; the suite never runs a
 # benchmark) and the C++ that qmlcachegen generates from the QML files.
-# Appended after the build type's flags, so "-O0" there wins over the preset's "-O1". The
-# sanitizers stay on: the program's inline and template code instantiated in these files stays
-# instrumented. Together these files are more than half of the build's compile time. GCC takes a
+# Appended after the build type's flags, so "-O0" there wins over the preset's "-O1". The asan
+# preset also leaves out the undefined-behaviour checks there (a quarter of a test file's compile
+# time); the address and leak checks stay on, so the program's inline and template code
+# instantiated in these files stays instrumented for them, and every source of the program itself
+# keeps all its checks. Together these files are more than half of the build's compile time. GCC takes a
 # precompiled header only with the optimisation level it was made with: a test target is lighter
 # as a whole, its header too, but the generated files of a program target with a precompiled
 # header keep the target's flags.
 set(MOSK_LIGHT_CODE_FLAGS "" CACHE STRING "Extra compile flags for test sources and the C++ generated from QML")
+# QML compiled to bytecode only. qmlcachegen's translation of bindings and functions to C++, and
+# compiling that C++, is about a fifth of a cold build; the sanitizer builds run the QML through
+# Qt's bytecode engine instead. The dev and release builds keep the C++ translation.
+option(MOSK_QML_BYTECODE_ONLY "Compile QML to bytecode only, without its translation to C++" OFF)
 
 function(_mosk_light_code target has_pch)
   if(NOT MOSK_LIGHT_CODE_FLAGS)
@@ -43,6 +49,11 @@ function(_mosk_pch_directory dir)
     get_target_property(type ${target} TYPE)
     if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
       continue()
+    endif()
+    get_target_property(uri ${target} QT_QML_MODULE_URI)
+    if(MOSK_QML_BYTECODE_ONLY AND uri)
+      # Read when the build files are written, so setting it after qt_add_qml_module still counts.
+      set_property(TARGET ${target} APPEND PROPERTY QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
     endif()
     get_target_property(sources ${target} SOURCES)
     list(FILTER sources INCLUDE REGEX "\\.cpp$")

@@ -43,7 +43,13 @@ stage fuzz bash scripts/fuzz.sh
 
 # One build of everything (program, tests, gallery, benchmarks) with AddressSanitizer,
 # LeakSanitizer and UBSan at -O1, warnings as errors (see the asan preset).
-stage asan-build eval 'cmake --preset asan && cmake --build --preset asan -j "$jobs"'
+# An X11 test case counts as two processors (tests/x11/CMakeLists.txt); with two jobs or fewer
+# it counts as one, so that two of them run at once.
+x11_processors=2
+if [ "$jobs" -le 2 ]; then
+  x11_processors=1
+fi
+stage asan-build eval 'cmake --preset asan -DMOSK_X11_TEST_PROCESSORS=$x11_processors && cmake --build --preset asan -j "$jobs"'
 # qmllint over every QML module and the gallery scenes: a new warning fails the run.
 stage qmllint cmake --build --preset asan --target all_qmllint
 # Tests point HOME and XDG_* at their own temporary folders; these are a second guard.
@@ -56,7 +62,7 @@ chmod 700 "$XDG_RUNTIME_DIR"
 # Every test runs once, the window tests' repeats under icewm, fluxbox and xfwm4 (label
 # window_managers) included; a test fails at the first sanitizer report (halt_on_error, UBSan
 # stack traces; see the asan test preset). Tests wait for the effects they check, and the X11
-# tests count as two processors each (see tests/x11/CMakeLists.txt), which keeps the number of
+# tests count as two processors each but on two cores (see above), which keeps the number of
 # X stacks sane.
 stage asan-tests ctest --preset asan -j "$jobs" --timeout 300
 
