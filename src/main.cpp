@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 #include "AppServices.h"
+#include "DisplayLoss.h"
 #include "NotesLibrary.h"
 #include "PrivacyCurtain.h"
 #include "web/WebConfiguration.h"
@@ -63,12 +64,15 @@
 #include <QApplication>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <utility>
 #include <memory>
 
@@ -79,10 +83,13 @@ Q_IMPORT_QML_PLUGIN(Mosk_PresentingPlugin)
 
 namespace {
 
-// The termination steps, while the event loop runs (see main).
+// The termination steps, while the event loop runs (see main). Held while they run: a second
+// thread on its way out waits for them, then for the end of the process.
+std::recursive_mutex g_terminating;
 std::function<void()> g_terminateAtExit;
 
 extern "C" void terminateAtExit() {
+    const std::lock_guard lock(g_terminating);
     if (auto steps = std::exchange(g_terminateAtExit, nullptr)) {
         steps();
         // The program's threads (the "Quib" windows, sound, the QML loader) still run: the
@@ -253,6 +260,11 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND")) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     }
+    // The program's threads keep connections of their own to the X server (the "Quib" windows,
+    // the capture source, the windows' inventory): when the server goes away, a write on one
+    // that has not noticed yet must fail like any other, not end the process with SIGPIPE
+    // before the termination steps ran. (Qt resets it for the programs it starts.)
+    std::signal(SIGPIPE, SIG_IGN);
     mosk::WebConfiguration::prepareProcess();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
@@ -311,13 +323,20 @@ int main(int argc, char* argv[]) {
     QObject::connect(&instance, &mosk::SingleInstance::reopenRequested, &delegate,
                      &mosk::AppDelegate::applicationShouldHandleReopen);
     // Qt's xcb platform ends the process with exit() from inside the event loop when the X
-    // connection breaks (logout, a server that died): neither aboutToQuit nor the
-    // destructors below run then, so the termination steps run at exit instead.
-    g_terminateAtExit = [&delegate, &instance] {
-        delegate.applicationWillTerminate();
-        instance.stopListening();
+    // connection breaks (logout, a server that died, the server dropping the connection):
+    // neither aboutToQuit nor the destructors below run then. The termination steps run when
+    // Qt reports the break, before its exit() (DisplayLoss), and at exit for any other way
+    // out through exit().
+    g_terminateAtExit = [&app, &delegate, &instance, &services] {
+        if (QThread::currentThread() == app.thread()) {
+            delegate.applicationWillTerminate();
+            instance.stopListening();
+        } else {
+            services.notes().saveUnsavedFromAnyThread();
+        }
     };
     std::atexit(terminateAtExit);
+    mosk::DisplayLoss::watch(terminateAtExit);
 
     QTimer::singleShot(0, &delegate, [&delegate, &services, &adapters] {
         delegate.applicationDidFinishLaunching();
@@ -331,6 +350,9 @@ int main(int argc, char* argv[]) {
     });
 
     const int status = QApplication::exec();
-    g_terminateAtExit = nullptr;
+    {
+        const std::lock_guard lock(g_terminating);
+        g_terminateAtExit = nullptr;
+    }
     return status;
 }

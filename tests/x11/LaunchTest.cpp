@@ -237,6 +237,20 @@ TEST_F(Launch, LosingTheDisplayRunsTheTerminationSteps) {
     EXPECT_FALSE(socketExists()) << "the termination steps did not run: the socket is still there";
 }
 
+// When the X server goes away, a thread that writes on its own connection to it before that
+// connection noticed gets SIGPIPE: the program takes it as that write's error and goes on to
+// its termination steps, instead of ending there.
+TEST_F(Launch, SigpipeDoesNotEndTheProgram) {
+    startFirst();
+    ASSERT_TRUE(MOSK_WAIT_FOR_MS(20000, overlayIsVisible()));
+    ::kill(static_cast<pid_t>(first.processId()), SIGPIPE);
+    EXPECT_FALSE(first.waitForFinished(1000)) << "ended by SIGPIPE";
+    ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(test::scaledMs(20000)));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+}
+
 struct ShortcutCase {
     const char* name;
     const char* defaults;  // the stored defaults file

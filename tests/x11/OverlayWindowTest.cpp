@@ -150,6 +150,22 @@ protected:
             xcbReply(xcb_shape_get_rectangles_reply, c, xcb_shape_get_rectangles(c, panelId(), XCB_SHAPE_SK_INPUT));
         return reply && xcb_shape_get_rectangles_rectangles_length(reply.get()) == 0;
     }
+    // Whether the panel's input shape on the server holds `point` (in the panel's coordinates):
+    // a click there reaches the panel. Without a shape of its own the window's size counts,
+    // which the server has a moment after Qt.
+    bool inputShapeHolds(QPoint point) {
+        auto* c = observer->get();
+        auto reply =
+            xcbReply(xcb_shape_get_rectangles_reply, c, xcb_shape_get_rectangles(c, panelId(), XCB_SHAPE_SK_INPUT));
+        if (!reply) {
+            return false;
+        }
+        const xcb_rectangle_t* rectangles = xcb_shape_get_rectangles_rectangles(reply.get());
+        const int count = xcb_shape_get_rectangles_rectangles_length(reply.get());
+        return std::any_of(rectangles, rectangles + count, [point](const xcb_rectangle_t& r) {
+            return QRect(r.x, r.y, r.width, r.height).contains(point);
+        });
+    }
 
     std::unique_ptr<XcbConnection> observer = XcbConnection::open(test::g_session->display().c_str());
 };
@@ -598,9 +614,11 @@ TEST_P(ClickThrough, PassesClicksBelowExactlyWhileItIsOn) {
     }
     QCoreApplication::processEvents();
     // The pass-through is the panel's input shape on the server: wait until the server has
-    // the shape the steps asked for (empty lets every click through) before clicking.
-    ASSERT_TRUE(MOSK_WAIT_FOR(inputShapeIsEmpty() == GetParam().passesBelow));
-    clickAt({frame.center().x(), frame.bottom() - 40});
+    // the shape the steps asked for (empty lets every click through; else it holds the point
+    // clicked, at the size the last step gave) before clicking.
+    const QPoint click(frame.center().x(), frame.bottom() - 40);
+    ASSERT_TRUE(MOSK_WAIT_FOR(GetParam().passesBelow ? inputShapeIsEmpty() : inputShapeHolds(click - frame.topLeft())));
+    clickAt(click);
     if (GetParam().passesBelow) {
         EXPECT_TRUE(MOSK_WAIT_FOR(other.buttonPresses() == 1)) << "the click did not pass through";
     } else {
