@@ -1,8 +1,7 @@
 // Opening and presenting long notes: the main thread's longest stall (the longest gap between
 // two turns of a 5 ms timer, i.e. the longest time input would wait) and the processor time,
 // from the moment the view is asked for until its first frame is drawn and the work it started
-// is over; and the prompter made narrower, until its text is laid out again. Offscreen, software
-// rendering. For reference, the same file opened in Qt's plain
+// is over. Offscreen, software rendering. For reference, the same file opened in Qt's plain
 // text editor widget (QPlainTextEdit: setPlainText and its first frame) in the same process.
 //   build/<preset>/bench/BigNoteBench [characters...]   (default: 340000 2000000 8000000)
 //   BigNoteBench --write FILE CHARACTERS   writes the synthetic note of that length to FILE
@@ -13,8 +12,6 @@
 #include "NoteEditor.h"
 #include "NoteTextView.h"
 #include "NotesLibrary.h"
-#include "PrompterLayout.h"
-#include "PrompterText.h"
 #include "Teleprompter.h"
 
 #include <QApplication>
@@ -109,9 +106,7 @@ Result measure(const std::function<void()>& open, const std::function<bool()>& d
     return result;
 }
 
-// Presenting `text`, then (`resized`) the prompter made narrower until its text is laid out
-// again at the new width.
-Result present(const QString& text, Result* resized = nullptr) {
+Result present(const QString& text) {
     mosk::test::AppOnFakes app;
     const QString id = app.services.notes().createNote(text);
     QQmlEngine engine;
@@ -133,17 +128,7 @@ Result present(const QString& text, Result* resized = nullptr) {
         const mosk::Teleprompter& teleprompter = app.services.teleprompter();
         return !teleprompter.rendered().words.empty() && !teleprompter.isPreparing();
     };
-    const Result presented = measure(open, done, [&] { window.grabWindow(); });
-    if (resized != nullptr) {
-        auto* item = qobject_cast<QQuickItem*>(view.get());
-        const auto* prompter = item != nullptr ? item->findChild<mosk::PrompterText*>() : nullptr;
-        if (prompter != nullptr) {
-            *resized = measure([&] { item->setWidth(330); },
-                               [&] { return !prompter->layout()->isPending(); },
-                               [&] { window.grabWindow(); });
-        }
-    }
-    return presented;
+    return measure(open, done, [&] { window.grabWindow(); });
 }
 
 Result edit(const QString& text) {
@@ -159,12 +144,11 @@ Result edit(const QString& text) {
         view = new mosk::NoteTextView(window.contentItem());
         view->setSize(QSizeF(600, 800));
         editor = std::make_unique<mosk::NoteEditor>();
-        // As EditorView binds them: the view has the editor's font before the note loads.
-        view->setFont(editor->font());
         editor->setDocument(view->document());
         editor->setLibrary(&library);
         editor->setNoteID(id);
         editor->componentComplete();
+        view->setFont(editor->font());
     };
     const auto done = [&] { return editor != nullptr && !editor->isLoading() && view->document()->characterCount() > 1; };
     return measure(open, done, [&] { window.grabWindow(); });
@@ -200,9 +184,8 @@ int main(int argc, char** argv) {
         QFile file(arguments.at(2));
         if (!file.open(QIODevice::ReadOnly))
             return 1;
-        // As a running editor: the fonts (of every kind of markup) and the first frame's
-        // one-time work are behind it.
-        edit(QStringLiteral("# Warm up\n## A\n### B\nA **short** ==note== [cue]\n- item"));
+        // As a running editor: the fonts and the first frame's one-time work are behind it.
+        edit(QStringLiteral("# Warm up\nA **short** note."));
         std::printf("%.0f\n", edit(QString::fromUtf8(file.readAll())).cpuMs);
         return 0;
     }
@@ -221,9 +204,7 @@ int main(int argc, char** argv) {
         };
         print("QPlainTextEdit (ref.)", plainTextEdit(text));
         print("note editor", edit(text));
-        Result resized;
-        print("present", present(text, &resized));
-        print("present, new width", resized);
+        print("present", present(text));
     }
     return 0;
 }

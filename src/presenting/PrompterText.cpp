@@ -49,7 +49,6 @@ PrompterText::PrompterText(QQuickItem* parent) : QQuickItem(parent), m_document(
     m_document->setDocumentLayout(m_layout);
     connect(m_layout, &QAbstractTextDocumentLayout::update, this, &PrompterText::repaint);
     connect(m_layout, &QAbstractTextDocumentLayout::documentSizeChanged, this, &PrompterText::updateHeight);
-    connect(m_layout, &BlockColumnLayout::shifted, this, &PrompterText::shifted);
     updateTextWidth();
     updateHeight();
 }
@@ -90,7 +89,6 @@ void PrompterText::setTopPadding(qreal padding) {
     }
     m_topPadding = padding;
     emit paddingChanged();
-    m_layout->setView(m_viewTop - m_topPadding, m_viewHeight);
     updateHeight();
     repaintAll();
 }
@@ -110,7 +108,6 @@ void PrompterText::setViewTop(qreal top) {
     }
     m_viewTop = top;
     emit viewChanged();
-    m_layout->setView(m_viewTop - m_topPadding, m_viewHeight);
     updateTiles();
 }
 
@@ -120,7 +117,6 @@ void PrompterText::setViewHeight(qreal height) {
     }
     m_viewHeight = height;
     emit viewChanged();
-    m_layout->setView(m_viewTop - m_topPadding, m_viewHeight);
     updateTiles();
 }
 
