@@ -1,7 +1,8 @@
 // Opening and presenting long notes: the main thread's longest stall (the longest gap between
 // two turns of a 5 ms timer, i.e. the longest time input would wait) and the processor time,
 // from the moment the view is asked for until its first frame is drawn and the work it started
-// is over. Offscreen, software rendering. For reference, the same file opened in Qt's plain
+// is over; and the prompter made narrower, until its text is laid out again. Offscreen, software
+// rendering. For reference, the same file opened in Qt's plain
 // text editor widget (QPlainTextEdit: setPlainText and its first frame) in the same process.
 //   build/<preset>/bench/BigNoteBench [characters...]   (default: 340000 2000000 8000000)
 //   BigNoteBench --write FILE CHARACTERS   writes the synthetic note of that length to FILE
@@ -12,6 +13,8 @@
 #include "NoteEditor.h"
 #include "NoteTextView.h"
 #include "NotesLibrary.h"
+#include "PrompterLayout.h"
+#include "PrompterText.h"
 #include "Teleprompter.h"
 
 #include <QApplication>
@@ -106,7 +109,9 @@ Result measure(const std::function<void()>& open, const std::function<bool()>& d
     return result;
 }
 
-Result present(const QString& text) {
+// Presenting `text`, then (`resized`) the prompter made narrower until its text is laid out
+// again at the new width.
+Result present(const QString& text, Result* resized = nullptr) {
     mosk::test::AppOnFakes app;
     const QString id = app.services.notes().createNote(text);
     QQmlEngine engine;
@@ -128,7 +133,17 @@ Result present(const QString& text) {
         const mosk::Teleprompter& teleprompter = app.services.teleprompter();
         return !teleprompter.rendered().words.empty() && !teleprompter.isPreparing();
     };
-    return measure(open, done, [&] { window.grabWindow(); });
+    const Result presented = measure(open, done, [&] { window.grabWindow(); });
+    if (resized != nullptr) {
+        auto* item = qobject_cast<QQuickItem*>(view.get());
+        const auto* prompter = item != nullptr ? item->findChild<mosk::PrompterText*>() : nullptr;
+        if (prompter != nullptr) {
+            *resized = measure([&] { item->setWidth(330); },
+                               [&] { return !prompter->layout()->isPending(); },
+                               [&] { window.grabWindow(); });
+        }
+    }
+    return presented;
 }
 
 Result edit(const QString& text) {
@@ -144,11 +159,12 @@ Result edit(const QString& text) {
         view = new mosk::NoteTextView(window.contentItem());
         view->setSize(QSizeF(600, 800));
         editor = std::make_unique<mosk::NoteEditor>();
+        // As EditorView binds them: the view has the editor's font before the note loads.
+        view->setFont(editor->font());
         editor->setDocument(view->document());
         editor->setLibrary(&library);
         editor->setNoteID(id);
         editor->componentComplete();
-        view->setFont(editor->font());
     };
     const auto done = [&] { return editor != nullptr && !editor->isLoading() && view->document()->characterCount() > 1; };
     return measure(open, done, [&] { window.grabWindow(); });
@@ -184,8 +200,9 @@ int main(int argc, char** argv) {
         QFile file(arguments.at(2));
         if (!file.open(QIODevice::ReadOnly))
             return 1;
-        // As a running editor: the fonts and the first frame's one-time work are behind it.
-        edit(QStringLiteral("# Warm up\nA **short** note."));
+        // As a running editor: the fonts (of every kind of markup) and the first frame's
+        // one-time work are behind it.
+        edit(QStringLiteral("# Warm up\n## A\n### B\nA **short** ==note== [cue]\n- item"));
         std::printf("%.0f\n", edit(QString::fromUtf8(file.readAll())).cpuMs);
         return 0;
     }
@@ -204,7 +221,9 @@ int main(int argc, char** argv) {
         };
         print("QPlainTextEdit (ref.)", plainTextEdit(text));
         print("note editor", edit(text));
-        print("present", present(text));
+        Result resized;
+        print("present", present(text, &resized));
+        print("present, new width", resized);
     }
     return 0;
 }

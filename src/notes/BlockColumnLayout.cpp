@@ -1,5 +1,6 @@
 #include "BlockColumnLayout.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -8,18 +9,144 @@
 
 namespace mosk {
 
-BlockColumnLayout::BlockColumnLayout(QTextDocument* document) : QAbstractTextDocumentLayout(document) {}
+BlockColumnLayout::BlockColumnLayout(QTextDocument* document) : QAbstractTextDocumentLayout(document) {
+    m_pendingTimer.setSingleShot(true);
+    m_pendingTimer.setInterval(0);
+    connect(&m_pendingTimer, &QTimer::timeout, this, [this] { layOutPending(m_slice); });
+}
 
 void BlockColumnLayout::setTextWidth(qreal width) {
     if (width == m_width) {
         return;
     }
     m_width = width;
-    relayoutAll();
+    if (m_rooms.empty()) {
+        relayoutAll();
+        return;
+    }
+    for (Room& room : m_rooms) {
+        room.stale = true;
+    }
+    m_pending = m_rooms.size();
+    const QTextBlock first = blockAt(m_viewTop);
+    m_nextBelow = first.isValid() ? first.blockNumber() : 0;
+    m_nextAbove = m_nextBelow - 1;
+    layOutPending(m_slice);
+}
+
+void BlockColumnLayout::setView(qreal top, qreal height) {
+    m_viewTop = top;
+    m_viewHeight = height;
+    if (m_pending > 0) {
+        layOutView();
+    }
+}
+
+qreal BlockColumnLayout::topOf(int number) const {
+    ensureTops(number);
+    return m_tops[static_cast<std::size_t>(number)];
+}
+
+void BlockColumnLayout::layOutStale(int number) {
+    Room& room = m_rooms[static_cast<std::size_t>(number)];
+    if (!room.stale) {
+        return;
+    }
+    const QTextBlock block = document()->findBlockByNumber(number);
+    room = {gapAbove(block), layOut(block), false};
+    --m_pending;
+    m_validTops = std::min(m_validTops, number);
+}
+
+void BlockColumnLayout::layOutView() {
+    const QSizeF before = documentSize();
+    int changedFrom = -1;
+    const qreal bottom = m_viewTop + m_viewHeight;
+    for (QTextBlock block = blockAt(m_viewTop); block.isValid(); block = block.next()) {
+        const int number = block.blockNumber();
+        if (topOf(number) > bottom) {
+            break;
+        }
+        if (m_rooms[static_cast<std::size_t>(number)].stale) {
+            layOutStale(number);
+            changedFrom = changedFrom < 0 ? number : changedFrom;
+        }
+    }
+    if (changedFrom < 0) {
+        return;
+    }
+    if (documentSize() != before) {
+        emit documentSizeChanged(documentSize());
+    }
+    emit update(QRectF(0, topOf(changedFrom), 1e9, 1e9));
+}
+
+void BlockColumnLayout::layOutPending(std::chrono::nanoseconds budget) {
+    m_pendingTimer.stop();
+    if (m_pending == 0) {
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const QSizeF before = documentSize();
+    const int count = static_cast<int>(m_rooms.size());
+    const QTextBlock anchorBlock = blockAt(m_viewTop);
+    const int anchor = anchorBlock.isValid() ? anchorBlock.blockNumber() : 0;
+    const qreal anchorTop = topOf(anchor);
+    const qreal bottom = m_viewTop + m_viewHeight;
+    int changedFrom = count;
+    bool any = false;  // every piece lays out one block at least
+    while (m_pending > 0) {
+        const bool spent = any && clock.nsecsElapsed() >= budget.count();
+        if (m_nextBelow < count) {
+            // The blocks in view go in whatever the budget.
+            if (spent && topOf(m_nextBelow) > bottom) {
+                break;
+            }
+            if (m_rooms[static_cast<std::size_t>(m_nextBelow)].stale) {
+                layOutStale(m_nextBelow);
+                changedFrom = std::min(changedFrom, m_nextBelow);
+                any = true;
+            }
+            ++m_nextBelow;
+        } else if (m_nextAbove >= 0) {
+            if (spent) {
+                break;
+            }
+            if (m_rooms[static_cast<std::size_t>(m_nextAbove)].stale) {
+                layOutStale(m_nextAbove);
+                changedFrom = std::min(changedFrom, m_nextAbove);
+                any = true;
+            }
+            --m_nextAbove;
+        } else {
+            // Edits moved waiting blocks past where the pieces looked: look again from the top.
+            m_pending = static_cast<std::size_t>(
+                std::count_if(m_rooms.begin(), m_rooms.end(), [](const Room& room) { return room.stale; }));
+            m_nextBelow = 0;
+        }
+    }
+    if (changedFrom < count) {
+        if (documentSize() != before) {
+            emit documentSizeChanged(documentSize());
+        }
+        if (changedFrom < anchor) {
+            const qreal moved = topOf(anchor) - anchorTop;
+            if (moved != 0) {
+                emit shifted(moved);
+            }
+        }
+        emit update(QRectF(0, topOf(changedFrom), 1e9, 1e9));
+    }
+    if (m_pending > 0) {
+        m_pendingTimer.start();
+    }
 }
 
 void BlockColumnLayout::relayoutAll() {
     const QSizeF before = documentSize();
+    m_pendingTimer.stop();
+    m_pending = 0;
     m_rooms.clear();
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         m_rooms.push_back({gapAbove(block), layOut(block)});
@@ -61,9 +188,11 @@ void BlockColumnLayout::documentChanged(int from, int /*charsRemoved*/, int char
         rooms.push_back({gapAbove(block), layOut(block)});
     }
     const auto begin = m_rooms.begin() + firstNumber;
+    const auto end = m_rooms.begin() + oldLast + 1;
     const bool sameCount = newCount == oldCount;
     bool moved = !sameCount || !std::equal(rooms.begin(), rooms.end(), begin);
-    m_rooms.erase(begin, m_rooms.begin() + oldLast + 1);
+    m_pending -= static_cast<std::size_t>(std::count_if(begin, end, [](const Room& room) { return room.stale; }));
+    m_rooms.erase(begin, end);
     m_rooms.insert(m_rooms.begin() + firstNumber, rooms.begin(), rooms.end());
     // The block below keeps its lines, but its margin above follows the last changed block's.
     if (block.isValid()) {

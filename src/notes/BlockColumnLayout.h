@@ -2,7 +2,9 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTimer>
 
+#include <chrono>
 #include <vector>
 
 namespace mosk {
@@ -17,16 +19,35 @@ namespace mosk {
 // the end costs what it adds. Positions are in document coordinates: x from 0, y from the first
 // line; the blocks' own QTextLayout positions stay at 0, 0.
 //
+// A new width lays out the blocks in view (`setView`) at once and the others in pieces of at
+// most kSlice, one piece a turn of the event loop, from the view outwards: first the blocks
+// below it, then those above it, nearest first. Until a block's turn comes it keeps its lines
+// and height at the old width. When a piece changes the height of blocks above the view,
+// `shifted` says by how much the view's text moved down, for the view to scroll by as much and
+// keep showing the same text. Blocks that scroll into view, and blocks an edit touches, are laid
+// out at the new width at once.
+//
 // Owned by its document (set with QTextDocument::setDocumentLayout). Main thread only.
 class BlockColumnLayout : public QAbstractTextDocumentLayout {
     Q_OBJECT
 
 public:
+    // How much of a turn of the event loop laying out after a width change may take.
+    static constexpr std::chrono::milliseconds kSlice{20};
+
     qreal textWidth() const { return m_width; }
-    // Lays every block out again at the new width.
+    // Lays every block out again at the new width: the ones in view now, the rest in pieces.
     void setTextWidth(qreal width);
-    // Lays every block out again (after a change that no edit reports, such as the font).
+    // Lays every block out again at once (after a change that no edit reports, such as the font).
     void relayoutAll();
+    // The part of the text in view, from `top` (document coordinates) `height` down; blocks
+    // there that still wait for the new width are laid out now.
+    void setView(qreal top, qreal height);
+    // Whether blocks still wait to be laid out at the current width.
+    bool isPending() const { return m_pending > 0; }
+    // The time a piece may take (kSlice unless a test says otherwise); a piece lays out one
+    // block at least.
+    void setSlice(std::chrono::nanoseconds slice) { m_slice = slice; }
 
     // The block whose room covers `y` (the first one above the start, the last one below the
     // end), or an invalid block when the document is empty.
@@ -43,6 +64,11 @@ public:
     QRectF frameBoundingRect(QTextFrame* frame) const override;
     QRectF blockBoundingRect(const QTextBlock& block) const override;
 
+signals:
+    // Blocks above the view were laid out at the new width and the view's text moved down by
+    // `dy` (up when negative).
+    void shifted(qreal dy);
+
 protected:
     explicit BlockColumnLayout(QTextDocument* document);
 
@@ -57,13 +83,30 @@ private:
     struct Room {
         qreal gap = 0;
         qreal height = 0;
+        bool stale = false;  // laid out at an earlier width
         bool operator==(const Room&) const = default;
     };
 
     void ensureTops(int blockNumber) const;
+    qreal topOf(int blockNumber) const;
+    // Lays out block `number` at the current width if it waits for it.
+    void layOutStale(int number);
+    // Lays out waiting blocks from the view outwards for `budget`, the ones in view whatever
+    // it takes; comes back on the next turn while some wait.
+    void layOutPending(std::chrono::nanoseconds budget);
+    void layOutView();
 
     qreal m_width = 400;
     std::vector<Room> m_rooms;  // per block, in block order
+    qreal m_viewTop = 0;
+    qreal m_viewHeight = 0;
+    // Blocks that wait for the current width, and where the next piece looks for them: the
+    // next block below the view's first, and the next above it.
+    std::size_t m_pending = 0;
+    int m_nextBelow = 0;
+    int m_nextAbove = -1;
+    QTimer m_pendingTimer;
+    std::chrono::nanoseconds m_slice = kSlice;
     // Per block, its top; valid below m_validTops.
     mutable std::vector<qreal> m_tops;
     mutable int m_validTops = 0;

@@ -59,6 +59,8 @@ NoteTextView::NoteTextView(QQuickItem* parent) : QQuickPaintedItem(parent), m_do
     setAntialiasing(true);
 
     connect(m_layout, &QAbstractTextDocumentLayout::update, this, [this] { update(); });
+    // Laid out anew above the view after a width change: keep showing the same text.
+    connect(m_layout, &BlockColumnLayout::shifted, this, [this](qreal dy) { setContentY(m_contentY + dy); });
     connect(m_layout, &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] {
         emit contentHeightChanged();
         setContentY(m_contentY);
@@ -187,6 +189,7 @@ void NoteTextView::setContentY(qreal y) {
     if (y == m_contentY)
         return;
     m_contentY = y;
+    m_layout->setView(m_contentY - m_topPadding, height());
     emit contentYChanged();
     emit cursorPositionChanged();
     update();
@@ -290,6 +293,7 @@ void NoteTextView::setPlace(const EditorPlace& place) {
 
 void NoteTextView::updateLayoutWidth() {
     const auto [line, offset] = topLine();
+    m_layout->setView(m_contentY - m_topPadding, height());
     m_layout->setTextWidth(std::max(1.0, width() - m_leftPadding - m_rightPadding));
     scrollToLine(line, offset);
     update();
@@ -299,8 +303,10 @@ void NoteTextView::geometryChange(const QRectF& newGeometry, const QRectF& oldGe
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.width() != oldGeometry.width())
         updateLayoutWidth();
-    if (newGeometry.height() != oldGeometry.height())
+    if (newGeometry.height() != oldGeometry.height()) {
+        m_layout->setView(m_contentY - m_topPadding, height());
         setContentY(m_contentY);
+    }
 }
 
 void NoteTextView::paint(QPainter* painter) {

@@ -49,6 +49,7 @@ PrompterText::PrompterText(QQuickItem* parent) : QQuickItem(parent), m_document(
     m_document->setDocumentLayout(m_layout);
     connect(m_layout, &QAbstractTextDocumentLayout::update, this, &PrompterText::repaint);
     connect(m_layout, &QAbstractTextDocumentLayout::documentSizeChanged, this, &PrompterText::updateHeight);
+    connect(m_layout, &BlockColumnLayout::shifted, this, &PrompterText::shifted);
     updateTextWidth();
     updateHeight();
 }
@@ -89,6 +90,7 @@ void PrompterText::setTopPadding(qreal padding) {
     }
     m_topPadding = padding;
     emit paddingChanged();
+    m_layout->setView(m_viewTop - m_topPadding, m_viewHeight);
     updateHeight();
     repaintAll();
 }
@@ -108,6 +110,7 @@ void PrompterText::setViewTop(qreal top) {
     }
     m_viewTop = top;
     emit viewChanged();
+    m_layout->setView(m_viewTop - m_topPadding, m_viewHeight);
     updateTiles();
 }
 
@@ -117,6 +120,7 @@ void PrompterText::setViewHeight(qreal height) {
     }
     m_viewHeight = height;
     emit viewChanged();
+    m_layout->setView(m_viewTop - m_topPadding, m_viewHeight);
     updateTiles();
 }
 

@@ -21,7 +21,9 @@ class PrompterTile;
 // `viewHeight`, in its own coordinates: the Flickable's contentY and height), in strips
 // kTileHeight high that scrolling moves without drawing them again; a change of the text's
 // look repaints only the strips of the lines it touches. So drawing a frame, scrolling and
-// marking a word cost the same in a long text as in a short one.
+// marking a word cost the same in a long text as in a short one. After a width change the
+// layout lays the text out again in pieces (see BlockColumnLayout): `shifted` asks whoever
+// scrolls the item to move by as much as the text in view moved.
 //
 // Text without a colour of its own is drawn in `color`. Main thread only.
 class PrompterText : public QQuickItem {
@@ -68,6 +70,9 @@ public:
     void paintArea(QPainter* painter, const QRectF& area) const;
 
 signals:
+    // The text in view moved `dy` down (laid out anew above the view): scroll by as much to
+    // keep showing it.
+    void shifted(qreal dy);
     void colorChanged();
     void paddingChanged();
     void viewChanged();

@@ -5,8 +5,11 @@
 
 #include "MoskCore/ScriptRenderer.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -90,6 +93,96 @@ INSTANTIATE_TEST_SUITE_P(Widths, PrompterLayoutPlacement,
                          testing::Values(WidthCase{"Narrow", 140}, WidthCase{"Prompter", 360},
                                          WidthCase{"Wide", 1200}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every line of `ours` where Qt's document layout puts it in `theirs` (the same text).
+void expectSameLines(const mosk::PrompterLayout& layout, const QTextDocument& ours, const QTextDocument& theirs) {
+    ASSERT_EQ(ours.toRawText(), theirs.toRawText());
+    EXPECT_DOUBLE_EQ(layout.height(), theirs.size().height());
+    for (QTextBlock a = theirs.begin(), b = ours.begin(); a.isValid(); a = a.next(), b = b.next()) {
+        const QTextLayout* la = a.layout();
+        const QTextLayout* lb = b.layout();
+        ASSERT_EQ(lb->lineCount(), la->lineCount()) << "block " << a.blockNumber();
+        EXPECT_DOUBLE_EQ(layout.blockTop(b), la->position().y()) << "block " << a.blockNumber();
+        for (int i = 0; i < la->lineCount(); ++i) {
+            EXPECT_EQ(lb->lineAt(i).textStart(), la->lineAt(i).textStart()) << "block " << a.blockNumber();
+            EXPECT_DOUBLE_EQ(lb->lineAt(i).y(), la->lineAt(i).y()) << "block " << a.blockNumber();
+            EXPECT_DOUBLE_EQ(lb->lineAt(i).width(), la->lineAt(i).width()) << "block " << a.blockNumber();
+        }
+    }
+}
+
+// A new width lays out the blocks in view at once and the others a piece a turn of the event
+// loop; the text in view moves by what `shifted` says, edits made meanwhile stay, and at the
+// end every line is where Qt's layout puts it at the new width.
+TEST(PrompterLayoutTest, ANewWidthLaysOutTheViewFirstAndTheRestInPieces) {
+    const auto script = mosk::ScriptRenderer::render(mosk::Script::parsing(mixedNote(12)), 30);
+    QTextDocument ours;
+    configure(ours);
+    auto* layout = new mosk::PrompterLayout(&ours);
+    ours.setDocumentLayout(layout);
+    layout->setTextWidth(1200);
+    mosk::ScriptDocument::build(ours, script, kPalette);
+    QTextDocument theirs;
+    configure(theirs);
+    theirs.setTextWidth(140);
+    mosk::ScriptDocument::build(theirs, script, kPalette);
+
+    // The view shows a few blocks in the middle, from a long line on; it scrolls as the
+    // layout asks.
+    QTextBlock shown = ours.findBlockByNumber(ours.blockCount() / 2);
+    while (shown.length() < 60) {
+        shown = shown.next();
+    }
+    const qreal shownAt = layout->blockTop(shown);
+    qreal viewTop = shownAt;
+    layout->setView(viewTop, 100);
+    layout->setSlice(std::chrono::nanoseconds(1));
+    QSignalSpy shifts(layout, &mosk::BlockColumnLayout::shifted);
+    QObject::connect(layout, &mosk::BlockColumnLayout::shifted, [&](qreal dy) {
+        viewTop += dy;
+        layout->setView(viewTop, 100);
+    });
+    layout->setTextWidth(140);
+
+    ASSERT_TRUE(layout->isPending());
+    EXPECT_DOUBLE_EQ(layout->blockTop(shown), shownAt);
+    theirs.size();  // Qt lays out when asked
+    const QTextBlock reference = theirs.findBlockByNumber(shown.blockNumber());
+    EXPECT_EQ(shown.layout()->lineCount(), reference.layout()->lineCount());
+    EXPECT_GT(reference.layout()->lineCount(), 1);
+
+    // Edits while the rest waits: words go in above the view and a line below it (the edit
+    // above moves the view's text by itself).
+    qreal editedAt = shownAt;
+    int turns = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (layout->isPending() && clock.elapsed() < 30000) {
+        if (++turns == 3) {
+            for (QTextDocument* document : {&ours, &theirs}) {
+                QTextCursor cursor(document->findBlockByNumber(3));
+                cursor.movePosition(QTextCursor::EndOfBlock);
+                cursor.insertText(QStringLiteral(" and a few more words that wrap"));
+                cursor = QTextCursor(document->findBlockByNumber(document->blockCount() - 4));
+                cursor.insertBlock();
+                cursor.insertText(QStringLiteral("a new line"));
+            }
+            editedAt = viewTop = layout->blockTop(shown);
+            layout->setView(viewTop, 100);
+            shifts.clear();
+        }
+        QCoreApplication::processEvents();
+    }
+    ASSERT_FALSE(layout->isPending());
+    EXPECT_GT(turns, 10);
+    qreal moved = 0;
+    for (const auto& arguments : shifts) {
+        moved += arguments.at(0).toReal();
+    }
+    EXPECT_NE(moved, 0);
+    EXPECT_DOUBLE_EQ(layout->blockTop(shown), editedAt + moved);
+    expectSameLines(*layout, ours, theirs);
+}
 
 // Moving the spoken-word marking on lays out again only the blocks of the words it changes:
 // the layout asks to repaint those and nothing else, and the document keeps its size.
