@@ -35,10 +35,17 @@ void BlockColumnLayout::setTextWidth(qreal width) {
 }
 
 void BlockColumnLayout::setView(qreal top, qreal height) {
+    const bool moved = top != m_viewTop;
     m_viewTop = top;
     m_viewHeight = height;
     if (m_pending > 0) {
         layOutView();
+        if (moved) {
+            // The next pieces go out from where the view is now.
+            const QTextBlock first = blockAt(m_viewTop);
+            m_nextBelow = first.isValid() ? first.blockNumber() : 0;
+            m_nextAbove = m_nextBelow - 1;
+        }
     }
 }
 
@@ -127,19 +134,59 @@ void BlockColumnLayout::layOutPending(std::chrono::nanoseconds budget) {
         }
     }
     if (changedFrom < count) {
-        if (documentSize() != before) {
-            emit documentSizeChanged(documentSize());
-        }
-        if (changedFrom < anchor) {
-            const qreal moved = topOf(anchor) - anchorTop;
-            if (moved != 0) {
-                emit shifted(moved);
-            }
-        }
-        emit update(QRectF(0, topOf(changedFrom), 1e9, 1e9));
+        announce(changedFrom, before, anchor, anchorTop);
     }
     if (m_pending > 0) {
         m_pendingTimer.start();
+    }
+}
+
+void BlockColumnLayout::announce(int changedFrom, const QSizeF& before, int anchor, qreal anchorTop) {
+    // The shift first: a view that keeps its place within the text's height when the size
+    // changes must find its place already moved, or it would move it twice.
+    if (changedFrom < anchor) {
+        const qreal moved = topOf(anchor) - anchorTop;
+        if (moved != 0) {
+            emit shifted(moved);
+        }
+    }
+    if (documentSize() != before) {
+        emit documentSizeChanged(documentSize());
+    }
+    emit update(QRectF(0, topOf(changedFrom), 1e9, 1e9));
+}
+
+void BlockColumnLayout::layOutNow(const QTextBlock& block, qreal above, qreal below) {
+    const int count = static_cast<int>(m_rooms.size());
+    const int number = block.blockNumber();
+    if (m_pending == 0 || number < 0 || number >= count) {
+        return;
+    }
+    const QSizeF before = documentSize();
+    const QTextBlock anchorBlock = blockAt(m_viewTop);
+    const int anchor = anchorBlock.isValid() ? anchorBlock.blockNumber() : 0;
+    const qreal anchorTop = topOf(anchor);
+    int changedFrom = count;
+    // Its room (and the gap above it) once laid out.
+    const auto take = [&](int n) {
+        if (m_rooms[static_cast<std::size_t>(n)].stale) {
+            layOutStale(n);
+            changedFrom = std::min(changedFrom, n);
+        }
+        const Room& room = m_rooms[static_cast<std::size_t>(n)];
+        return room.gap + room.height;
+    };
+    take(number);
+    qreal room = 0;
+    for (int n = number - 1; n >= 0 && room < above; --n) {
+        room += take(n);
+    }
+    room = 0;
+    for (int n = number + 1; n < count && room < below; ++n) {
+        room += take(n);
+    }
+    if (changedFrom < count) {
+        announce(changedFrom, before, anchor, anchorTop);
     }
 }
 

@@ -43,6 +43,11 @@ public:
     // The part of the text in view, from `top` (document coordinates) `height` down; blocks
     // there that still wait for the new width are laid out now.
     void setView(qreal top, qreal height);
+    // Lays `block` out at the current width now if it still waits for it, as a piece would
+    // (`shifted` when it lies above the view), and the waiting blocks around it for `above`
+    // and `below` of text: before asking where its lines are, and before a scroll to it, so
+    // that the blocks then in view hold still.
+    void layOutNow(const QTextBlock& block, qreal above = 0, qreal below = 0);
     // Whether blocks still wait to be laid out at the current width.
     bool isPending() const { return m_pending > 0; }
     // The time a piece may take (kSlice unless a test says otherwise); a piece lays out one
@@ -95,6 +100,10 @@ private:
     // it takes; comes back on the next turn while some wait.
     void layOutPending(std::chrono::nanoseconds budget);
     void layOutView();
+    // Says what laying out blocks from `changedFrom` on changed: how far the text in view
+    // moved (its first block, `anchor`, was at `anchorTop`), the new size (was `before`), and
+    // what to paint again.
+    void announce(int changedFrom, const QSizeF& before, int anchor, qreal anchorTop);
 
     qreal m_width = 400;
     std::vector<Room> m_rooms;  // per block, in block order

@@ -169,6 +169,7 @@ void NoteTextView::setTopPadding(qreal padding) {
     if (padding == m_topPadding)
         return;
     m_topPadding = padding;
+    m_layout->setView(m_contentY - m_topPadding, height());
     emit paddingChanged();
     emit contentHeightChanged();
     update();
@@ -238,6 +239,8 @@ void NoteTextView::select(int start, int end) {
 }
 
 void NoteTextView::ensureCursorVisible() {
+    // The blocks that may come into view hold still from now on.
+    m_layout->layOutNow(m_cursor.block(), height(), height());
     const QRectF caret = cursorRectangle();
     const qreal margin = 8;
     if (caret.top() < margin)
@@ -265,6 +268,8 @@ void NoteTextView::scrollToLine(int position, qreal offset) {
     const QTextBlock block = m_document->findBlock(std::clamp(position, 0, m_document->characterCount() - 1));
     if (!block.isValid())
         return;
+    // The blocks that come into view hold still from now on.
+    m_layout->layOutNow(block, 0, height());
     const QTextLayout* layout = block.layout();
     const QTextLine line = layout->lineForTextPosition(position - block.position());
     const qreal lineTop = line.isValid() ? line.y() : 0;
@@ -292,6 +297,9 @@ void NoteTextView::setPlace(const EditorPlace& place) {
 }
 
 void NoteTextView::updateLayoutWidth() {
+    // Not placed yet: a text laid out a letter a line would only be laid out again.
+    if (width() <= 0)
+        return;
     const auto [line, offset] = topLine();
     m_layout->setView(m_contentY - m_topPadding, height());
     m_layout->setTextWidth(std::max(1.0, width() - m_leftPadding - m_rightPadding));

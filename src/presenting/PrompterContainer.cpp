@@ -4,6 +4,7 @@
 #include "Teleprompter.h"
 #include "VoiceFollowing.h"
 
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -21,9 +22,12 @@ PrompterContainer::PrompterContainer(QObject* parent) : QObject(parent) {
     m_buildTimer.setInterval(0);
     connect(&m_buildTimer, &QTimer::timeout, this, &PrompterContainer::buildSome);
     m_animation.setEasingCurve(QEasingCurve::InOutQuad);
+    m_animation.setStartValue(0.0);
+    m_animation.setEndValue(1.0);
     connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         if (m_flickable != nullptr) {
-            m_flickable->setProperty("contentY", value.toDouble());
+            const double end = scrollEnd();  // may lay out the line it follows, and shift
+            m_flickable->setProperty("contentY", m_scrollStart + (end - m_scrollStart) * value.toDouble());
         }
     });
     connect(&m_animation, &QVariantAnimation::finished, this, &PrompterContainer::finishAnimation);
@@ -58,6 +62,7 @@ void PrompterContainer::attach() {
     connect(m_flickable, &QQuickItem::widthChanged, this, &PrompterContainer::layout);
     // The content moves by the engine's scrolls, the wheel and drags alike.
     connect(m_flickable, SIGNAL(contentYChanged()), this, SLOT(contentMoved()));
+    connect(m_textItem, &PrompterText::shifted, this, &PrompterContainer::textShifted, Qt::UniqueConnection);
     layout();
 }
 
@@ -93,9 +98,25 @@ void PrompterContainer::contentMoved() {
         return;
     }
     m_teleprompter->updateProgress();
-    if (!m_teleprompter->isScrollingProgrammatically() && !m_teleprompter->isPlaying()) {
+    if (!m_shifting && !m_teleprompter->isScrollingProgrammatically() && !m_teleprompter->isPlaying()) {
         m_teleprompter->reanchorVoice();  // scrolled by hand
     }
+}
+
+void PrompterContainer::textShifted(qreal dy) {
+    if (m_flickable == nullptr) {
+        return;
+    }
+    if (m_animation.state() == QAbstractAnimation::Running) {
+        m_scrollStart += dy;
+    }
+    if (isConnected()) {
+        m_teleprompter->textShifted(dy);
+    }
+    // The same text stays in view: no scroll by hand.
+    m_shifting = true;
+    m_flickable->setProperty("contentY", offset() + dy);
+    m_shifting = false;
 }
 
 void PrompterContainer::update() {
@@ -183,25 +204,57 @@ void PrompterContainer::setInsets(Insets insets) {
     m_flickable->setProperty("bottomMargin", insets.bottom);
 }
 
-void PrompterContainer::scrollTo(double y, std::chrono::milliseconds duration, std::function<void()> finished) {
+void PrompterContainer::scrollTo(double y, std::chrono::milliseconds duration, std::function<void()> finished,
+                                 double follow) {
     if (m_animation.state() == QAbstractAnimation::Running) {
         m_animation.stop();
         finishAnimation();  // the interrupted scroll is over too
     }
-    if (duration.count() <= 0 || m_flickable == nullptr) {
-        if (m_flickable != nullptr) {
-            m_flickable->setProperty("contentY", y);
+    if (m_flickable == nullptr) {
+        if (finished) {
+            finished();
         }
+        return;
+    }
+    m_scrollEnd = y;
+    m_followPosition = -1;
+    if (m_textItem != nullptr) {
+        // The line at `follow`, laid out at the current width (with the blocks that come into
+        // view around it, which hold still from now on).
+        PrompterLayout* layout = m_textItem->layout();
+        if (const QTextBlock block = layout->blockAt(follow - textOrigin().y()); block.isValid()) {
+            m_followTop = layout->blockTop(block);
+            layout->layOutNow(block, visibleHeight(), visibleHeight());
+            // Where the block went meanwhile, if it lay above the view.
+            m_scrollEnd += layout->blockTop(block) - m_followTop;
+            follow += layout->blockTop(block) - m_followTop;
+        }
+        m_followPosition = layout->hitTest(QPointF(0, follow - textOrigin().y()), Qt::FuzzyHit);
+        if (const auto line = m_textItem->lineRect(m_followPosition)) {
+            m_followTop = line->top();
+        } else {
+            m_followPosition = -1;
+        }
+    }
+    if (duration.count() <= 0) {
+        m_flickable->setProperty("contentY", scrollEnd());
         if (finished) {
             finished();
         }
         return;
     }
     m_animationFinished = std::move(finished);
-    m_animation.setStartValue(offset());
-    m_animation.setEndValue(y);
+    m_scrollStart = offset();
     m_animation.setDuration(static_cast<int>(duration.count()));
     m_animation.start();
+}
+
+double PrompterContainer::scrollEnd() const {
+    if (m_followPosition < 0 || m_textItem == nullptr) {
+        return m_scrollEnd;
+    }
+    const auto line = m_textItem->lineRect(m_followPosition);
+    return line ? m_scrollEnd + line->top() - m_followTop : m_scrollEnd;
 }
 
 void PrompterContainer::finishAnimation() {

@@ -23,7 +23,8 @@ class Teleprompter;
 // PrompterText (text surface) to the engine from creation until it goes away. On creation it
 // presents `noteID` and renders it; on every resize it re-applies the reading-line insets and
 // the progress, and at the first layout with a height it restores the note's reading
-// position. Scrolls it did not make itself re-anchor voice following. When it goes away
+// position. Scrolls it did not make itself re-anchor voice following; when the text is laid out
+// anew above the view, the view (and a scroll on its way) moves with the text it shows. When it goes away
 // while still connected it saves the reading position and disconnects; a newer prompter that
 // connected first is left alone. Main thread only.
 class PrompterContainer : public QObject, public ScrollSurface, public TextSurface {
@@ -82,7 +83,8 @@ public:
     double documentHeight() const override;
     Insets insets() const override;
     void setInsets(Insets insets) override;
-    void scrollTo(double y, std::chrono::milliseconds duration, std::function<void()> finished) override;
+    void scrollTo(double y, std::chrono::milliseconds duration, std::function<void()> finished,
+                  double follow) override;
 
     // TextSurface
     void setScript(const RenderedScript& script, std::function<void()> ready) override;
@@ -99,9 +101,14 @@ signals:
 private slots:
     void layout();
     void contentMoved();
+    // The text was laid out anew above the view and moved `dy` down: the view, a scroll on
+    // its way and auto-scroll move with it.
+    void textShifted(qreal dy);
 
 private:
     void finishAnimation();
+    // Where the animated scroll ends now that its text may have moved.
+    double scrollEnd() const;
     // Puts the next lines of the script in for kBuildSlice; when all are in, lays the rest out
     // and calls the script's `ready`.
     void buildSome();
@@ -119,13 +126,20 @@ private:
     QColor m_accentColor{Qt::blue};
     bool m_didPlaceText = false;
     bool m_connected = false;
+    bool m_shifting = false;
     SpokenMarking m_marking;
     std::unique_ptr<ScriptDocumentBuilder> m_builder;
     std::function<void()> m_ready;
     QTimer m_buildTimer;
     bool m_preparing = false;
+    // An animated scroll: its progress from 0 to 1, where it started, and where it goes: to
+    // `m_scrollEnd` while the line of text position `m_followPosition` stays at `m_followTop`.
     QVariantAnimation m_animation;
     std::function<void()> m_animationFinished;
+    double m_scrollStart = 0;
+    double m_scrollEnd = 0;
+    int m_followPosition = -1;
+    double m_followTop = 0;
 };
 
 }  // namespace mosk

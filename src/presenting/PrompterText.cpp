@@ -137,7 +137,13 @@ void PrompterText::geometryChange(const QRectF& newGeometry, const QRectF& oldGe
     }
 }
 
-void PrompterText::updateTextWidth() { m_layout->setTextWidth(std::max(1.0, width() - m_leftPadding - m_rightPadding)); }
+void PrompterText::updateTextWidth() {
+    // Not placed yet: a text laid out a letter a line would only be laid out again.
+    if (width() <= 0) {
+        return;
+    }
+    m_layout->setTextWidth(std::max(1.0, width() - m_leftPadding - m_rightPadding));
+}
 
 void PrompterText::updateHeight() {
     setImplicitHeight(m_topPadding + m_layout->height() + m_bottomPadding);
@@ -208,6 +214,7 @@ std::optional<QRectF> PrompterText::lineRect(int position) const {
     if (!block.isValid() || block.layout() == nullptr) {
         return std::nullopt;
     }
+    m_layout->layOutNow(block);
     const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
     if (!line.isValid()) {
         return std::nullopt;

@@ -23,7 +23,8 @@ class PrompterTile;
 // look repaints only the strips of the lines it touches. So drawing a frame, scrolling and
 // marking a word cost the same in a long text as in a short one. After a width change the
 // layout lays the text out again in pieces (see BlockColumnLayout): `shifted` asks whoever
-// scrolls the item to move by as much as the text in view moved.
+// scrolls the item to move by as much as the text in view moved. lineRect() lays the line's
+// block out first if it still waits for the new width.
 //
 // Text without a colour of its own is drawn in `color`. Main thread only.
 class PrompterText : public QQuickItem {

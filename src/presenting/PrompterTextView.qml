@@ -63,8 +63,6 @@ FocusScope {
             rightPadding: 20
             color: Theme.text
             Accessible.name: qsTr("Notes")
-            // Laid out anew above the view after a width change: keep showing the same text.
-            onShifted: dy => flickable.contentY += dy
 
             Keys.onPressed: event => {
                 if (container.handleKey(event.key, event.modifiers)) {

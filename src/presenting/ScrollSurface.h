@@ -27,7 +27,10 @@ public:
     // Scrolls to `y` (already clamped by the caller): at once when `duration` is zero, else
     // animated over `duration`. `finished` (may be empty) runs on the main thread when the
     // scroll is over, also when a newer scroll interrupts it; at once for an immediate scroll.
-    virtual void scrollTo(double y, std::chrono::milliseconds duration, std::function<void()> finished) = 0;
+    // An animated scroll goes to the text at `follow` (in the same coordinates): when that text
+    // moves on the way (laid out anew), the scroll ends as far from it as `y` was.
+    virtual void scrollTo(double y, std::chrono::milliseconds duration, std::function<void()> finished,
+                          double follow) = 0;
 };
 
 }  // namespace mosk

@@ -247,14 +247,18 @@ void Teleprompter::scroll(double target, bool animated) {
     const double t = clamped(target);
     m_isScrollingProgrammatically = true;
     if (animated && !reduceMotion()) {
-        m_scrollView->scrollTo(t, kScrollAnimation, [this] {
-            m_isScrollingProgrammatically = false;
-            updateProgress();
-        });
+        // Towards the text that comes to the reading line.
+        m_scrollView->scrollTo(
+            t, kScrollAnimation,
+            [this] {
+                m_isScrollingProgrammatically = false;
+                updateProgress();
+            },
+            t + readingLine());
         updateProgress();
         return;
     }
-    m_scrollView->scrollTo(t, std::chrono::milliseconds::zero(), {});
+    m_scrollView->scrollTo(t, std::chrono::milliseconds::zero(), {}, t);
     m_isScrollingProgrammatically = false;
     updateProgress();
 }

@@ -123,6 +123,9 @@ public:
     // round(0.3 × H), 0 without a scroll view.
     double readingLine() const;
     void scroll(double target, bool animated);
+    // The text moved `dy` down in the scroll view, and the view with it (laid out anew above
+    // the view): auto-scroll goes on from the same text.
+    void textShifted(double dy) { m_position += dy; }
 
     Q_INVOKABLE void play();
     Q_INVOKABLE void pause();

@@ -1,4 +1,5 @@
 #include "NoteEditor.h"
+#include "NoteLayout.h"
 #include "NoteTextView.h"
 #include "NotesLibrary.h"
 #include "Preferences.h"
@@ -400,6 +401,10 @@ TEST_F(EditorFixture, EachNoteOpensWhereTheUserLeftIt) {
     editorView(first);
     EXPECT_EQ(textView()->selectionStart(), 1000);
     EXPECT_EQ(textView()->selectionEnd(), 1010);
+    EXPECT_EQ(textView()->place().topLine, left.topLine);
+    // A new editor lays the text out at its width in pieces; the place holds meanwhile.
+    EXPECT_TRUE(waitFor([&] { return !textView()->layout()->isPending(); }, "the text to be laid out"));
+    EXPECT_EQ(textView()->place().topLine, left.topLine);
     EXPECT_NEAR(textView()->contentY(), 900, 1e-6);
 
     root->setProperty("noteID", second);

@@ -17,6 +17,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <chrono>
 #include <memory>
 
 namespace mosk {
@@ -209,6 +210,89 @@ TEST(NoteTextView, ANewWidthKeepsTheTopLineInPlace) {
     }
     EXPECT_NEAR(editor.view->contentY(), contentY, 1e-6);
 }
+
+// A wider view lays the text out again in pieces, a block a turn here, the blocks above the
+// view growing shorter. What the view was told to show (a restored place, a scroll, the caret)
+// stays in view while the pieces come, and a restored place ends where a view laid out at once
+// puts it.
+enum class WhileWidening { RestoreBefore, RestoreDuring, ScrollDuring, CaretDuring };
+
+struct WideningCase {
+    const char* name;
+    WhileWidening step;
+};
+
+void PrintTo(const WideningCase& widening, std::ostream* out) { *out << widening.name; }
+
+class NoteTextViewWidening : public ::testing::TestWithParam<WideningCase> {};
+
+TEST_P(NoteTextViewWidening, KeepsWhatTheViewShowsUntilTheLastPiece) {
+    QString text;
+    for (int i = 0; i < 40; ++i)
+        text += QStringLiteral("Paragraph %1 has words enough to wrap over a few lines in a view three hundred "
+                               "pixels wide, and some more words after them.\n")
+                    .arg(i);
+    const int target = static_cast<int>(text.indexOf(QStringLiteral("Paragraph 25 "))) + 100;
+    Editor reference;
+    reference.load(text);
+    reference.view->setPlace({target, target, target, 5});
+    const EditorPlace restored = reference.view->place();
+    ASSERT_NE(restored.topLine, text.indexOf(QStringLiteral("Paragraph 25 "))) << "a line inside the paragraph";
+
+    // A few letters a line at first.
+    Editor editor;
+    editor.view->setSize(QSizeF(60, 200));
+    editor.load(text);
+    editor.view->layout()->setSlice(std::chrono::nanoseconds(0));
+    const WhileWidening step = GetParam().step;
+    if (step == WhileWidening::RestoreBefore)
+        editor.view->setPlace({target, target, target, 5});
+    else
+        editor.view->setContentY(editor.view->contentHeight() / 2);
+    editor.view->setSize(QSizeF(300, 200));
+    ASSERT_TRUE(editor.view->layout()->isPending());
+    if (step == WhileWidening::RestoreDuring)
+        editor.view->setPlace({target, target, target, 5});
+    if (step == WhileWidening::ScrollDuring)
+        editor.view->setContentY(editor.view->contentY() + 4321);
+    if (step == WhileWidening::CaretDuring)
+        editor.view->setCursorPosition(target);
+    const EditorPlace shown = editor.view->place();
+    if (step == WhileWidening::RestoreBefore || step == WhileWidening::RestoreDuring) {
+        EXPECT_EQ(shown.topLine, restored.topLine);
+        EXPECT_NEAR(shown.topOffset, restored.topOffset, 1e-6);
+    }
+    int turns = 0;
+    const auto caretShown = [&] {
+        const QRectF caret = editor.view->cursorRectangle();
+        return caret.top() >= 0 && caret.bottom() <= 200;
+    };
+    if (step == WhileWidening::CaretDuring) {
+        EXPECT_TRUE(caretShown());
+    }
+    while (editor.view->layout()->isPending() && turns < 1000) {
+        QCoreApplication::processEvents();
+        ++turns;
+        ASSERT_EQ(editor.view->place().topLine, shown.topLine) << "after " << turns << " turns";
+        ASSERT_NEAR(editor.view->place().topOffset, shown.topOffset, 1e-6) << "after " << turns << " turns";
+        if (step == WhileWidening::CaretDuring) {
+            ASSERT_TRUE(caretShown()) << "after " << turns << " turns";
+        }
+    }
+    EXPECT_GT(turns, 10);
+    ASSERT_FALSE(editor.view->layout()->isPending());
+    if (step == WhileWidening::RestoreBefore || step == WhileWidening::RestoreDuring) {
+        EXPECT_NEAR(editor.view->contentY(), reference.view->contentY(), 1e-6);
+    }
+    EXPECT_DOUBLE_EQ(editor.view->contentHeight(), reference.view->contentHeight());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, NoteTextViewWidening,
+                         ::testing::Values(WideningCase{"RestoredBefore", WhileWidening::RestoreBefore},
+                                           WideningCase{"RestoredWhileThePiecesCome", WhileWidening::RestoreDuring},
+                                           WideningCase{"ScrolledWhileThePiecesCome", WhileWidening::ScrollDuring},
+                                           WideningCase{"CaretMovedWhileThePiecesCome", WhileWidening::CaretDuring}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NoteTextView, ReadOnlyKeepsTheTextButLetsTheUserSelectAndCopy) {
     Editor editor;

@@ -21,7 +21,8 @@ public:
     double documentHeight() const override { return document; }
     Insets insets() const override { return m_insets; }
     void setInsets(Insets insets) override { m_insets = insets; }
-    void scrollTo(double target, std::chrono::milliseconds duration, std::function<void()> finished) override {
+    void scrollTo(double target, std::chrono::milliseconds duration, std::function<void()> finished,
+                  double /*follow*/) override {
         if (duration.count() == 0) {
             y = target;
             if (finished) {

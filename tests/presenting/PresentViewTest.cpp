@@ -440,6 +440,54 @@ TEST_F(PresentViewTest, FontSizeChangeKeepsTheWordAtTheReadingLine) {
     EXPECT_DOUBLE_EQ(find("readingLine")->height(), 44 * 1.35);
 }
 
+// A wider prompter lays its text out again in pieces, a block a turn here, the text above the
+// view growing shorter: the word at the reading line stays there while the pieces come, also
+// at the end of the text, and a scroll on its way when the width changed ends on the word it
+// went to.
+struct WideningCase {
+    const char* name;
+    bool animated;
+};
+
+void PrintTo(const WideningCase& widening, std::ostream* out) { *out << widening.name; }
+
+class PresentViewWidening : public PresentViewTest, public testing::WithParamInterface<WideningCase> {};
+
+TEST_P(PresentViewWidening, KeepsTheWordAtTheReadingLine) {
+    showPresentView(QStringLiteral("A"));
+    root->setWidth(160);
+    QCoreApplication::processEvents();
+    const int last = static_cast<int>(teleprompter->rendered().words.size()) - 1;
+    teleprompter->scrollToWord(last, false);
+    ASSERT_EQ(teleprompter->wordIndexAtReadingLine(), last);
+    auto* prompter = qobject_cast<mosk::PrompterText*>(text());
+    ASSERT_TRUE(prompter);
+    prompter->layout()->setSlice(std::chrono::nanoseconds(0));
+    if (GetParam().animated) {
+        shell.screens.setReduceMotion(false);
+        teleprompter->scrollToWord(200, true);
+    }
+    root->setWidth(400);
+    ASSERT_TRUE(prompter->layout()->isPending());
+    // The lines in view are laid out at once: the word there now is the one to keep.
+    const int word = GetParam().animated ? 200 : teleprompter->wordIndexAtReadingLine();
+    int turns = 0;
+    while (prompter->layout()->isPending() && turns < 1000) {
+        QCoreApplication::processEvents();
+        ++turns;
+        if (!GetParam().animated) {
+            ASSERT_EQ(teleprompter->wordIndexAtReadingLine(), word) << "after " << turns << " turns";
+        }
+    }
+    EXPECT_GT(turns, 10);
+    waitFor([&] { return !teleprompter->isScrollingProgrammatically(); }, "the scroll to end");
+    EXPECT_EQ(teleprompter->wordIndexAtReadingLine(), word);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scrolls, PresentViewWidening,
+                         testing::Values(WideningCase{"AtRest", false}, WideningCase{"ScrollOnItsWay", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PresentViewTest, AutoScrollMovesTheText) {
     showPresentView(QStringLiteral("A"));
     const double start = contentY();
