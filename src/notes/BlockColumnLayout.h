@@ -71,7 +71,8 @@ public:
 
 signals:
     // Blocks above the view were laid out at the new width and the view's text moved down by
-    // `dy` (up when negative).
+    // `dy` (up when negative). It comes before the documentSizeChanged of the same piece, so
+    // that a view kept within the text's height is moved once, with its text.
     void shifted(qreal dy);
 
 protected:
