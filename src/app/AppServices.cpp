@@ -190,16 +190,19 @@ AppServices::AppServices(const Platform& platform, Options options) : m_platform
         // A note's editor asked for the keyboard (a tab switch, a new note, a note opened from
         // the list): what is typed meanwhile waits for it in the overlay, however long the
         // editor takes to come up, and goes into it in order.
-        QObject::connect(m_notes.get(), &NotesLibrary::focusRequestChanged, m_overlay.get(), [this] {
-            if (OverlayPanel* panel = m_overlay->panel(); panel != nullptr && m_notes->pendingFocus()) {
-                panel->awaitHandover();
+        const auto followFocus = [this] {
+            OverlayPanel* panel = m_overlay->panel();
+            if (panel == nullptr) {
+                return;
             }
-        });
-        QObject::connect(m_notes.get(), &NotesLibrary::pendingFocusChanged, m_overlay.get(), [this] {
-            if (OverlayPanel* panel = m_overlay->panel(); panel != nullptr && !m_notes->pendingFocus()) {
+            if (m_notes->pendingFocus()) {
+                panel->awaitHandover();
+            } else {
                 panel->handOverKeys();
             }
-        });
+        };
+        QObject::connect(m_notes.get(), &NotesLibrary::focusRequestChanged, m_overlay.get(), followFocus);
+        QObject::connect(m_notes.get(), &NotesLibrary::pendingFocusChanged, m_overlay.get(), followFocus);
     }
     m_navigator->setTabTitle(m_tabs->selectedTitle());
     QObject::connect(m_tabs.get(), &TabStore::selectedTitleChanged, m_navigator.get(),
