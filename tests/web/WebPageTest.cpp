@@ -631,9 +631,29 @@ TEST_F(WebPageTest, ClearedCookiesGoAtOnceAndSiteStorageAtTheNextStart) {
     EXPECT_TRUE(waitUntil([&] { return evaluate(*tab, QStringLiteral("document.cookie")).toString().isEmpty(); }))
         << "the cookie is still there";
 
-    WebConfiguration nextStart(storage, g_home->path("cache/Mosk/Web"));
-    EXPECT_FALSE(QFileInfo::exists(storage + QStringLiteral("/Local Storage")));
-    EXPECT_FALSE(QFileInfo::exists(storage + QStringLiteral(".remove")));
+    ASSERT_TRUE(QFileInfo::exists(storage + QStringLiteral(".remove"))) << "nothing marked for the next start";
+
+    // The next start is another process, once this engine has stopped writing to the folder. It
+    // runs here on a copy of the folder and its marker as this run leaves them: the live engine
+    // would fill the original again while it is being emptied.
+    const QString next = g_home->path("data/Mosk/WebNextStart");
+    QDirIterator entries(storage, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QString from = entries.next();
+        const QString to = next + from.mid(storage.size());
+        if (entries.fileInfo().isDir()) {
+            QDir().mkpath(to);
+        } else {
+            QDir().mkpath(QFileInfo(to).absolutePath());
+            QFile::copy(from, to);  // a file the engine removes meanwhile is not needed
+        }
+    }
+    ASSERT_TRUE(QFile::copy(storage + QStringLiteral(".remove"), next + QStringLiteral(".remove")));
+    ASSERT_TRUE(QFileInfo::exists(next + QStringLiteral("/Local Storage")));
+
+    WebConfiguration nextStart(next, g_home->path("cache/Mosk/WebNextStart"));
+    EXPECT_FALSE(QFileInfo::exists(next + QStringLiteral("/Local Storage")));
+    EXPECT_FALSE(QFileInfo::exists(next + QStringLiteral(".remove")));
 }
 
 }  // namespace
