@@ -121,7 +121,9 @@ FocusScope {
         anchors.right: parent.right
         anchors.top: missingNotice.bottom
         visible: editor.loading
-        height: editor.loading ? loadingText.implicitHeight + 16 : 0
+        // From the font, not the text's layout: the text changes as the note loads, and
+        // measuring it while this height is worked out would lay it out in the middle.
+        height: editor.loading ? Math.ceil(loadingMetrics.height) + 16 : 0
         color: Theme.chip
         Accessible.role: Accessible.ProgressBar
         Accessible.name: loadingText.text
@@ -134,6 +136,10 @@ FocusScope {
             font.pixelSize: 12
             color: Theme.secondaryText
             text: qsTr("Loading the note… %1%").arg(Math.floor(editor.loadProgress * 100).toLocaleString(Qt.locale(), "f", 0))
+        }
+        FontMetrics {
+            id: loadingMetrics
+            font: loadingText.font
         }
     }
 

@@ -20,6 +20,7 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlError>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTextBlock>
@@ -290,6 +291,11 @@ TEST_F(EditorFixture, ALongNoteLoadsInPiecesAndWhole) {
         text += QStringLiteral("Line %1 with some words and **bold** ones [pause]\r\n").arg(i);
     text += QStringLiteral("the **last** line");
     const Uuid uuid = library->create(text);
+    QStringList warnings;
+    QObject::connect(&engine, &QQmlEngine::warnings, &engine, [&warnings](const QList<QQmlError>& errors) {
+        for (const QQmlError& error : errors)
+            warnings << error.toString();
+    });
     editorView(NotesLibrary::idText(uuid));
     window.show();
     textView()->forceActiveFocus();
@@ -314,6 +320,8 @@ TEST_F(EditorFixture, ALongNoteLoadsInPiecesAndWhole) {
     textView()->setCursorPosition(textView()->document()->characterCount() - 1);
     type(QStringLiteral("!"));
     EXPECT_EQ(library->text(uuid), text + QStringLiteral("!"));
+    EXPECT_TRUE(warnings.isEmpty()) << "the view complained while the note loaded: "
+                                    << warnings.join(QLatin1Char('\n')).toStdString();
 }
 
 // A change of the note made elsewhere while it loads is what the editor ends up with.
