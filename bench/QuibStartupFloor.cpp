@@ -19,6 +19,10 @@ int main(int argc, char* argv[]) {
     }
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QGuiApplication app(argc, argv);
+    // As quib does: the symbol font's TrueType file registered once the system's fonts are
+    // listed, so that it wins over the package's WOFF2 file, which FreeType would inflate
+    // when it opens the face (some 27 M instructions, 10 ms).
+    QFontDatabase::families();
     const int symbols = QFontDatabase::addApplicationFont(
         QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"));
     const QStringList families = QFontDatabase::applicationFontFamilies(symbols);

@@ -1,5 +1,7 @@
 #include "AppDelegate.h"
 #include "AppOnFakes.h"
+#include "ShareTarget.h"
+#include "StatusItemController.h"
 #include "TerminationSignals.h"
 
 #include <QCoreApplication>
@@ -55,26 +57,49 @@ TEST_F(AppDelegateTest, WithShowAtLaunchOffTheOverlayWaitsForAReopen) {
     delegate().applicationDidFinishLaunching();
     EXPECT_FALSE(controller.isVisible());
     EXPECT_GT(hotKeyGrabber.grabCalls(), 0);
+    EXPECT_TRUE(captureMonitor.isStarted()) << "with nothing to draw first, every service starts at launch";
     EXPECT_FALSE(delegate().applicationShouldHandleReopen());
     EXPECT_TRUE(controller.isVisible());
 }
 
-TEST_F(AppDelegateTest, LaunchStartsTheCaptureMonitorAfterTheHotKeysAndQuitStopsIt) {
-    int grabsWhenStarted = -1;
-    bool overlayShownBeforeStart = false;
-    QObject::connect(&captureMonitor, &CaptureMonitor::startedChanged, [&] {
-        grabsWhenStarted = hotKeyGrabber.grabCalls();
-        overlayShownBeforeStart = controller.isVisible();
-    });
-    delegate().applicationDidFinishLaunching();
-    EXPECT_TRUE(captureMonitor.isStarted());
-    EXPECT_TRUE(captureEvents.isStarted());
-    EXPECT_GT(grabsWhenStarted, 0) << "the monitor started before the shortcuts were registered";
-    EXPECT_FALSE(overlayShownBeforeStart) << "the overlay showed before the monitor started";
-    EXPECT_TRUE(captureEvents.watched().isEmpty()) << "nothing of the program is watched before the share windows";
+// What the overlay's first frame does not need starts once that frame is on screen: the tray
+// icon, the capture monitor, the share policy and the desktop's motion setting; without the
+// overlay at launch they start at once, the monitor after the hot keys.
+TEST_F(AppDelegateTest, TheServicesTheFirstFrameDoesNotNeedStartAfterItAndQuitStopsTheMonitor) {
+    for (const bool overlayAtLaunch : {true, false}) {
+        SCOPED_TRACE(overlayAtLaunch ? "overlay at launch" : "no overlay at launch");
+        test::AppOnFakes app;
+        app.preferences.setShowOverlayAtLaunch(overlayAtLaunch);
+        AppDelegate launcher(app.services);
+        int grabsWhenStarted = -1;
+        QObject::connect(&app.captureMonitor, &CaptureMonitor::startedChanged,
+                         [&] { grabsWhenStarted = app.hotKeyGrabber.grabCalls(); });
+        launcher.applicationDidFinishLaunching();
+        EXPECT_EQ(app.controller.isVisible(), overlayAtLaunch);
+        if (overlayAtLaunch) {
+            EXPECT_FALSE(app.captureMonitor.isStarted()) << "the monitor started before the first frame";
+            EXPECT_FALSE(app.services.statusItem().isInstalled()) << "the tray icon was made before the first frame";
+            EXPECT_FALSE(app.services.shareTarget().isStarted());
+            EXPECT_EQ(app.screens.motionSettingReads(), 0);
+            ASSERT_NE(app.controller.panel(), nullptr);
+            emit app.controller.panel()->frameSwapped();
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return app.captureMonitor.isStarted(); }, 5000));
+        EXPECT_TRUE(app.captureEvents.isStarted());
+        EXPECT_GT(grabsWhenStarted, 0) << "the monitor started before the shortcuts were registered";
+        EXPECT_TRUE(app.captureEvents.watched().isEmpty()) << "nothing of the program is watched before the share windows";
+        EXPECT_TRUE(app.services.statusItem().isInstalled());
+        EXPECT_TRUE(app.services.shareTarget().isStarted());
+        EXPECT_EQ(app.screens.motionSettingReads(), 1);
 
-    delegate().applicationWillTerminate();
-    EXPECT_FALSE(captureEvents.isStarted());
+        if (overlayAtLaunch) {
+            emit app.controller.panel()->frameSwapped();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(app.screens.motionSettingReads(), 1) << "a later frame starts nothing again";
+        launcher.applicationWillTerminate();
+        EXPECT_FALSE(app.captureEvents.isStarted());
+    }
 }
 
 TEST_F(AppDelegateTest, TerminationFlushesTheDefaultsOnce) {

@@ -13,6 +13,7 @@
 #include "TabStore.h"
 #include "Updates.h"
 #include "api/DefaultsStore.h"
+#include "api/Screens.h"
 #include "hotkeys/HotKeyCenter.h"
 
 namespace mosk {
@@ -27,41 +28,53 @@ void AppDelegate::applicationWillFinishLaunching() {
 
 // Launch order: capture protection, status item, hot keys, capture monitor, the share policy,
 // updater, then the overlay when it shows at launch. (The main menu's key equivalents are
-// installed when the root is built.) The share policy's first look at the windows opens an X
-// connection of its own and its first microphone query loads the sound server's library: when
-// the overlay shows at launch, its tick starts once the overlay's first frame is on screen, so
-// that start-up does not wait for either.
+// installed when the root is built.) When the overlay shows at launch, its first frame waits
+// only for what it shows or needs: protection and the hot keys start first, the status item
+// only asks whether the desktop has a tray (the header offers the menu where it has none), the
+// overlay shows, and the rest starts once its first frame is on screen: the tray icon, the
+// capture monitor's X connection, the share policy (its first look at the windows opens an X
+// connection of its own, its first microphone query loads the sound server's library), the
+// updater and the desktop's motion setting (a process of its own).
 void AppDelegate::applicationDidFinishLaunching() {
     if (m_launched) {
         return;
     }
     m_launched = true;
     m_services.protection().start();
-    m_services.statusItem().install();
-    m_services.hotKeys().start();
-    m_services.captureMonitor().start();
-    const bool overlayAtLaunch = m_services.preferences().showOverlayAtLaunch();
-    if (!overlayAtLaunch) {
-        m_services.shareTarget().start();
-    }
-    m_services.updates().startUpdater();
-    if (overlayAtLaunch) {
-        m_services.overlay().show();
-        startShareTargetAfterFirstFrame();
-    }
-}
-
-void AppDelegate::startShareTargetAfterFirstFrame() {
-    OverlayPanel* panel = m_services.overlay().panel();
-    if (panel == nullptr) {
-        m_services.shareTarget().start();
+    if (!m_services.preferences().showOverlayAtLaunch()) {
+        m_services.statusItem().install();
+        m_services.hotKeys().start();
+        startBackgroundServices();
         return;
     }
-    ShareTarget* target = &m_services.shareTarget();
-    connect(panel, &QQuickWindow::frameSwapped, target, &ShareTarget::start,
+    m_services.statusItem().checkTray();
+    m_services.hotKeys().start();
+    m_services.overlay().show();
+    startBackgroundServicesAfterFirstFrame();
+}
+
+void AppDelegate::startBackgroundServices() {
+    if (m_backgroundStarted) {
+        return;
+    }
+    m_backgroundStarted = true;
+    m_services.statusItem().install();
+    m_services.captureMonitor().start();
+    m_services.shareTarget().start();
+    m_services.updates().startUpdater();
+    m_services.platform().screens.readMotionSetting();
+}
+
+void AppDelegate::startBackgroundServicesAfterFirstFrame() {
+    OverlayPanel* panel = m_services.overlay().panel();
+    if (panel == nullptr) {
+        startBackgroundServices();
+        return;
+    }
+    connect(panel, &QQuickWindow::frameSwapped, this, &AppDelegate::startBackgroundServices,
             Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     // Hidden before it drew anything: nothing to wait for.
-    connect(&m_services.overlay(), &OverlayController::isVisibleChanged, target, &ShareTarget::start,
+    connect(&m_services.overlay(), &OverlayController::isVisibleChanged, this, &AppDelegate::startBackgroundServices,
             Qt::SingleShotConnection);
 }
 

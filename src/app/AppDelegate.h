@@ -29,10 +29,13 @@ public:
     bool applicationShouldHandleReopen();
 
 private:
-    void startShareTargetAfterFirstFrame();
+    // The launch steps the overlay's first frame does not need; once.
+    void startBackgroundServices();
+    void startBackgroundServicesAfterFirstFrame();
 
     AppServices& m_services;
     bool m_launched = false;
+    bool m_backgroundStarted = false;
     bool m_terminated = false;
 };
 

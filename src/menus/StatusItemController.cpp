@@ -51,11 +51,25 @@ StatusItemController::~StatusItemController() = default;
 
 QString StatusItemController::toolTip() const { return StatusMenu::toolTip(m_deps.protection.isEnabled()); }
 
+void StatusItemController::checkTray() {
+    if (m_trayChecked) {
+        return;
+    }
+    m_trayChecked = true;
+    m_isTrayAvailable = hasWidgets() && QSystemTrayIcon::isSystemTrayAvailable();
+    if (!m_isTrayAvailable) {
+        emit isTrayAvailableChanged();
+        emit trayMissing(tr("This desktop shows no tray icons: Quib's menu is the menu button in the overlay's header, "
+                            "and its shortcuts work as usual."));
+    }
+}
+
 void StatusItemController::install() {
     if (m_installed) {
         return;
     }
     m_installed = true;
+    checkTray();
     connect(&m_deps.protection, &CaptureProtection::isEnabledChanged, this, [this] {
         // The icon changes once the switch has settled, outside the change's own signal.
         queue([this] { updateIcon(); });
@@ -74,16 +88,10 @@ void StatusItemController::install() {
                 m_menu->popup(QCursor::pos());
             }
         });
-        m_isTrayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
     }
     updateIcon();
     if (m_tray) {
         m_tray->show();
-    }
-    if (!m_isTrayAvailable) {
-        emit isTrayAvailableChanged();
-        emit trayMissing(tr("This desktop shows no tray icons: Quib's menu is the menu button in the overlay's header, "
-                            "and its shortcuts work as usual."));
     }
 }
 

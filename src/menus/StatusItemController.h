@@ -61,7 +61,10 @@ public:
     explicit StatusItemController(Dependencies dependencies, QObject* parent = nullptr);
     ~StatusItemController() override;
 
-    // Makes the tray icon and follows capture protection; once.
+    // Whether the desktop shows tray icons, said once (trayMissing when it does not); cheap,
+    // so that the overlay's first frame shows its menu button where there is no tray.
+    void checkTray();
+    // Checks the tray, makes the tray icon and follows capture protection; once.
     void install();
     bool isInstalled() const { return m_installed; }
     bool isTrayAvailable() const { return m_isTrayAvailable; }
@@ -94,6 +97,7 @@ private:
     std::unique_ptr<QSystemTrayIcon> m_tray;
     std::unique_ptr<QMenu> m_menu;
     bool m_installed = false;
+    bool m_trayChecked = false;
     bool m_isTrayAvailable = false;
     bool m_peeking = false;
 };

@@ -257,8 +257,7 @@ void OverlayController::show() {
         return;
     }
     setVisibleState(true);
-    // Without a compositor there is no fade to reduce: the desktop's animation setting is
-    // not asked then, which can mean waiting for it at launch.
+    // Without a compositor there is no fade to reduce.
     if (!m_deps.windowSystem.hasCompositor() || !animates()) {
         ++m_fadeGeneration;
         m_deps.windowSystem.setOpacity(m_panel.get(), 1);

@@ -39,6 +39,9 @@ public:
     virtual Qt::MouseButtons pressedMouseButtons() const = 0;
     // The desktop asks for reduced motion (animations become immediate).
     virtual bool reduceMotion() const = 0;
+    // Starts reading the desktop's motion setting where that takes time (once; the program
+    // asks once its first window is on screen): until it is read, reduceMotion() says false.
+    virtual void readMotionSetting() {}
 
     // The display under the pointer: the first whose frame holds it, else the first (the
     // primary) display; none without displays. Where panels open for the user.

@@ -15,6 +15,7 @@ public:
     QPointF pointerPosition() const override { return m_pointer; }
     Qt::MouseButtons pressedMouseButtons() const override { return m_buttons; }
     bool reduceMotion() const override { return m_reduceMotion; }
+    void readMotionSetting() override { ++m_motionSettingReads; }
 
     void setScreens(QList<ScreenArea> screens) {
         m_screens = std::move(screens);
@@ -23,12 +24,14 @@ public:
     void setPointerPosition(QPointF position) { m_pointer = position; }
     void setPressedMouseButtons(Qt::MouseButtons buttons) { m_buttons = buttons; }
     void setReduceMotion(bool reduce) { m_reduceMotion = reduce; }
+    int motionSettingReads() const { return m_motionSettingReads; }
 
 private:
     QList<ScreenArea> m_screens;
     QPointF m_pointer;
     Qt::MouseButtons m_buttons = Qt::NoButton;
     bool m_reduceMotion = false;
+    int m_motionSettingReads = 0;
 };
 
 }  // namespace mosk

@@ -34,11 +34,6 @@ ScreensX11::ScreensX11(std::unique_ptr<XcbConnection> connection, QObject* paren
         emit screensChanged();
     });
     connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &Screens::screensChanged);
-    m_animationQuery = new QProcess(this);
-    m_animationQuery->setProcessChannelMode(QProcess::SeparateChannels);
-    m_animationQuery->start(
-        QStringLiteral("gsettings"),
-        {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations")});
 }
 
 ScreensX11::~ScreensX11() = default;
@@ -91,16 +86,23 @@ Qt::MouseButtons ScreensX11::pressedMouseButtons() const {
     return buttons;
 }
 
-bool ScreensX11::reduceMotion() const {
-    if (!m_reduceMotionKnown) {
-        m_reduceMotionKnown = true;
-        if (m_animationQuery->state() != QProcess::NotRunning) {
-            m_animationQuery->waitForFinished(200);
-        }
-        m_reduceMotion = m_animationQuery->exitStatus() == QProcess::NormalExit && m_animationQuery->exitCode() == 0 &&
-                         m_animationQuery->readAllStandardOutput().trimmed() == "false";
+bool ScreensX11::reduceMotion() const { return m_reduceMotion; }
+
+// The tool is a process of its own, started after the launch's first frame: nothing waits for
+// it, and the answer applies to the animations that come after it.
+void ScreensX11::readMotionSetting() {
+    if (m_animationQuery != nullptr) {
+        return;
     }
-    return m_reduceMotion;
+    m_animationQuery = new QProcess(this);
+    m_animationQuery->setProcessChannelMode(QProcess::SeparateChannels);
+    connect(m_animationQuery, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
+        m_reduceMotion = status == QProcess::NormalExit && exitCode == 0 &&
+                         m_animationQuery->readAllStandardOutput().trimmed() == "false";
+    });
+    m_animationQuery->start(
+        QStringLiteral("gsettings"),
+        {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations")});
 }
 
 }  // namespace mosk

@@ -15,8 +15,8 @@ namespace mosk {
 // Displays from Qt's xcb screens (their available geometry follows _NET_WORKAREA; named by
 // the monitor's EDID where it has a name, else by the output), the
 // pointer from the X server, and reduce motion from the desktop's animation setting
-// (GNOME's org.gnome.desktop.interface enable-animations, read once at start through the
-// gsettings tool; off where there is none). Main thread only.
+// (GNOME's org.gnome.desktop.interface enable-animations, read once in the background
+// through the gsettings tool; off until it answers, and where there is none). Main thread only.
 class ScreensX11 final : public Screens {
     Q_OBJECT
 
@@ -29,6 +29,7 @@ public:
     QPointF pointerPosition() const override;
     Qt::MouseButtons pressedMouseButtons() const override;
     bool reduceMotion() const override;
+    void readMotionSetting() override;
 
 private:
     ScreensX11(std::unique_ptr<XcbConnection> connection, QObject* parent);
@@ -41,8 +42,7 @@ private:
     // Reading the setting in-process would keep a dconf/D-Bus thread whose bus going away
     // ends the process; the tool reads the database file and exits.
     QProcess* m_animationQuery = nullptr;
-    mutable bool m_reduceMotion = false;
-    mutable bool m_reduceMotionKnown = false;
+    bool m_reduceMotion = false;
 };
 
 }  // namespace mosk
