@@ -41,6 +41,17 @@ void configure(QTextDocument& document) {
     document.setDefaultTextOption(option);
 }
 
+// `document` configured as the prompter's, laid out by a PrompterLayout at `width`, then filled
+// with `script`; the layout belongs to the document.
+mosk::PrompterLayout* layOutOurs(QTextDocument& document, const mosk::RenderedScript& script, double width) {
+    configure(document);
+    auto* layout = new mosk::PrompterLayout(&document);
+    document.setDocumentLayout(layout);
+    layout->setTextWidth(width);
+    mosk::ScriptDocument::build(document, script, kPalette);
+    return layout;
+}
+
 struct WidthCase {
     const char* name;
     double width;
@@ -55,11 +66,7 @@ TEST_P(PrompterLayoutPlacement, LinesGoWhereQtsDocumentLayoutPutsThem) {
     theirs.setTextWidth(GetParam().width);
     mosk::ScriptDocument::build(theirs, script, kPalette);
     QTextDocument ours;
-    configure(ours);
-    auto* layout = new mosk::PrompterLayout(&ours);
-    ours.setDocumentLayout(layout);
-    layout->setTextWidth(GetParam().width);
-    mosk::ScriptDocument::build(ours, script, kPalette);
+    mosk::PrompterLayout* layout = layOutOurs(ours, script, GetParam().width);
 
     EXPECT_DOUBLE_EQ(layout->height(), theirs.size().height());
     ASSERT_EQ(ours.blockCount(), theirs.blockCount());
@@ -117,11 +124,7 @@ void expectSameLines(const mosk::PrompterLayout& layout, const QTextDocument& ou
 TEST(PrompterLayoutTest, ANewWidthLaysOutTheViewFirstAndTheRestInPieces) {
     const auto script = mosk::ScriptRenderer::render(mosk::Script::parsing(mixedNote(12)), 30);
     QTextDocument ours;
-    configure(ours);
-    auto* layout = new mosk::PrompterLayout(&ours);
-    ours.setDocumentLayout(layout);
-    layout->setTextWidth(1200);
-    mosk::ScriptDocument::build(ours, script, kPalette);
+    mosk::PrompterLayout* layout = layOutOurs(ours, script, 1200);
     QTextDocument theirs;
     configure(theirs);
     theirs.setTextWidth(140);
@@ -189,11 +192,7 @@ TEST(PrompterLayoutTest, ANewWidthLaysOutTheViewFirstAndTheRestInPieces) {
 TEST(PrompterLayoutTest, MarkingAWordRepaintsOnlyItsBlock) {
     const auto script = mosk::ScriptRenderer::render(mosk::Script::parsing(mixedNote(300)), 30);
     QTextDocument document;
-    configure(document);
-    auto* layout = new mosk::PrompterLayout(&document);
-    document.setDocumentLayout(layout);
-    layout->setTextWidth(360);
-    mosk::ScriptDocument::build(document, script, kPalette);
+    mosk::PrompterLayout* layout = layOutOurs(document, script, 360);
     mosk::SpokenMarking marking;
     marking.reset(script, kPalette);
     const int last = static_cast<int>(script.words.size()) - 1;
