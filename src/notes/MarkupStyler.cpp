@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace mosk {
 
 namespace {
@@ -189,6 +191,14 @@ void MarkupStyler::rebuildFormats() {
                     format.setBackground(m_palette.highlight);
             }
         }
+    }
+    // Looks that come out the same (a palette that repeats a colour) share one format. Qt
+    // compares the formats of a line character by character, and two formats that are not
+    // the same object property by property: that would be done for every character.
+    for (std::size_t i = 1; i < m_formats.size(); ++i) {
+        const auto same = std::find(m_formats.begin(), m_formats.begin() + static_cast<std::ptrdiff_t>(i), m_formats[i]);
+        if (same != m_formats.begin() + static_cast<std::ptrdiff_t>(i))
+            m_formats[i] = *same;
     }
 }
 

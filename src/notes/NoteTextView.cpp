@@ -58,7 +58,13 @@ NoteTextView::NoteTextView(QQuickItem* parent) : QQuickPaintedItem(parent), m_do
     setFillColor(Qt::transparent);
     setAntialiasing(true);
 
-    connect(m_layout, &QAbstractTextDocumentLayout::update, this, [this] { update(); });
+    // Text laid out out of view (the rest of a long note coming in below it) changes nothing
+    // on screen: the view is painted again only for a change that reaches into it.
+    connect(m_layout, &QAbstractTextDocumentLayout::update, this, [this](const QRectF& rect) {
+        const qreal top = m_contentY - m_topPadding;
+        if (rect.bottom() >= top && rect.top() <= top + height())
+            update();
+    });
     // Laid out anew above the view after a width change: keep showing the same text.
     connect(m_layout, &BlockColumnLayout::shifted, this, [this](qreal dy) { setContentY(m_contentY + dy); });
     connect(m_layout, &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] {
@@ -73,8 +79,8 @@ NoteTextView::NoteTextView(QQuickItem* parent) : QQuickPaintedItem(parent), m_do
             if (QGuiApplication::inputMethod())
                 QGuiApplication::inputMethod()->reset();
         }
+        // What the change moved or restyled in view, the layout's update says.
         emit cursorPositionChanged();
-        update();
     });
 
     const int flash = QGuiApplication::styleHints()->cursorFlashTime();
