@@ -177,12 +177,22 @@ std::vector<MarkupStyler::Attributes> MarkupStyler::attributes(const QString& li
 void MarkupStyler::rebuildFormats() {
     m_formats.assign(kFontKinds * kColours * 2, QTextCharFormat());
     for (int f = 0; f < kFontKinds; ++f) {
-        const QFont font = MarkupStyler::font(static_cast<FontKind>(f), m_baseFont);
+        // A look sets the family, size, weight and slant of its font, and leaves the rest
+        // (hinting, kerning, spacing...) to the document's font: a format of fewer properties
+        // is merged and compared faster, once for every run of text laid out.
+        QFont font = MarkupStyler::font(static_cast<FontKind>(f), m_baseFont);
+        font.setFamilies(font.families().isEmpty() ? QStringList{font.family()} : font.families());
+        if (font.pixelSize() > 0)
+            font.setPixelSize(font.pixelSize());
+        else
+            font.setPointSizeF(font.pointSizeF());
+        font.setWeight(font.weight());
+        font.setItalic(font.italic());
         for (int c = 0; c < kColours; ++c) {
             for (int h = 0; h < 2; ++h) {
                 const Attributes a{static_cast<FontKind>(f), static_cast<Colour>(c), h == 1};
                 QTextCharFormat& format = m_formats[static_cast<std::size_t>(formatIndex(a))];
-                format.setFont(font, QTextCharFormat::FontPropertiesAll);
+                format.setFont(font, QTextCharFormat::FontPropertiesSpecifiedOnly);
                 const QColor& colour = a.colour == Colour::Dim         ? m_palette.dim
                                        : a.colour == Colour::Secondary ? m_palette.secondary
                                                                        : m_palette.text;

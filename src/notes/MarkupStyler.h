@@ -26,7 +26,9 @@ namespace mosk {
 //   highlight ==(?=\S)(.+?)==      the inner text on translucent yellow; delimiters dimmed
 //   cue      \[([^\[\]\n]+)\]      the whole match, brackets included, italic in the secondary colour
 //
-// The base font is the editor's font; `setBaseFont` and `setPalette` restyle everything. Every
+// The base font is the editor's font, which the document has as its default font too: the
+// styled characters carry their font's family, size, weight and slant, and take its other
+// properties from the document's; `setBaseFont` and `setPalette` restyle everything. Every
 // line carries `blockFormat()`: line height 1.3 and paragraph spacing 0.4 × the base size,
 // stored relative to the font so that a font change never edits the block formats (which
 // would add steps to the undo history). Main thread only.

@@ -4,6 +4,9 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -233,6 +236,42 @@ TEST(MarkupStyler, HeadingsUseTheSystemFontWhateverTheBaseFamily) {
     EXPECT_DOUBLE_EQ(MarkupStyler::font(Font::Heading3, mono).pointSizeF(), 21);
     EXPECT_EQ(MarkupStyler::font(Font::Bold, mono).family(), mono.family());
     EXPECT_EQ(MarkupStyler::font(Font::Italic, mono).family(), mono.family());
+}
+
+// What is drawn, not only what the formats say: in a monospaced note (the document's font is
+// the monospaced one), a heading's glyphs come from the system font, bold and bigger, and the
+// other lines' from the monospaced font.
+TEST(MarkupStyler, AMonospacedNoteDrawsItsHeadingsInTheSystemFont) {
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPixelSize(18);
+    const QString system = QFontInfo(QGuiApplication::font()).family();
+    const QString monospaced = QFontInfo(mono).family();
+    ASSERT_NE(system, monospaced) << "the system and monospaced fonts are one family here";
+    QTextDocument document;
+    document.setDefaultFont(mono);
+    MarkupStyler styler(&document, mono, kPalette);
+    document.setPlainText(QStringLiteral("# Title\nplain **bold** [cue]"));
+    const auto runsOfBlock = [&document](int number) {
+        const QTextBlock block = document.findBlockByNumber(number);
+        QTextLayout* layout = block.layout();
+        layout->beginLayout();
+        layout->createLine().setLineWidth(1000);
+        layout->endLayout();
+        return layout->glyphRuns(0, block.length() - 1);
+    };
+    const QList<QGlyphRun> heading = runsOfBlock(0);
+    ASSERT_FALSE(heading.isEmpty());
+    for (const QGlyphRun& run : heading) {
+        EXPECT_EQ(run.rawFont().familyName(), system);
+        EXPECT_EQ(run.rawFont().weight(), QFont::Bold);
+        EXPECT_DOUBLE_EQ(run.rawFont().pixelSize(), 23);
+    }
+    const QList<QGlyphRun> body = runsOfBlock(1);
+    ASSERT_FALSE(body.isEmpty());
+    for (const QGlyphRun& run : body) {
+        EXPECT_EQ(run.rawFont().familyName(), monospaced);
+        EXPECT_DOUBLE_EQ(run.rawFont().pixelSize(), 18);
+    }
 }
 
 // Typing the markup of a bold word styles it at its last asterisk; the styling adds nothing to
