@@ -171,7 +171,8 @@ private:
             // programs one thread reads a screen area many times faster than a team does. Its
             // loops ask for their team size explicitly, so no parallel region may be active at
             // all. (Dynamic adjustment would bound the teams too, but it reads the system's load
-            // at every region: a sixth of the time of a small area.)
+            // at every region: a sixth of the time of a small area.) The regions it enters run
+            // on this thread without libgomp (SerialOpenMp.cpp); this covers any other entry.
             omp_set_max_active_levels(0);
             if (m_modelFolder.isEmpty() || (m_library = TesseractLibrary::get()) == nullptr) {
                 return false;
