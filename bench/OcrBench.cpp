@@ -5,6 +5,7 @@
 #include "ocr/TextRecognizerTesseract.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QFont>
 #include <QGuiApplication>
@@ -14,6 +15,8 @@
 
 #include <chrono>
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 
@@ -70,12 +73,26 @@ void BM_FirstUse600x200(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstUse600x200)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
 
+// The process's resident memory in MB.
+double residentMB() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QList<QByteArray> pages = statm.readAll().split(' ');
+    return pages.size() > 1 ? pages[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024 * 1024) : 0;
+}
+
 // The next area once the model was freed after idle minutes: the library stays loaded, the
-// model is read again.
+// model is read again. Run it alone for its memory counters: the resident memory before the
+// first area, with the model loaded, and after it was freed.
 void BM_AfterIdleRelease600x200(benchmark::State& state) {
+    const double before = residentMB();
     mosk::TextRecognizerTesseract recognizer;
     const QImage image = printedText(QSize(600, 200), 4);
     recognize(recognizer, image);
+    state.counters["MB_before"] = before;
+    state.counters["MB_loaded"] = residentMB();
     recognizer.setIdleRelease(std::chrono::milliseconds(1));
     for (auto _ : state) {
         state.PauseTiming();
@@ -88,6 +105,7 @@ void BM_AfterIdleRelease600x200(benchmark::State& state) {
             state.SkipWithError("the model was not freed");
             break;
         }
+        state.counters["MB_freed"] = residentMB();
         state.ResumeTiming();
         benchmark::DoNotOptimize(recognize(recognizer, image));
     }

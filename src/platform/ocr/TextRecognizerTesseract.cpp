@@ -11,6 +11,8 @@
 #include <omp.h>
 #include <tesseract/capi.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -110,6 +112,10 @@ public:
         if (m_api != nullptr) {
             m_library->destroy(m_api);
             m_api = nullptr;
+            // The model's tens of thousands of small blocks came from this thread's malloc arena,
+            // which keeps the pages of freed blocks: without a trim the process stays as large
+            // as with the model loaded.
+            malloc_trim(0);
         }
         m_tried = false;
         m_loaded = false;
