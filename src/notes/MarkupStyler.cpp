@@ -206,7 +206,8 @@ void MarkupStyler::rebuildFormats() {
     // compares the formats of a line character by character, and two formats that are not
     // the same object property by property: that would be done for every character.
     for (std::size_t i = 1; i < m_formats.size(); ++i) {
-        const auto same = std::find(m_formats.begin(), m_formats.begin() + static_cast<std::ptrdiff_t>(i), m_formats[i]);
+        const auto same =
+            std::find(m_formats.begin(), m_formats.begin() + static_cast<std::ptrdiff_t>(i), m_formats[i]);
         if (same != m_formats.begin() + static_cast<std::ptrdiff_t>(i))
             m_formats[i] = *same;
     }
