@@ -152,7 +152,14 @@ Result edit(const QString& text) {
     const QString id = library.createNote(text);
     QQuickWindow window;
     window.resize(600, 800);
+    // As on screen when a note is opened: the window is up and has drawn its first frame.
+    bool drawn = false;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, [&drawn] { drawn = true; });
     window.show();
+    QElapsedTimer shown;
+    shown.start();
+    while (!drawn && shown.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     mosk::NoteTextView* view = nullptr;
     std::unique_ptr<mosk::NoteEditor> editor;
     const auto open = [&] {
