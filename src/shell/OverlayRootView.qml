@@ -265,12 +265,18 @@ Item {
         }
         Component.onCompleted: remember()
 
-        ToastView {
+        // The pill, made for the first toast and then kept; loaded by address, so that its
+        // file and its fonts do not load before the overlay's first frame.
+        Loader {
             objectName: "toast"
+            active: toastLayer.lastToast !== null
+            source: Qt.resolvedUrl("ToastView.qml")
+            onLoaded: {
+                item.toast = Qt.binding(() => toastLayer.lastToast)
+                item.maximumWidth = Qt.binding(() => toastLayer.width - 24)
+            }
             anchors.horizontalCenter: parent.horizontalCenter
             y: (parent.height - height) / 2 + 22
-            toast: toastLayer.lastToast
-            maximumWidth: parent.width - 24
             scale: toastLayer.shown ? 1 : 0.96
             Behavior on scale { NumberAnimation { duration: root.springDuration(0.2); easing.type: Easing.OutCubic } }
         }
