@@ -31,7 +31,8 @@ using test::ChromiumBrowser;
 // Chromium starts slowly on a busy machine: each step of its start-up may take this long.
 constexpr int kChromiumPatienceMs = 60000;
 
-// A click anywhere on the page asks to share (getDisplayMedia needs the user's gesture). Each
+// A click anywhere on the page asks to share (getDisplayMedia needs the user's gesture); only the
+// first click counts, so that the test may click again when the browser dropped one. Each
 // frame received is drawn small and looked at for pure red (shown) and pure green (private).
 // Frames are counted as the track delivers them (MediaStreamTrackProcessor), not as painted.
 constexpr char kSharingPage[] = R"(<!doctype html>
@@ -41,7 +42,7 @@ constexpr char kSharingPage[] = R"(<!doctype html>
 <script>
 const canvas = new OffscreenCanvas(160, 100);
 const context = canvas.getContext('2d', {willReadFrequently: true});
-let frames = 0, red = 0, green = 0, first = 0, last = 0;
+let frames = 0, red = 0, green = 0, first = 0, last = 0, asked = false;
 function look(source) {
   context.drawImage(source, 0, 0, 160, 100);
   const data = context.getImageData(0, 0, 160, 100).data;
@@ -59,6 +60,8 @@ function report() {
   document.title = `sharing frames=${frames} red=${red} green=${green} fps=${fps}`;
 }
 document.getElementById('go').onclick = async () => {
+  if (asked) return;
+  asked = true;
   document.title = 'asking';
   try {
     const stream = await navigator.mediaDevices.getDisplayMedia({video: {frameRate: 30}, audio: false});
@@ -160,9 +163,21 @@ TEST(ChromiumCapture, TheBrowserSharesTheQuibWindowWithoutThePrivateWindow) {
         << chromium.log().toStdString();
     ASSERT_TRUE(MOSK_WAIT_FOR(focusOwner(*observer) == chromium.pid()));
 
-    // The user's click on the page.
-    const QPoint inside = window->geometry.center();
-    test::g_session->run({"xdotool", "mousemove", std::to_string(inside.x()), std::to_string(inside.y()), "click", "1"});
+    // The user's click on the page. On a busy machine the browser now and then drops the first
+    // click (the page stayed "waiting" for good): it is repeated until the page has taken one.
+    const auto clicked = [&] {
+        if (!window) {
+            titled(QString());  // looks for the window again
+            return false;
+        }
+        const QPoint inside = window->geometry.center();
+        test::g_session->run(
+            {"xdotool", "mousemove", std::to_string(inside.x()), std::to_string(inside.y()), "click", "1"});
+        return test::waitUntil([&] { return !titled(QStringLiteral("waiting")); }, 5000);
+    };
+    ASSERT_TRUE(MOSK_WAIT_FOR_MS(kChromiumPatienceMs, clicked()))
+        << (window ? window->title.toStdString() : "no window") << "\n"
+        << chromium.log().toStdString();
     const QRegularExpression sharing(QStringLiteral("frames=(\\d+) red=(\\d+) green=(\\d+) fps=([\\d.]+)"));
     // Ten seconds of frames, for the rate.
     const auto received = [&](int atLeast) {
