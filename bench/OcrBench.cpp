@@ -1,9 +1,11 @@
-// Text recognition with tesseract: a 600x200 area of printed text once the model is loaded,
-// the first use (library and model load included), the first after the model was freed for
-// being idle, and a full 1920x1080 area of text.
+// Text recognition with tesseract: a 600x200 area of printed text once the model is loaded (with
+// the languages of the environment's locale, and on a German desktop), the first use (library and
+// model load included), the first after the model was freed for being idle, and a full 1920x1080
+// area of text.
 #include "ocr/TextRecognizerTesseract.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QFont>
 #include <QGuiApplication>
@@ -13,6 +15,8 @@
 
 #include <chrono>
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 
@@ -69,12 +73,26 @@ void BM_FirstUse600x200(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstUse600x200)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
 
+// The process's resident memory in MB.
+double residentMB() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QList<QByteArray> pages = statm.readAll().split(' ');
+    return pages.size() > 1 ? pages[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024 * 1024) : 0;
+}
+
 // The next area once the model was freed after idle minutes: the library stays loaded, the
-// model is read again.
+// model is read again. Run it alone for its memory counters: the resident memory before the
+// first area, with the model loaded, and after it was freed.
 void BM_AfterIdleRelease600x200(benchmark::State& state) {
+    const double before = residentMB();
     mosk::TextRecognizerTesseract recognizer;
     const QImage image = printedText(QSize(600, 200), 4);
     recognize(recognizer, image);
+    state.counters["MB_before"] = before;
+    state.counters["MB_loaded"] = residentMB();
     recognizer.setIdleRelease(std::chrono::milliseconds(1));
     for (auto _ : state) {
         state.PauseTiming();
@@ -87,6 +105,7 @@ void BM_AfterIdleRelease600x200(benchmark::State& state) {
             state.SkipWithError("the model was not freed");
             break;
         }
+        state.counters["MB_freed"] = residentMB();
         state.ResumeTiming();
         benchmark::DoNotOptimize(recognize(recognizer, image));
     }
@@ -109,6 +128,46 @@ void BM_Warm600x200(benchmark::State& state) {
 }
 BENCHMARK(BM_Warm600x200)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime();
 
+// The same area on a German desktop with the German data installed: German is read first,
+// then English for what German does not read well.
+void BM_Warm600x200GermanDesktop(benchmark::State& state) {
+    static mosk::TextRecognizerTesseract* const recognizer = [] {
+        const char* const names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+        QList<QByteArray> saved;
+        for (const char* name : names) {
+            saved.append(qgetenv(name));
+            qunsetenv(name);
+        }
+        qputenv("LANG", "de_DE.UTF-8");
+        auto* made = new mosk::TextRecognizerTesseract;
+        for (int i = 0; i < 4; ++i) {
+            if (saved[i].isNull()) {
+                qunsetenv(names[i]);
+            } else {
+                qputenv(names[i], saved[i]);
+            }
+        }
+        return made;
+    }();
+    if (!recognizer->languages().contains(QStringLiteral("deu"))) {
+        state.SkipWithError("the German data is not installed (tesseract-ocr-deu)");
+        return;
+    }
+    const QImage image = printedText(QSize(600, 200), 4);
+    recognize(*recognizer, image);
+    for (auto _ : state) {
+        const auto lines = recognize(*recognizer, image);
+        if (lines.size() != 4) {
+            state.SkipWithError("wrong number of lines");
+        }
+    }
+}
+BENCHMARK(BM_Warm600x200GermanDesktop)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
 void BM_Warm1920x1080(benchmark::State& state) {
     auto& recognizer = warmRecognizer();
     const QImage image = printedText(QSize(1920, 1080), 30);
@@ -124,6 +183,12 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    benchmark::AddCustomContext(
+        "languages", mosk::TextRecognizerTesseract::languagesFor(mosk::TextRecognizerTesseract::modelFolder())
+                         .join(u'+')
+                         .toStdString());
+    benchmark::AddCustomContext("text", "DejaVu Sans 20 px, black on white, lines of 62 characters 34 px apart: 4 "
+                                        "in 600x200 (cut at the right edge), 30 in 1920x1080");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

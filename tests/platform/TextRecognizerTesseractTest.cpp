@@ -1,3 +1,4 @@
+#include "ocr/SerialOpenMp.h"
 #include "ocr/TextRecognizerTesseract.h"
 
 #include <QCoreApplication>
@@ -65,6 +66,19 @@ TEST(TextRecognizerTesseract, ReadsTwoPrintedLinesInOrderWithTheirBoxes) {
         EXPECT_GT(line.box.height(), 0.05);
         EXPECT_LT(line.box.height(), 0.3);
     }
+}
+
+// The engine's OpenMP regions run on its own thread through the program's entry points, not
+// through libgomp's team set-up: the program exports them and libtesseract binds to them.
+TEST(TextRecognizerTesseract, TheEnginesParallelRegionsRunWithoutLibgomp) {
+    TextRecognizerTesseract recognizer;
+    const std::uint64_t before = serialOpenMpRegions();
+    const auto lines = recognize(recognizer, printedText({QStringLiteral("Quarterly revenue grew")}));
+    ASSERT_TRUE(lines.has_value());
+    ASSERT_EQ(lines->size(), 1);
+    EXPECT_EQ(lines->at(0).text, QStringLiteral("Quarterly revenue grew"));
+    // One region per time step of each of the model's LSTM layers at least.
+    EXPECT_GT(serialOpenMpRegions() - before, 100U);
 }
 
 // The locale variables of the environment, set for one test and put back after it.

@@ -11,6 +11,8 @@
 #include <omp.h>
 #include <tesseract/capi.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -110,6 +112,10 @@ public:
         if (m_api != nullptr) {
             m_library->destroy(m_api);
             m_api = nullptr;
+            // The model's tens of thousands of small blocks came from this thread's malloc arena,
+            // which keeps the pages of freed blocks: without a trim the process stays as large
+            // as with the model loaded.
+            malloc_trim(0);
         }
         m_tried = false;
         m_loaded = false;
@@ -171,7 +177,8 @@ private:
             // programs one thread reads a screen area many times faster than a team does. Its
             // loops ask for their team size explicitly, so no parallel region may be active at
             // all. (Dynamic adjustment would bound the teams too, but it reads the system's load
-            // at every region: a sixth of the time of a small area.)
+            // at every region: a sixth of the time of a small area.) The regions it enters run
+            // on this thread without libgomp (SerialOpenMp.cpp); this covers any other entry.
             omp_set_max_active_levels(0);
             if (m_modelFolder.isEmpty() || (m_library = TesseractLibrary::get()) == nullptr) {
                 return false;
