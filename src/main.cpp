@@ -66,7 +66,6 @@
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <csignal>
 #include <cstdio>
@@ -75,11 +74,6 @@
 #include <mutex>
 #include <utility>
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(Mosk_ShellPlugin)
-Q_IMPORT_QML_PLUGIN(Mosk_HotKeysPlugin)
-Q_IMPORT_QML_PLUGIN(Mosk_ScreenContextPlugin)
-Q_IMPORT_QML_PLUGIN(Mosk_PresentingPlugin)
 
 namespace {
 

@@ -63,8 +63,9 @@ TEST_F(AppDelegateTest, WithShowAtLaunchOffTheOverlayWaitsForAReopen) {
 }
 
 // What the overlay's first frame does not need starts once that frame is on screen: the tray
-// icon, the capture monitor, the share policy and the desktop's motion setting; without the
-// overlay at launch they start at once, the monitor after the hot keys.
+// icon (or the notice that there is no tray), the capture monitor, the share policy and the
+// desktop's motion setting; without the overlay at launch they start at once, the monitor after
+// the hot keys.
 TEST_F(AppDelegateTest, TheServicesTheFirstFrameDoesNotNeedStartAfterItAndQuitStopsTheMonitor) {
     for (const bool overlayAtLaunch : {true, false}) {
         SCOPED_TRACE(overlayAtLaunch ? "overlay at launch" : "no overlay at launch");
@@ -81,6 +82,8 @@ TEST_F(AppDelegateTest, TheServicesTheFirstFrameDoesNotNeedStartAfterItAndQuitSt
             EXPECT_FALSE(app.services.statusItem().isInstalled()) << "the tray icon was made before the first frame";
             EXPECT_FALSE(app.services.shareTarget().isStarted());
             EXPECT_EQ(app.screens.motionSettingReads(), 0);
+            EXPECT_TRUE(app.controller.offersAppMenu()) << "the tray was not checked before the first frame";
+            EXPECT_FALSE(app.controller.hasToast()) << "the no-tray notice came before the first frame";
             ASSERT_NE(app.controller.panel(), nullptr);
             emit app.controller.panel()->frameSwapped();
         }
@@ -91,6 +94,12 @@ TEST_F(AppDelegateTest, TheServicesTheFirstFrameDoesNotNeedStartAfterItAndQuitSt
         EXPECT_TRUE(app.services.statusItem().isInstalled());
         EXPECT_TRUE(app.services.shareTarget().isStarted());
         EXPECT_EQ(app.screens.motionSettingReads(), 1);
+        // Tests run without widgets, so there is no tray: the overlay says so once it is on
+        // screen (without the overlay at launch, when it is next shown).
+        ASSERT_EQ(app.controller.hasToast(), overlayAtLaunch);
+        if (overlayAtLaunch) {
+            EXPECT_TRUE(app.controller.toast()->text.contains(QStringLiteral("no tray icons")));
+        }
 
         if (overlayAtLaunch) {
             emit app.controller.panel()->frameSwapped();

@@ -31,10 +31,10 @@ void AppDelegate::applicationWillFinishLaunching() {
 // installed when the root is built.) When the overlay shows at launch, its first frame waits
 // only for what it shows or needs: protection and the hot keys start first, the status item
 // only asks whether the desktop has a tray (the header offers the menu where it has none), the
-// overlay shows, and the rest starts once its first frame is on screen: the tray icon, the
-// capture monitor's X connection, the share policy (its first look at the windows opens an X
-// connection of its own, its first microphone query loads the sound server's library), the
-// updater and the desktop's motion setting (a process of its own).
+// overlay shows, and the rest starts once its first frame is on screen: the tray icon (or the
+// notice that there is none), the capture monitor's X connection, the share policy (its first
+// look at the windows opens an X connection of its own, its first microphone query loads the
+// sound server's library), the updater and the desktop's motion setting (a process of its own).
 void AppDelegate::applicationDidFinishLaunching() {
     if (m_launched) {
         return;

@@ -72,29 +72,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <QtQml/qqmlextensionplugin.h>
-
-// The overlay's root view, which puts the features' views together (module Mosk.App).
-Q_IMPORT_QML_PLUGIN(Mosk_AppPlugin)
-
-// The web start screen and web tab view (module Mosk.Web).
-Q_IMPORT_QML_PLUGIN(Mosk_WebPlugin)
-
-// The overlay's root view shows the notes and the tab strip (module Mosk.Notes).
-Q_IMPORT_QML_PLUGIN(Mosk_NotesPlugin)
-Q_IMPORT_QML_PLUGIN(Mosk_NoteEditorPlugin)
-
-// Control Mode's guide and the shortcut recorder (module Mosk.ControlMode).
-Q_IMPORT_QML_PLUGIN(Mosk_ControlModePlugin)
-
-// The privacy curtain's view and the share settings (module Mosk.Share).
-Q_IMPORT_QML_PLUGIN(Mosk_SharePlugin)
-
-// The home screen and the share checklist (module Mosk.Home).
-Q_IMPORT_QML_PLUGIN(Mosk_HomePlugin)
-// The settings list and its panes (module Mosk.SettingsPanes).
-Q_IMPORT_QML_PLUGIN(Mosk_SettingsPanesPlugin)
-
 namespace mosk {
 
 const QUrl AppServices::kRootView(QStringLiteral("qrc:/qt/qml/Mosk/App/OverlayRoot.qml"));

@@ -55,12 +55,17 @@ Item {
         controlModeGuide: guideComponent
     }
 
-    PanelShadow {
+    // Only where the window has a margin for it (a compositor runs); loaded by address, so
+    // that without one its file does not load before the overlay's first frame.
+    Loader {
         objectName: "panelShadow"
         anchors.fill: rootView
-        visible: margin > 0
-        radius: rootView.cornerRadius
-        margin: root.shadowMargin
+        active: root.shadowMargin > 0
+        source: "qrc:/qt/qml/Mosk/Shell/PanelShadow.qml"
+        onLoaded: {
+            item.radius = Qt.binding(() => rootView.cornerRadius)
+            item.margin = Qt.binding(() => root.shadowMargin)
+        }
     }
 
     // The header's tab icon; like the views below it loads its file by address when first

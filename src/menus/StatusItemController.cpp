@@ -59,8 +59,6 @@ void StatusItemController::checkTray() {
     m_isTrayAvailable = hasWidgets() && QSystemTrayIcon::isSystemTrayAvailable();
     if (!m_isTrayAvailable) {
         emit isTrayAvailableChanged();
-        emit trayMissing(tr("This desktop shows no tray icons: Quib's menu is the menu button in the overlay's header, "
-                            "and its shortcuts work as usual."));
     }
 }
 
@@ -70,6 +68,12 @@ void StatusItemController::install() {
     }
     m_installed = true;
     checkTray();
+    // Said where the icon would have appeared, when it would have: at launch with the overlay
+    // shown, after the overlay's first frame.
+    if (!m_isTrayAvailable) {
+        emit trayMissing(tr("This desktop shows no tray icons: Quib's menu is the menu button in the overlay's header, "
+                            "and its shortcuts work as usual."));
+    }
     connect(&m_deps.protection, &CaptureProtection::isEnabledChanged, this, [this] {
         // The icon changes once the switch has settled, outside the change's own signal.
         queue([this] { updateIcon(); });

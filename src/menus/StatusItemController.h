@@ -61,10 +61,11 @@ public:
     explicit StatusItemController(Dependencies dependencies, QObject* parent = nullptr);
     ~StatusItemController() override;
 
-    // Whether the desktop shows tray icons, said once (trayMissing when it does not); cheap,
-    // so that the overlay's first frame shows its menu button where there is no tray.
+    // Whether the desktop shows tray icons; cheap, so that the overlay's first frame shows its
+    // menu button where there is no tray.
     void checkTray();
-    // Checks the tray, makes the tray icon and follows capture protection; once.
+    // Checks the tray, makes the tray icon (or says that there is no tray: trayMissing) and
+    // follows capture protection; once.
     void install();
     bool isInstalled() const { return m_installed; }
     bool isTrayAvailable() const { return m_isTrayAvailable; }

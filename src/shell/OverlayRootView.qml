@@ -107,51 +107,34 @@ Item {
             hideShortcutText: root.hideShortcutText
             hairlineInset: root.compact ? root.cornerRadius : 0
         }
-        VisibleStrip {
+        // Made when capture protection is first off, then kept: loaded by address, its file
+        // and the fonts of its texts do not load before the overlay's first frame while
+        // protection is on.
+        Loader {
+            id: strip
             objectName: "visibleStrip"
+            property bool wanted: false
             visible: root.showsStrip
+            onVisibleChanged: if (visible) wanted = true
+            Component.onCompleted: if (visible) wanted = true
+            onWantedChanged: setSource(Qt.resolvedUrl("VisibleStrip.qml"),
+                                       { protection: root.protection, controller: root.controller })
             width: column.width
             height: visible ? implicitHeight : 0
-            protection: root.protection
-            controller: root.controller
         }
         // A problem takes its own room above the screen, whole and wrapped, so that it hides
         // nothing the user is typing or reading.
-        Rectangle {
+        // Made when a problem first comes up, then kept.
+        Loader {
             objectName: "problemLine"
+            property bool wanted: false
             visible: root.problem !== "" && !root.compact
+            onVisibleChanged: if (visible) wanted = true
+            Component.onCompleted: if (visible) wanted = true
+            active: wanted
             width: column.width
-            height: visible ? problemText.implicitHeight + 14 : 0
-            color: Theme.chip
-            Accessible.role: Accessible.AlertMessage
-            Accessible.name: root.problem
-            SymbolImage {
-                id: problemSymbol
-                x: 14
-                y: 8
-                symbol: "exclamationmark.triangle"
-                size: 12.5
-                color: Theme.secondaryText
-            }
-            Text {
-                id: problemText
-                objectName: "problemText"
-                x: problemSymbol.x + problemSymbol.width + 6
-                y: 7
-                width: parent.width - x - 14
-                text: root.problem
-                wrapMode: Text.Wrap
-                font.pixelSize: 13
-                font.weight: Font.Medium
-                color: Theme.text
-            }
-            Rectangle {
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                height: 0.5
-                color: Theme.hairline
-            }
+            height: visible ? implicitHeight : 0
+            sourceComponent: problemLine
         }
         Item {
             id: contentArea
@@ -198,6 +181,48 @@ Item {
         }
     }
 
+    // The line of a problem above the screen (see problemLine).
+    // Qt 6.4's qmllint reports every id of this file read inside a Component as unqualified,
+    // though QML resolves it through the component's creation context.
+    // qmllint disable unqualified
+    Component {
+        id: problemLine
+        Rectangle {
+            implicitHeight: problemText.implicitHeight + 14
+            color: Theme.chip
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: root.problem
+            SymbolImage {
+                id: problemSymbol
+                x: 14
+                y: 8
+                symbol: "exclamationmark.triangle"
+                size: 12.5
+                color: Theme.secondaryText
+            }
+            Text {
+                id: problemText
+                objectName: "problemText"
+                x: problemSymbol.x + problemSymbol.width + 6
+                y: 7
+                width: parent.width - x - 14
+                text: root.problem
+                wrapMode: Text.Wrap
+                font.pixelSize: 13
+                font.weight: Font.Medium
+                color: Theme.text
+            }
+            Rectangle {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                height: 0.5
+                color: Theme.hairline
+            }
+        }
+    }
+    // qmllint enable unqualified
+
     // Everything so far stays inside the panel's rounded shape (the renderer clips only to
     // rectangles, so a screen that reaches a bottom corner would show it square).
     CornerMask {
@@ -240,12 +265,18 @@ Item {
         }
         Component.onCompleted: remember()
 
-        ToastView {
+        // The pill, made for the first toast and then kept; loaded by address, so that its
+        // file and its fonts do not load before the overlay's first frame.
+        Loader {
             objectName: "toast"
+            active: toastLayer.lastToast !== null
+            source: Qt.resolvedUrl("ToastView.qml")
+            onLoaded: {
+                item.toast = Qt.binding(() => toastLayer.lastToast)
+                item.maximumWidth = Qt.binding(() => toastLayer.width - 24)
+            }
             anchors.horizontalCenter: parent.horizontalCenter
             y: (parent.height - height) / 2 + 22
-            toast: toastLayer.lastToast
-            maximumWidth: parent.width - 24
             scale: toastLayer.shown ? 1 : 0.96
             Behavior on scale { NumberAnimation { duration: root.springDuration(0.2); easing.type: Easing.OutCubic } }
         }

@@ -19,11 +19,21 @@ PlainButton {
     focusRingRadius: 7
     Accessible.name: title
 
-    HelpToolTip {
+    // Made when the pointer first rests on the button, then kept; loaded by address, so that
+    // the buttons of the overlay's first frame do not wait for its file.
+    Loader {
+        id: toolTip
         objectName: "toolTip"
-        text: root.helpText
-        shown: root.hovering && !root.pressed
+        property bool wanted: false
+        active: wanted
+        source: Qt.resolvedUrl("HelpToolTip.qml")
+        onLoaded: {
+            item.target = root
+            item.text = Qt.binding(() => root.helpText)
+            item.shown = Qt.binding(() => root.hovering && !root.pressed)
+        }
     }
+    onHoveringChanged: if (hovering) toolTip.wanted = true
 
     HoverHandler {
         id: hover
