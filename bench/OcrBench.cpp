@@ -2,6 +2,7 @@
 // the languages of the environment's locale, and on a German desktop), the first use (library and
 // model load included), the first after the model was freed for being idle, and a full 1920x1080
 // area of text.
+#include "QtTestEnvironment.h"
 #include "ocr/TextRecognizerTesseract.h"
 
 #include <QElapsedTimer>
@@ -132,22 +133,8 @@ BENCHMARK(BM_Warm600x200)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureP
 // then English for what German does not read well.
 void BM_Warm600x200GermanDesktop(benchmark::State& state) {
     static mosk::TextRecognizerTesseract* const recognizer = [] {
-        const char* const names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
-        QList<QByteArray> saved;
-        for (const char* name : names) {
-            saved.append(qgetenv(name));
-            qunsetenv(name);
-        }
-        qputenv("LANG", "de_DE.UTF-8");
-        auto* made = new mosk::TextRecognizerTesseract;
-        for (int i = 0; i < 4; ++i) {
-            if (saved[i].isNull()) {
-                qunsetenv(names[i]);
-            } else {
-                qputenv(names[i], saved[i]);
-            }
-        }
-        return made;
+        const mosk::test::Locale german("de_DE.UTF-8");
+        return new mosk::TextRecognizerTesseract;
     }();
     if (!recognizer->languages().contains(QStringLiteral("deu"))) {
         state.SkipWithError("the German data is not installed (tesseract-ocr-deu)");

@@ -1,3 +1,4 @@
+#include "QtTestEnvironment.h"
 #include "ocr/SerialOpenMp.h"
 #include "ocr/TextRecognizerTesseract.h"
 
@@ -81,30 +82,7 @@ TEST(TextRecognizerTesseract, TheEnginesParallelRegionsRunWithoutLibgomp) {
     EXPECT_GT(serialOpenMpRegions() - before, 100U);
 }
 
-// The locale variables of the environment, set for one test and put back after it.
-class Locale {
-public:
-    explicit Locale(const QByteArray& lang) {
-        for (const char* name : kNames) {
-            m_saved.append(qgetenv(name));
-            qunsetenv(name);
-        }
-        qputenv("LANG", lang);
-    }
-    ~Locale() {
-        for (qsizetype i = 0; i < m_saved.size(); ++i) {
-            if (m_saved[i].isNull()) {
-                qunsetenv(kNames[i]);
-            } else {
-                qputenv(kNames[i], m_saved[i]);
-            }
-        }
-    }
-
-private:
-    static constexpr const char* kNames[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
-    QList<QByteArray> m_saved;
-};
+using test::Locale;
 
 // On a German desktop with the German data installed, German text is read whole, umlauts
 // and ß included; English is still read.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QTemporaryDir>
 
 namespace mosk::test {
@@ -15,6 +17,34 @@ public:
 
 private:
     QTemporaryDir m_folder;
+};
+
+// The locale variables of the environment (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) as on a desktop
+// whose LANG is `lang` and nothing else, for the life of the object; then put back as they were.
+class Locale {
+public:
+    explicit Locale(const QByteArray& lang) {
+        for (const char* name : kNames) {
+            m_saved.append(qgetenv(name));
+            qunsetenv(name);
+        }
+        qputenv("LANG", lang);
+    }
+    ~Locale() {
+        for (qsizetype i = 0; i < m_saved.size(); ++i) {
+            if (m_saved[i].isNull()) {
+                qunsetenv(kNames[i]);
+            } else {
+                qputenv(kNames[i], m_saved[i]);
+            }
+        }
+    }
+    Locale(const Locale&) = delete;
+    Locale& operator=(const Locale&) = delete;
+
+private:
+    static constexpr const char* kNames[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    QList<QByteArray> m_saved;
 };
 
 }  // namespace mosk::test
