@@ -22,17 +22,35 @@ NoteEditor::NoteEditor(QObject* parent) : QObject(parent) {
     updateFont();
 }
 
-NoteEditor::~NoteEditor() { rememberPlace(); }
+NoteEditor::~NoteEditor() {
+    rememberPlace();
+    leaveDocument();
+}
 
 void NoteEditor::setDocument(QTextDocument* document) {
     if (document == m_document)
         return;
-    if (m_contentsConnection)
-        disconnect(m_contentsConnection);
-    m_styler.reset();
+    leaveDocument();
     m_document = document;
     emit documentChanged();
     attach();
+}
+
+void NoteEditor::leaveDocument() {
+    disconnect(m_contentsConnection);
+    QTextDocument* document = m_styler ? m_styler->document() : nullptr;
+    if (document == nullptr) {
+        m_styler.reset();
+        return;
+    }
+    // A styler taken off its document clears the markup of every line, and the whole text is
+    // laid out again: for nothing when the document goes too, as when a note's tab closes (the
+    // editor goes first, then the text view with its document). So the document keeps the
+    // styler until the next turn of the event loop: gone by then, it took the styler with it
+    // and nothing was cleared; still in use, it is left plain text then.
+    MarkupStyler* styler = m_styler.release();
+    styler->setParent(document);
+    styler->deleteLater();
 }
 
 void NoteEditor::setView(NoteTextView* view) {

@@ -133,6 +133,9 @@ signals:
 
 private:
     QTextDocument* textDocument() const { return m_document; }
+    // Takes the styler off the document, which keeps its markup until the next turn of the
+    // event loop (nothing to clear when the document is thrown away by then).
+    void leaveDocument();
     void attach();
     void load();
     // Puts the next pieces of the note's text into the document for at most kLoadSlice; ends

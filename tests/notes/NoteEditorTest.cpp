@@ -27,6 +27,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -422,6 +423,76 @@ TEST_F(EditorFixture, EachNoteOpensWhereTheUserLeftIt) {
     EXPECT_EQ(textView()->place().anchor, left.anchor);
     EXPECT_EQ(textView()->place().topLine, left.topLine);
     EXPECT_NEAR(textView()->contentY(), 900, 1e-6);
+}
+
+// Whether any line of `document` carries markup formats.
+bool styled(const QTextDocument& document) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (!block.layout()->formats().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+// Closing a note's tab throws its editor and its text away together: however long the note,
+// its text is not changed, and so not laid out again, on the way out.
+TEST_F(EditorFixture, ClosingANoteLeavesItsTextAlone) {
+    QString text;
+    for (int i = 0; i < 4000; ++i)
+        text += QStringLiteral("Line %1 with **bold** and ==marked== words [pause]\n").arg(i);
+    editorView(NotesLibrary::idText(library->create(text)));
+    window.show();
+    ASSERT_TRUE(waitFor([&] { return !editor()->isLoading(); }, "the whole note in the editor"));
+    QCoreApplication::processEvents();
+    QTextDocument* document = textView()->document();
+    ASSERT_TRUE(styled(*document));
+    qsizetype changed = 0;
+    QObject::connect(document, &QTextDocument::contentsChange,
+                     [&changed](int, int removed, int added) { changed += std::max(removed, added); });
+    root.reset();
+    EXPECT_EQ(changed, 0) << "characters changed (and laid out again) while the tab closed";
+}
+
+// An editor that leaves a document still in use (the editor is given another document, or goes
+// while the text view stays) leaves it plain text: no markup stays that nothing keeps up to
+// date. Given its document back, the editor styles it again.
+TEST_F(EditorFixture, ADocumentTheEditorLeavesIsLeftPlain) {
+    const QString id = NotesLibrary::idText(library->create(QStringLiteral("# Title\n**bold** and [cue]")));
+    NoteTextView other;
+    struct Way {
+        const char* what;
+        std::function<void(std::unique_ptr<NoteEditor>&, QTextDocument*)> leave;
+        bool styledAfter;
+    };
+    const Way ways[] = {
+        {"given another document", [&](auto& editor, auto*) { editor->setDocument(other.document()); }, false},
+        {"gone", [](auto& editor, auto*) { editor.reset(); }, false},
+        {"given another document and its own back",
+         [&](auto& editor, QTextDocument* own) {
+             editor->setDocument(other.document());
+             editor->setDocument(own);
+         },
+         true},
+    };
+    for (const Way& way : ways) {
+        NoteTextView view;
+        auto editor = std::make_unique<NoteEditor>();
+        editor->setDocument(view.document());
+        editor->setLibrary(library.get());
+        editor->setNoteID(id);
+        editor->componentComplete();
+        ASSERT_TRUE(styled(*view.document())) << way.what;
+        way.leave(editor, view.document());
+        // The events the change posted, then the deletions left for later: those wait until the
+        // event loop that asked for them is left, which may be a nested one.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(styled(*view.document()), way.styledAfter) << way.what;
+        EXPECT_EQ(view.document()->toPlainText(), QStringLiteral("# Title\n**bold** and [cue]")) << way.what;
+        if (editor && editor->document() == other.document()) {
+            EXPECT_TRUE(styled(*other.document())) << way.what;
+        }
+    }
 }
 
 // The note tab view on the preferences; it counts what the view asks of the program.
