@@ -1,9 +1,10 @@
 // Opening and presenting long notes: the main thread's longest stall (the longest gap between
 // two turns of a 5 ms timer, i.e. the longest time input would wait) and the processor time,
 // from the moment the view is asked for until its first frame is drawn and the work it started
-// is over; and the prompter made narrower, until its text is laid out again. Offscreen, software
-// rendering. For reference, the same file opened in Qt's plain
-// text editor widget (QPlainTextEdit: setPlainText and its first frame) in the same process.
+// is over; the note editor closed again, until the frame without it is drawn; and the prompter
+// made narrower, until its text is laid out again. Offscreen, software rendering. For
+// reference, the same file opened in Qt's plain text editor widget (QPlainTextEdit:
+// setPlainText and its first frame) in the same process.
 //   build/<preset>/bench/BigNoteBench [characters...]   (default: 340000 2000000 8000000)
 //   BigNoteBench --write FILE CHARACTERS   writes the synthetic note of that length to FILE
 //   BigNoteBench --open-cpu FILE           prints the note editor's processor time (ms) for FILE
@@ -146,7 +147,9 @@ Result present(const QString& text, Result* resized = nullptr) {
     return presented;
 }
 
-Result edit(const QString& text) {
+// Opening `text` in the note editor, then (`closed`) closing it as a note tab closes: the editor
+// goes first, then its text view with the document.
+Result edit(const QString& text, Result* closed = nullptr) {
     mosk::test::AppOnFakes app;
     mosk::NotesLibrary& library = app.services.notes();
     const QString id = library.createNote(text);
@@ -174,7 +177,15 @@ Result edit(const QString& text) {
         editor->componentComplete();
     };
     const auto done = [&] { return editor != nullptr && !editor->isLoading() && view->document()->characterCount() > 1; };
-    return measure(open, done, [&] { window.grabWindow(); });
+    const Result opened = measure(open, done, [&] { window.grabWindow(); });
+    if (closed != nullptr) {
+        const auto close = [&] {
+            editor.reset();
+            delete view;
+        };
+        *closed = measure(close, [] { return true; }, [&] { window.grabWindow(); });
+    }
+    return opened;
 }
 
 Result plainTextEdit(const QString& text) {
@@ -227,7 +238,9 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         };
         print("QPlainTextEdit (ref.)", plainTextEdit(text));
-        print("note editor", edit(text));
+        Result closed;
+        print("note editor", edit(text, &closed));
+        print("note editor, closed", closed);
         Result resized;
         print("present", present(text, &resized));
         print("present, new width", resized);
