@@ -12,7 +12,9 @@ namespace {
 
 using Screen = Navigator::Screen;
 
-bool isBlank(const QString& text) { return text.trimmed().isEmpty(); }
+// Looks at the text only up to its first character that is not white space, from either end:
+// closing a long note's tab does not copy its text.
+bool isBlank(const QString& text) { return QStringView(text).trimmed().isEmpty(); }
 
 // A note's title reads only as far as its first meaningful line, and titles are read again at
 // every keystroke: only a growing head of the text, cut after a line break, is converted.
