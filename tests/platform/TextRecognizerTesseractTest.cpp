@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QPainter>
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -80,6 +81,13 @@ TEST(TextRecognizerTesseract, TheEnginesParallelRegionsRunWithoutLibgomp) {
     EXPECT_EQ(lines->at(0).text, QStringLiteral("Quarterly revenue grew"));
     // One region per time step of each of the model's LSTM layers at least.
     EXPECT_GT(serialOpenMpRegions() - before, 100U);
+    // Any other region runs on a team of one in the libgomp that the engine loaded.
+    void* libgomp = dlopen("libgomp.so.1", RTLD_LAZY | RTLD_NOLOAD);
+    ASSERT_NE(libgomp, nullptr);
+    auto* maxActiveLevels = reinterpret_cast<int (*)()>(dlsym(libgomp, "omp_get_max_active_levels"));
+    ASSERT_NE(maxActiveLevels, nullptr);
+    EXPECT_EQ(maxActiveLevels(), 0);
+    dlclose(libgomp);
 }
 
 using test::Locale;
