@@ -27,15 +27,12 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(Mosk_PresentingPlugin)
 
 namespace {
 

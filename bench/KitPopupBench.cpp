@@ -15,7 +15,6 @@
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTextStream>
@@ -23,8 +22,6 @@
 #include <algorithm>
 #include <memory>
 #include <vector>
-
-Q_IMPORT_QML_PLUGIN(Mosk_ThemePlugin)
 
 namespace {
 

@@ -17,14 +17,11 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTextDocument>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(Mosk_PresentingPlugin)
 
 namespace {
 

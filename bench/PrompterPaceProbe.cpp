@@ -20,13 +20,10 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(Mosk_PresentingPlugin)
 
 namespace {
 

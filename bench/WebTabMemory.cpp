@@ -23,14 +23,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
 #include <ctime>
 #include <functional>
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(Mosk_WebPlugin)
 
 namespace {
 

@@ -139,8 +139,9 @@ Adapters realAdapters() {
     adapters.screens = mosk::ScreensX11::create();
     const bool x11 = adapters.windowSystem != nullptr && adapters.screens != nullptr;
     if (x11) {
-        adapters.hotKeyGrabber = std::make_unique<mosk::HotKeyGrabberX11>();
-        adapters.keyboardLayout = std::make_unique<mosk::KeyboardLayoutX11>();
+        auto hotKeyGrabber = std::make_unique<mosk::HotKeyGrabberX11>();
+        adapters.keyboardLayout = std::make_unique<mosk::KeyboardLayoutX11>(*hotKeyGrabber);
+        adapters.hotKeyGrabber = std::move(hotKeyGrabber);
         adapters.windowRedirection = mosk::WindowRedirectionX11::open();
         mosk::ScreenGrabberX11::Options grabbing;
         grabbing.redirection = adapters.windowRedirection;

@@ -15,7 +15,6 @@
 #include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QLinearGradient>
 #include <QPainter>
@@ -27,13 +26,6 @@
 
 #include <memory>
 #include <tuple>
-
-Q_IMPORT_QML_PLUGIN(Mosk_ThemePlugin)
-Q_IMPORT_QML_PLUGIN(Mosk_ShellPlugin)
-Q_IMPORT_QML_PLUGIN(Mosk_WebPlugin)
-Q_IMPORT_QML_PLUGIN(Mosk_HotKeysPlugin)
-Q_IMPORT_QML_PLUGIN(Mosk_ControlModePlugin)
-Q_IMPORT_QML_PLUGIN(Mosk_HomePlugin)
 
 namespace {
 

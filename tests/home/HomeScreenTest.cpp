@@ -10,14 +10,10 @@
 
 #include <QQuickItem>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-
-Q_IMPORT_QML_PLUGIN(Mosk_ShellPlugin)
-Q_IMPORT_QML_PLUGIN(Mosk_HotKeysPlugin)
 
 namespace mosk {
 namespace {

@@ -6,13 +6,10 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
 
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(Mosk_HotKeysPlugin)
 
 namespace mosk {
 namespace {

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QPainter>
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -80,6 +81,15 @@ TEST(TextRecognizerTesseract, TheEnginesParallelRegionsRunWithoutLibgomp) {
     EXPECT_EQ(lines->at(0).text, QStringLiteral("Quarterly revenue grew"));
     // One region per time step of each of the model's LSTM layers at least.
     EXPECT_GT(serialOpenMpRegions() - before, 100U);
+    // The program does not link libgomp; the engine loaded it, and the setting that keeps any
+    // other region on a team of one reaches it (on the calling thread: a thread's own setting).
+    void* libgomp = dlopen("libgomp.so.1", RTLD_LAZY | RTLD_NOLOAD);
+    ASSERT_NE(libgomp, nullptr);
+    auto* maxActiveLevels = reinterpret_cast<int (*)()>(dlsym(libgomp, "omp_get_max_active_levels"));
+    ASSERT_NE(maxActiveLevels, nullptr);
+    EXPECT_TRUE(allowNoActiveOpenMpRegions());
+    EXPECT_EQ(maxActiveLevels(), 0);
+    dlclose(libgomp);
 }
 
 using test::Locale;

@@ -28,15 +28,12 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(Mosk_PresentingPlugin)
 
 namespace {
 

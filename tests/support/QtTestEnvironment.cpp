@@ -15,7 +15,11 @@ PrivateHome::PrivateHome() {
                   {"XDG_DATA_HOME", "data"},
                   {"XDG_CACHE_HOME", "cache"},
                   {"XDG_STATE_HOME", "state"},
-                  {"XDG_RUNTIME_DIR", "runtime"}};
+                  {"XDG_RUNTIME_DIR", "runtime"},
+                  // Temporary files go in here too, so that they go with it: those of the
+                  // processes a test starts (a browser, a death test's run of this program,
+                  // whose own private home is never removed) included.
+                  {"TMPDIR", "tmp"}};
     for (const auto& place : places) {
         const QString folder = root + QLatin1Char('/') + QLatin1String(place.folder);
         QDir().mkpath(folder);

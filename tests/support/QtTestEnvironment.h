@@ -6,7 +6,7 @@
 
 namespace mosk::test {
 
-// Points HOME and every XDG_* folder at a fresh temporary folder for the life of the
+// Points HOME, every XDG_* folder and TMPDIR at a fresh temporary folder for the life of the
 // object, so nothing a test does reaches the real user's files; and gives it no D-Bus session
 // bus.
 class PrivateHome {

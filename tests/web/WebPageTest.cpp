@@ -27,7 +27,6 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
 
@@ -35,9 +34,6 @@
 
 #include <csignal>
 #include <sys/types.h>
-
-Q_IMPORT_QML_PLUGIN(Mosk_ThemePlugin)
-Q_IMPORT_QML_PLUGIN(Mosk_WebPlugin)
 
 namespace mosk {
 namespace {

@@ -13,12 +13,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
-
-Q_IMPORT_QML_PLUGIN(Mosk_ThemePlugin)
-Q_IMPORT_QML_PLUGIN(Mosk_WebPlugin)
 
 namespace mosk {
 namespace {

@@ -25,7 +25,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
 
@@ -34,11 +33,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-Q_IMPORT_QML_PLUGIN(Mosk_ShellPlugin)
-Q_IMPORT_QML_PLUGIN(Mosk_HotKeysPlugin)
-Q_IMPORT_QML_PLUGIN(Mosk_ScreenContextPlugin)
-Q_IMPORT_QML_PLUGIN(Mosk_PresentingPlugin)
 
 namespace mosk::test {
 XvfbSession* g_session = nullptr;

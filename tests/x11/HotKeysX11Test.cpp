@@ -45,7 +45,7 @@ protected:
         qunsetenv("XDG_SESSION_TYPE");
         grabber = std::make_unique<HotKeyGrabberX11>(hotKeysSession().display().c_str());
         ASSERT_TRUE(grabber->problem().isEmpty()) << grabber->problem().toStdString();
-        layout = std::make_unique<KeyboardLayoutX11>(hotKeysSession().display().c_str());
+        layout = std::make_unique<KeyboardLayoutX11>(*grabber);
         center = std::make_unique<HotKeyCenter>(*grabber, defaults, layout.get(),
                                                 [this](HotKeyAction action) { performed << action; });
         center->start();

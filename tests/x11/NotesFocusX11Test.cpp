@@ -16,18 +16,12 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QThread>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
 #include <string>
-
-Q_IMPORT_QML_PLUGIN(Mosk_ShellPlugin)
-Q_IMPORT_QML_PLUGIN(Mosk_HotKeysPlugin)
-Q_IMPORT_QML_PLUGIN(Mosk_ScreenContextPlugin)
-Q_IMPORT_QML_PLUGIN(Mosk_PresentingPlugin)
 
 namespace mosk::test {
 bool wantsCompositor() { return false; }

@@ -8,15 +8,12 @@
 #include <QMouseEvent>
 #include <QQuickItem>
 
-#include <QtQml/qqmlextensionplugin.h>
 #include <xcb/shape.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
-
-Q_IMPORT_QML_PLUGIN(Mosk_ShellPlugin)
 
 namespace mosk::test {
 bool wantsCompositor() { return false; }

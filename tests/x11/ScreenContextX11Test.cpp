@@ -11,15 +11,11 @@
 #include "x11/ScreenGrabberX11.h"
 
 #include <QGuiApplication>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <optional>
-
-Q_IMPORT_QML_PLUGIN(Mosk_ThemePlugin)
-Q_IMPORT_QML_PLUGIN(Mosk_NotesPlugin)
 
 namespace mosk::test {
 bool wantsCompositor() { return false; }

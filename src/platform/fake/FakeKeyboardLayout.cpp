@@ -1,8 +1,7 @@
 #include "FakeKeyboardLayout.h"
 
+#include "x11/XkbCommon.h"
 #include "x11/XkbKeyNames.h"
-
-#include <xkbcommon/xkbcommon.h>
 
 namespace mosk {
 
@@ -28,8 +27,12 @@ void FakeKeyboardLayout::setActiveLayout(unsigned index) {
 
 void FakeKeyboardLayout::rebuild() {
     m_names.reset();
+    const XkbCommon* xkb = XkbCommon::get();
+    if (xkb == nullptr) {
+        return;
+    }
     // No environment: the test's keymap must not depend on XKB_DEFAULT_* of the machine.
-    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
+    xkb_context* context = xkb->contextNew(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
     if (context == nullptr) {
         return;
     }
@@ -38,12 +41,12 @@ void FakeKeyboardLayout::rebuild() {
     names.rules = "evdev";
     names.model = "pc105";
     names.layout = layouts.constData();
-    xkb_keymap* keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    xkb_keymap* keymap = xkb->keymapNewFromNames(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
     if (keymap != nullptr) {
         m_names = std::make_unique<XkbKeyNames>(keymap, m_active);
-        xkb_keymap_unref(keymap);
+        xkb->keymapUnref(keymap);
     }
-    xkb_context_unref(context);
+    xkb->contextUnref(context);
 }
 
 QString FakeKeyboardLayout::text(quint32 keyCode) const { return m_names ? m_names->text(keyCode) : QString(); }

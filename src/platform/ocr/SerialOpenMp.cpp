@@ -29,8 +29,9 @@ struct Sections {
 thread_local Sections t_sections;
 std::atomic<std::uint64_t> g_regions = 0;
 
-// libgomp's own entry point, for a "sections" construct that did not start here (one outside a
-// region of ours, which libgomp set up). Such a construct means libgomp is loaded.
+// An entry point of the loaded libgomp, null if it is not loaded: libgomp's own for a "sections"
+// construct that did not start here (one outside a region of ours, which libgomp set up, so
+// libgomp is loaded), and its settings.
 template <typename Function>
 Function* libgomp(const char* name) {
     void* library = dlopen("libgomp.so.1", RTLD_LAZY | RTLD_NOLOAD);
@@ -79,3 +80,12 @@ __attribute__((visibility("default"))) void GOMP_sections_end_nowait() {
 }  // extern "C"
 
 std::uint64_t mosk::serialOpenMpRegions() { return g_regions.load(std::memory_order_relaxed); }
+
+bool mosk::allowNoActiveOpenMpRegions() {
+    auto* const setMaxActiveLevels = libgomp<void(int)>("omp_set_max_active_levels");
+    if (setMaxActiveLevels == nullptr) {
+        return false;
+    }
+    setMaxActiveLevels(0);
+    return true;
+}

@@ -1,5 +1,6 @@
 #include "TextRecognizerTesseract.h"
 
+#include "SerialOpenMp.h"
 #include "qt/RuntimeLibrary.h"
 #include "qt/TaskRunnerQt.h"
 
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <omp.h>
 #include <tesseract/capi.h>
 
 #include <malloc.h>
@@ -178,11 +178,12 @@ private:
             // loops ask for their team size explicitly, so no parallel region may be active at
             // all. (Dynamic adjustment would bound the teams too, but it reads the system's load
             // at every region: a sixth of the time of a small area.) The regions it enters run
-            // on this thread without libgomp (SerialOpenMp.cpp); this covers any other entry.
-            omp_set_max_active_levels(0);
+            // on this thread without libgomp (SerialOpenMp.cpp); this covers any other entry, in
+            // the libgomp that the engine loads.
             if (m_modelFolder.isEmpty() || (m_library = TesseractLibrary::get()) == nullptr) {
                 return false;
             }
+            allowNoActiveOpenMpRegions();
             m_api = m_library->create();
             const QByteArray folder = QDir(m_modelFolder).absolutePath().toLocal8Bit();
             m_loaded =

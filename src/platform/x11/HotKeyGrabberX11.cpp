@@ -55,6 +55,10 @@ HotKeyGrabberX11::~HotKeyGrabberX11() {
     }
 }
 
+const XkbKeyboard* HotKeyGrabberX11::keyboard() const {
+    return m_keyboard && m_keyboard->isValid() ? m_keyboard.get() : nullptr;
+}
+
 void HotKeyGrabberX11::updateNumLockMask() {
     m_numLockMask = 0;
     xcb_connection_t* connection = m_connection->get();
@@ -198,8 +202,14 @@ void HotKeyGrabberX11::readEvents() {
             if (notify->request != XCB_MAPPING_POINTER) {
                 noteKeyboardChange();
             }
-        } else if (m_keyboard && m_keyboard->handleEvent(event) == XkbKeyboard::Change::Keymap) {
-            noteKeyboardChange();
+        } else if (m_keyboard) {
+            const XkbKeyboard::Change change = m_keyboard->handleEvent(event);
+            if (change == XkbKeyboard::Change::Keymap) {
+                noteKeyboardChange();
+            }
+            if (change != XkbKeyboard::Change::None) {
+                emit keyboardLayoutChanged();
+            }
         }
         std::free(event);
     }

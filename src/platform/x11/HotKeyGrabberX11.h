@@ -19,7 +19,8 @@ class XkbKeyboard;
 // own. Each combination is grabbed four times, with and without NumLock and CapsLock, since
 // X matches the modifier state exactly. BadAccess on any of them means another client holds
 // the combination. After a new keymap or modifier map the NumLock modifier is looked up
-// again and `keyboardChanged` asks the owner to grab everything again.
+// again and `keyboardChanged` asks the owner to grab everything again. The keyboard it follows
+// also names the keys (KeyboardLayoutX11), so that the program fetches the keymap once.
 class HotKeyGrabberX11 : public HotKeyGrabber {
     Q_OBJECT
 public:
@@ -30,6 +31,13 @@ public:
     QString problem() const override { return m_problem; }
     bool grab(quint32 id, quint32 keyCode, quint32 modifiers) override;
     void ungrab(quint32 id) override;
+
+    // The keyboard as XKB sees it, kept current; null without a display or a usable XKB.
+    const XkbKeyboard* keyboard() const;
+
+signals:
+    // keyboard() has a new keymap or another active layout.
+    void keyboardLayoutChanged();
 
 private:
     struct Grab {

@@ -4,22 +4,20 @@
 
 #include <memory>
 
-class QSocketNotifier;
-
 namespace mosk {
 
-class XcbConnection;
-class XkbKeyboard;
+class HotKeyGrabberX11;
 class XkbKeyNames;
 
-// The keyboard layout of the X display, through xkbcommon-x11 on a connection of its own.
-// Follows new keymaps (setxkbmap, a keyboard plugged in) and group switches, emitting
-// `changed`. Without a display or XKB every key is nameless (text and names are empty).
+// The keyboard layout of the X display, read from the keyboard the hot-key grabber follows
+// (through xkbcommon-x11). Follows new keymaps (setxkbmap, a keyboard plugged in) and group
+// switches, emitting `changed`. Without a display or XKB every key is nameless (text and names
+// are empty).
 class KeyboardLayoutX11 : public KeyboardLayout {
     Q_OBJECT
 public:
-    // Connects to `displayName` (null: $DISPLAY).
-    explicit KeyboardLayoutX11(const char* displayName = nullptr, QObject* parent = nullptr);
+    // `keys` must outlive this object.
+    explicit KeyboardLayoutX11(const HotKeyGrabberX11& keys, QObject* parent = nullptr);
     ~KeyboardLayoutX11() override;
 
     bool isValid() const;
@@ -27,13 +25,10 @@ public:
     QString keySymbolName(quint32 keyCode) const override;
 
 private:
-    void readEvents();
     void rebuildNames();
 
-    std::unique_ptr<XcbConnection> m_connection;
-    std::unique_ptr<XkbKeyboard> m_keyboard;
+    const HotKeyGrabberX11& m_keys;
     std::unique_ptr<XkbKeyNames> m_names;
-    QSocketNotifier* m_notifier = nullptr;
 };
 
 }  // namespace mosk

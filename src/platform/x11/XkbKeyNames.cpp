@@ -1,5 +1,7 @@
 #include "XkbKeyNames.h"
 
+#include "x11/XkbCommon.h"
+
 namespace mosk {
 
 namespace {
@@ -44,7 +46,8 @@ uint32_t deadKeyCharacter(xkb_keysym_t symbol) {
 }  // namespace
 
 XkbKeyNames::XkbKeyNames(xkb_keymap* keymap, xkb_layout_index_t activeLayout)
-    : m_keymap(keymap != nullptr ? xkb_keymap_ref(keymap) : nullptr), m_layout(activeLayout) {
+    : m_xkb(XkbCommon::get()), m_keymap(keymap != nullptr && m_xkb != nullptr ? m_xkb->keymapRef(keymap) : nullptr),
+      m_layout(activeLayout) {
     if (m_keymap == nullptr) {
         return;
     }
@@ -52,7 +55,7 @@ XkbKeyNames::XkbKeyNames(xkb_keymap* keymap, xkb_layout_index_t activeLayout)
         const xkb_keysym_t symbol = keySymbol(kLetterProbeKeyCode, layout);
         return symbol >= XKB_KEY_a && symbol <= XKB_KEY_z;
     };
-    const xkb_layout_index_t count = xkb_keymap_num_layouts(m_keymap);
+    const xkb_layout_index_t count = m_xkb->keymapNumLayouts(m_keymap);
     if (m_layout >= count) {
         m_layout = 0;
     }
@@ -69,16 +72,16 @@ XkbKeyNames::XkbKeyNames(xkb_keymap* keymap, xkb_layout_index_t activeLayout)
 
 XkbKeyNames::~XkbKeyNames() {
     if (m_keymap != nullptr) {
-        xkb_keymap_unref(m_keymap);
+        m_xkb->keymapUnref(m_keymap);
     }
 }
 
 xkb_keysym_t XkbKeyNames::keySymbol(quint32 keyCode, xkb_layout_index_t layout) const {
-    if (m_keymap == nullptr || keyCode < xkb_keymap_min_keycode(m_keymap) ||
-        keyCode > xkb_keymap_max_keycode(m_keymap)) {
+    if (m_keymap == nullptr || keyCode < m_xkb->keymapMinKeycode(m_keymap) ||
+        keyCode > m_xkb->keymapMaxKeycode(m_keymap)) {
         return XKB_KEY_NoSymbol;
     }
-    const xkb_layout_index_t layouts = xkb_keymap_num_layouts_for_key(m_keymap, keyCode);
+    const xkb_layout_index_t layouts = m_xkb->keymapNumLayoutsForKey(m_keymap, keyCode);
     if (layouts == 0) {
         return XKB_KEY_NoSymbol;
     }
@@ -86,7 +89,7 @@ xkb_keysym_t XkbKeyNames::keySymbol(quint32 keyCode, xkb_layout_index_t layout) 
     // as the server does.
     const xkb_layout_index_t keyLayout = layout < layouts ? layout : 0;
     const xkb_keysym_t* symbols = nullptr;
-    const int count = xkb_keymap_key_get_syms_by_level(m_keymap, keyCode, keyLayout, 0, &symbols);
+    const int count = m_xkb->keymapKeyGetSymsByLevel(m_keymap, keyCode, keyLayout, 0, &symbols);
     return count >= 1 ? symbols[0] : XKB_KEY_NoSymbol;
 }
 
@@ -95,7 +98,7 @@ QString XkbKeyNames::text(quint32 keyCode) const {
     if (symbol == XKB_KEY_NoSymbol) {
         return {};
     }
-    uint32_t character = xkb_keysym_to_utf32(symbol);
+    uint32_t character = m_xkb->keysymToUtf32(symbol);
     if (character == 0) {
         character = deadKeyCharacter(symbol);
     }
@@ -112,7 +115,7 @@ QString XkbKeyNames::keySymbolName(quint32 keyCode) const {
         return {};
     }
     char buffer[64] = {};
-    if (xkb_keysym_get_name(symbol, buffer, sizeof buffer) <= 0) {
+    if (m_xkb->keysymGetName(symbol, buffer, sizeof buffer) <= 0) {
         return {};
     }
     return QString::fromLatin1(buffer);

@@ -6,6 +6,8 @@
 
 namespace mosk {
 
+struct XkbCommon;
+
 // The names of the keys of one xkbcommon keymap, as typed in one of its layouts (groups)
 // without modifiers. Keeps its own reference on the keymap. Any thread; not shared.
 class XkbKeyNames {
@@ -27,6 +29,7 @@ public:
 private:
     xkb_keysym_t keySymbol(quint32 keyCode, xkb_layout_index_t layout) const;
 
+    const XkbCommon* m_xkb = nullptr;
     xkb_keymap* m_keymap = nullptr;
     xkb_layout_index_t m_layout = 0;
 };

@@ -1,10 +1,11 @@
 #include "XkbKeyboard.h"
 
+#include "x11/XkbCommon.h"
+
 // xcb's XKB header names a member `explicit`, which C++ reserves (Qt's xcb plugin does the same).
 #define explicit explicit_
 #include <xcb/xkb.h>
 #undef explicit
-#include <xkbcommon/xkbcommon-x11.h>
 
 #include <cstdlib>
 
@@ -23,19 +24,19 @@ struct XkbEventHead {
 
 }  // namespace
 
-XkbKeyboard::XkbKeyboard(xcb_connection_t* connection) : m_connection(connection) {
-    if (connection == nullptr || xcb_connection_has_error(connection) != 0) {
+XkbKeyboard::XkbKeyboard(xcb_connection_t* connection) : m_xkb(XkbCommon::get()), m_connection(connection) {
+    if (m_xkb == nullptr || connection == nullptr || xcb_connection_has_error(connection) != 0) {
         return;
     }
-    if (!xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+    if (!m_xkb->x11SetupXkbExtension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
                                      XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &m_firstEvent, nullptr)) {
         return;
     }
-    m_deviceId = xkb_x11_get_core_keyboard_device_id(connection);
+    m_deviceId = m_xkb->x11GetCoreKeyboardDeviceId(connection);
     if (m_deviceId < 0) {
         return;
     }
-    m_context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    m_context = m_xkb->contextNew(XKB_CONTEXT_NO_FLAGS);
     if (m_context == nullptr) {
         return;
     }
@@ -65,35 +66,35 @@ XkbKeyboard::XkbKeyboard(xcb_connection_t* connection) : m_connection(connection
 
 XkbKeyboard::~XkbKeyboard() {
     if (m_state != nullptr)
-        xkb_state_unref(m_state);
+        m_xkb->stateUnref(m_state);
     if (m_keymap != nullptr)
-        xkb_keymap_unref(m_keymap);
+        m_xkb->keymapUnref(m_keymap);
     if (m_context != nullptr)
-        xkb_context_unref(m_context);
+        m_xkb->contextUnref(m_context);
 }
 
 bool XkbKeyboard::reload() {
     xkb_keymap* keymap =
-        xkb_x11_keymap_new_from_device(m_context, m_connection, m_deviceId, XKB_KEYMAP_COMPILE_NO_FLAGS);
+        m_xkb->x11KeymapNewFromDevice(m_context, m_connection, m_deviceId, XKB_KEYMAP_COMPILE_NO_FLAGS);
     if (keymap == nullptr) {
         return false;
     }
-    xkb_state* state = xkb_x11_state_new_from_device(keymap, m_connection, m_deviceId);
+    xkb_state* state = m_xkb->x11StateNewFromDevice(keymap, m_connection, m_deviceId);
     if (state == nullptr) {
-        xkb_keymap_unref(keymap);
+        m_xkb->keymapUnref(keymap);
         return false;
     }
     if (m_state != nullptr)
-        xkb_state_unref(m_state);
+        m_xkb->stateUnref(m_state);
     if (m_keymap != nullptr)
-        xkb_keymap_unref(m_keymap);
+        m_xkb->keymapUnref(m_keymap);
     m_keymap = keymap;
     m_state = state;
     return true;
 }
 
 xkb_layout_index_t XkbKeyboard::activeLayout() const {
-    return m_state != nullptr ? xkb_state_serialize_layout(m_state, XKB_STATE_LAYOUT_EFFECTIVE) : 0;
+    return m_state != nullptr ? m_xkb->stateSerializeLayout(m_state, XKB_STATE_LAYOUT_EFFECTIVE) : 0;
 }
 
 XkbKeyboard::Change XkbKeyboard::handleEvent(const xcb_generic_event_t* event) {
@@ -117,9 +118,9 @@ XkbKeyboard::Change XkbKeyboard::handleEvent(const xcb_generic_event_t* event) {
     case XCB_XKB_STATE_NOTIFY: {
         const auto* notify = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(event);
         const xkb_layout_index_t before = activeLayout();
-        xkb_state_update_mask(m_state, notify->baseMods, notify->latchedMods, notify->lockedMods,
-                              xkb_layout_index_t(notify->baseGroup), xkb_layout_index_t(notify->latchedGroup),
-                              xkb_layout_index_t(notify->lockedGroup));
+        m_xkb->stateUpdateMask(m_state, notify->baseMods, notify->latchedMods, notify->lockedMods,
+                               xkb_layout_index_t(notify->baseGroup), xkb_layout_index_t(notify->latchedGroup),
+                               xkb_layout_index_t(notify->lockedGroup));
         return activeLayout() != before ? Change::Layout : Change::None;
     }
     default:

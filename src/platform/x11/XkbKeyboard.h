@@ -7,6 +7,8 @@
 
 namespace mosk {
 
+struct XkbCommon;
+
 // The core keyboard as XKB sees it on one xcb connection: its keymap and the layout (group)
 // the user types in, kept current from the server's XKB events. The owner reads the
 // connection's events and passes each one to handleEvent(). Main thread only.
@@ -39,6 +41,7 @@ public:
 private:
     bool reload();
 
+    const XkbCommon* m_xkb = nullptr;
     xcb_connection_t* m_connection = nullptr;
     xkb_context* m_context = nullptr;
     xkb_keymap* m_keymap = nullptr;
