@@ -1,46 +1,15 @@
 #include "XkbCommon.h"
 
-#include <dlfcn.h>
+#include "qt/RuntimeLibrary.h"
 
 #include <cstdio>
 
 namespace mosk {
 
-namespace {
-
-class Loader {
-public:
-    explicit Loader(const char* file) : m_file(file), m_library(dlopen(file, RTLD_LAZY | RTLD_LOCAL)) {
-        if (m_library == nullptr) {
-            std::fprintf(stderr, "quib: cannot load %s: %s\n", file, dlerror());
-            m_complete = false;
-        }
-    }
-
-    template <typename Function>
-    void resolve(Function*& function, const char* symbol) {
-        function = m_library != nullptr ? reinterpret_cast<Function*>(dlsym(m_library, symbol)) : nullptr;
-        if (function == nullptr && m_library != nullptr) {
-            std::fprintf(stderr, "quib: %s lacks %s\n", m_file, symbol);
-            m_complete = false;
-        }
-    }
-
-    bool complete() const { return m_complete; }
-
-private:
-    const char* m_file;
-    void* m_library;
-    bool m_complete = true;
-};
-
-}  // namespace
-
 const XkbCommon* XkbCommon::get() {
     static const XkbCommon* const loaded = [] {
-        // Both stay loaded for the rest of the process.
         auto* xkb = new XkbCommon;
-        Loader common("libxkbcommon.so.0");
+        RuntimeLibrary common(QStringLiteral("xkbcommon"), 0);
         common.resolve(xkb->contextNew, "xkb_context_new");
         common.resolve(xkb->contextUnref, "xkb_context_unref");
         common.resolve(xkb->keymapNewFromNames, "xkb_keymap_new_from_names");
@@ -56,16 +25,19 @@ const XkbCommon* XkbCommon::get() {
         common.resolve(xkb->stateUnref, "xkb_state_unref");
         common.resolve(xkb->stateUpdateMask, "xkb_state_update_mask");
         common.resolve(xkb->stateSerializeLayout, "xkb_state_serialize_layout");
-        Loader x11("libxkbcommon-x11.so.0");
+        RuntimeLibrary x11(QStringLiteral("xkbcommon-x11"), 0);
         x11.resolve(xkb->x11SetupXkbExtension, "xkb_x11_setup_xkb_extension");
         x11.resolve(xkb->x11GetCoreKeyboardDeviceId, "xkb_x11_get_core_keyboard_device_id");
         x11.resolve(xkb->x11KeymapNewFromDevice, "xkb_x11_keymap_new_from_device");
         x11.resolve(xkb->x11StateNewFromDevice, "xkb_x11_state_new_from_device");
-        if (!common.complete() || !x11.complete()) {
-            delete xkb;
-            return static_cast<XkbCommon*>(nullptr);
+        for (const RuntimeLibrary* library : {&common, &x11}) {
+            if (!library->problem().isEmpty()) {
+                std::fprintf(stderr, "quib: %s\n", qPrintable(library->problem()));
+                delete xkb;
+                return static_cast<const XkbCommon*>(nullptr);
+            }
         }
-        return xkb;
+        return static_cast<const XkbCommon*>(xkb);
     }();
     return loaded;
 }
